@@ -1,0 +1,39 @@
+# Shared set-up of scripts/test, scripts/build-release and scripts/run.
+# Sourced, not run. Installs the Debian packages that are missing (one
+# apt-get update, one apt-get install), then offers configure/build helpers.
+
+TALLY_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Every Debian package the build, the tests and the benchmarks need.
+# Test tools are here too: no test fetches anything at run time.
+TALLY_PACKAGES=(
+  # build
+  build-essential cmake ninja-build ccache pkg-config
+  qt6-base-dev libgl-dev zlib1g-dev libzip-dev libjpeg62-turbo-dev
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-dejavu-core xauth
+)
+
+tally_install_packages() {
+  local missing=() p
+  for p in "${TALLY_PACKAGES[@]}"; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing missing packages: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# tally_build <build-dir> <build-type> [extra cmake args...]
+tally_build() {
+  local dir="$1" type="$2"
+  shift 2
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$TALLY_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
+  fi
+  cmake --build "$dir" -j"$(nproc)"
+}
