@@ -11,7 +11,7 @@ TALLY_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libgl-dev zlib1g-dev libzip-dev libjpeg62-turbo-dev
   # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev
   fonts-dejavu-core xauth
 )
 
