@@ -1,11 +1,109 @@
 // Spanish texts of the program's range: a sparse table of translated
 // ids ({id, "text"} pairs, see ProgramTexts.h); every id left out shows English.
+// Spanish leaves 802 to English. Names of buttons, menus and sections quoted
+// here are the Spanish texts of those ids (432, 434, 786, 11, 491, 803).
+
+#include <iterator>
 
 #include "lang/ProgramTexts.h"
 
 namespace tally {
 
-// No translations yet: every id shows the English text.
-TTextTable ProgramTextsES() { return {}; }
+namespace {
+
+constexpr TTextEntry kTexts[] = {
+    // Main commands
+    {786, "Guardar lista"},
+    {787, "Imprimir lista"},
+    {788, "Copiar lista al portapapeles"},
+
+    // Column options
+    {789, "Encabezado de columna"},
+    {790, "Mostrar extensión de archivo"},
+    {791, "Mostrar ruta"},
+    {792, "Mostrar unidad"},
+    {793, "Enlace en formato HTML"},
+    {794, "Mostrar separador de miles"},
+    {795, "Ruta completa"},
+    {796, "Carpeta directa"},
+    {797, "Desde el nivel de carpeta:"},
+    {798, "Ruta corta en formato 8.3"},
+    {799, "Solo número de pista («7» en lugar de «7/20»)"},
+    {800, "Texto si es sí"},
+    {801, "Texto si es no"},
+
+    // Combined columns
+    {803, "Combinaciones"},
+    {804, "Nota: use «Combinaciones > Ancho» si desea mostrar el ancho de imágenes y vídeos en la misma columna."},
+    {805, "Nota: use «Combinaciones > Alto» si desea mostrar el alto de imágenes y vídeos en la misma columna."},
+    {806, "Nota: use «Combinaciones > Relación de aspecto» si desea mostrar la relación de aspecto de imágenes y vídeos en la misma columna."},
+    {807, "Nota: use «Combinaciones > Duración» si desea mostrar la duración de archivos de audio y vídeos en la misma columna."},
+
+    // Table structure and additional information
+    {808, "Estructura"},
+    {809, "Estructura de la tabla"},
+    {810, "Información adicional"},
+    {811, "Configuración específica del formato"},
+    {812, "Mostrar encabezados de columna"},
+    {813, "Encima de la tabla:"},
+    {814, "Debajo de la tabla:"},
+    {815, "Título general:"},
+    {816, "Tamaño total de todos los archivos"},
+    {817, "Número total de archivos"},
+    {818, "Número total de líneas de todos los archivos de texto"},
+    {819, "Número total de caracteres de todos los archivos de texto"},
+    {820, "Número total de palabras de todos los archivos de texto "},  // ends with a blank
+    {821, "Duración total de reproducción de todos los archivos de audio y vídeo"},
+    {822, "Encontrará más opciones específicas de cada formato en el menú «Configuración»."},
+
+    // Grouping
+    {823, "Agrupación"},
+    {824, "Agrupar archivos según:"},
+    {825, "Otra columna..."},
+    {826, "Encabezado sobre cada grupo"},
+    {827, "Encabezados de columna para cada grupo"},
+    {828, "Como en la lista de archivos"},
+    {829, "Información de archivos bajo cada grupo"},
+
+    // Order of columns and files
+    {830, "Orden de las columnas"},
+    {831, "El orden de las columnas corresponde al orden de la siguiente lista. Mueva los elementos de la lista con el ratón para cambiar el orden de las columnas."},
+    {832, "Orden de los archivos"},
+    {833, "El orden de los archivos y carpetas corresponde al orden de la lista de archivos.\r\n\r\nHaciendo clic en un encabezado de columna de la lista de archivos, puede ordenar alfabéticamente los archivos y carpetas según esa columna. Los archivos y carpetas individuales también se pueden mover con el ratón en la lista de archivos."},
+
+    // Messages when an export is not possible or not complete
+    {834, "Con la configuración actual no es posible exportar."},
+    {835, "Añada al menos un archivo o una carpeta a la lista."},
+    {836, "Seleccione al menos una columna para la exportación en la sección «Columnas»."},
+    {837, "Todavía no se ha leído toda la información necesaria de los archivos."},
+    {838, "Por lo tanto, en este momento no es posible realizar una exportación completa."},
+    {839, "Falta información"},
+    {840, "Inténtelo de nuevo más tarde."},
+    {841, "¿Desea guardar la lista incompleta?"},
+
+    // Export options of the text, CSV, HTML, picture and print outputs
+    {842, "Carácter de relleno"},
+    {843, "Separador horizontal"},
+    {844, "Separador vertical"},
+    {845, "Insertar líneas separadoras horizontales"},
+    {846, "Separador de campos (separador entre campos)"},
+    {847, "Puede usar el marcador de posición %tab% para introducir una tabulación."},
+    {848, "Delimitador de campos (carácter de comillas para entrecomillar campos)"},
+    {849, "Entrecomillar campos solo si es necesario"},
+    {850, "Crear HTML sin ningún formato"},
+    {851, "Crear HTML con formato mínimo"},
+    {852, "Crear HTML con formato usando la siguiente configuración:"},
+    {853, "Usar el estilo de exportación de texto para imágenes"},
+    {854, "Usar el estilo de exportación de texto para imprimir"},
+
+    // Introduction texts of the info window
+    {957, "Tallyscope de Quillmark Media crea listas de archivos y carpetas con sus propiedades y las guarda como texto, tabla, página web, imagen o impresión."},
+    {958, "Los archivos y carpetas se pueden arrastrar a la herramienta desde cualquier carpeta, o puede usar los botones «Añadir archivos» o «Buscar en carpeta». A la derecha puede determinar si se deben añadir archivos y/o carpetas, qué columnas se deben incluir y qué formato de exportación se debe usar para su lista. Cuando haya terminado, puede hacer clic en «Guardar lista» para guardar la lista como archivo."},
+    {959, "Encontrará una descripción detallada de todas las funciones en el sitio web de este software."},
+};
+
+}  // namespace
+
+TTextTable ProgramTextsES() { return TTextTable(kTexts, std::size(kTexts)); }
 
 }  // namespace tally
