@@ -620,21 +620,22 @@ int32_t SumIntArray(const TIntArray& values) {
 namespace {
 
 void SortByUpperKeys(TStrArray& values, bool descending) {
-  if (values.size() < 2) return;
-  struct Keyed {
-    std::string key;
-    std::string value;
-  };
-  std::vector<Keyed> keyed;
-  keyed.reserve(values.size());
-  for (std::string& v : values) keyed.push_back({UTF8UpperCase(v), std::move(v)});
+  const size_t n = values.size();
+  if (n < 2) return;
+  // Keys are computed once; the sort moves only indexes.
+  std::vector<std::string> keys;
+  keys.reserve(n);
+  for (const std::string& v : values) keys.push_back(UTF8UpperCase(v));
+  std::vector<size_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = i;
   if (descending)
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const Keyed& a, const Keyed& b) { return b.key < a.key; });
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[b] < keys[a]; });
   else
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
-  for (size_t i = 0; i < keyed.size(); ++i) values[i] = std::move(keyed[i].value);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+  TStrArray sorted;
+  sorted.reserve(n);
+  for (size_t i : order) sorted.push_back(std::move(values[i]));
+  values = std::move(sorted);
 }
 
 }  // namespace

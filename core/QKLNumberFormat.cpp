@@ -49,7 +49,7 @@ const NumberFormat& InitNumberFormatFromSystem() {
   NumberFormat format;
   format.DecimalSeparator = locale.decimalPoint().toStdString();
   format.ThousandSeparator = locale.groupSeparator().toStdString();
-  if (format.DecimalSeparator.empty()) format.DecimalSeparator = ".";
+  if (format.DecimalSeparator.empty()) format.DecimalSeparator.assign(1, '.');
   SetNumberFormat(format);
   return GetNumberFormat();
 }
