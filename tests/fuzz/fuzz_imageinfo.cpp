@@ -1,0 +1,18 @@
+// libFuzzer harness of the picture header reader. The first input byte picks
+// the extension the bytes are read under (every reader, and the signature
+// pass after a reader that fails); the rest is the file.
+#include "fileinfo/QKLImageInfo.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
+  static const char* const kExtensions[] = {"jpg", "png", "bmp", "gif", "tif", "ico",
+                                            "cur", "psd", "pgm", "pam", "dat"};
+  constexpr size_t kCount = sizeof kExtensions / sizeof kExtensions[0];
+  if (ASize == 0) return 0;
+  tally::TImageInfo Info;
+  Info.ReadFromBuffer(std::span<const uint8_t>(AData + 1, ASize - 1), kExtensions[AData[0] % kCount]);
+  return 0;
+}
