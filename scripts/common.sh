@@ -13,6 +13,8 @@ TALLY_PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev
   fonts-dejavu-core xauth
+  python3-openpyxl python3-odf   # independent readers of our XLSX and ODS files
+  libxlsxwriter-dev               # the XLSX writer benchmark's reference
 )
 
 tally_install_packages() {

@@ -1,0 +1,111 @@
+// The XLSX writer against libxlsxwriter on the same generated table of
+// 100,000 rows by 10 columns of mixed text and numbers, both deflating at
+// zlib's default level 6. libxlsxwriter runs twice: in its default mode
+// (shared strings, cells kept in memory) and in its constant-memory mode
+// (inline strings, rows streamed), the mode closest to ours. Each benchmark
+// reports the file size as the counter "bytes".
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <vector>
+
+#include "DocBenchTable.h"
+#include "core/QKLDocXLSXMinimal.h"
+
+#ifdef TALLY_HAVE_XLSXWRITER
+#include <xlsxwriter.h>
+#endif
+
+namespace {
+
+constexpr size_t kRows = 100000;
+constexpr size_t kColumns = 10;
+
+const tally::TStrArray2D& Table() {
+  static const tally::TStrArray2D table = tallybench::GeneratedTable(kRows, kColumns, true);
+  return table;
+}
+
+std::string OutPath(const char* name) {
+  static QTemporaryDir dir;
+  return dir.path().toStdString() + "/" + name;
+}
+
+void SetFileSize(benchmark::State& state, const std::string& path) {
+  std::error_code ec;
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path, ec));
+}
+
+void BM_TallyXLSX(benchmark::State& state) {
+  const std::string path = OutPath("tally.xlsx");
+  for (auto _ : state) {
+    tally::TDocXLSXMinimal doc;
+    doc.SetDynamicColumnWidth(true);
+    tallybench::GeneratedSpecification(doc.ColumnSpecifications(), kColumns);
+    state.PauseTiming();
+    tally::TStrArray2D copy = Table();  // the writer owns its data; copying is not writing
+    state.ResumeTiming();
+    doc.SetData(std::move(copy));
+    if (!doc.SaveToFile(path)) state.SkipWithError("save failed");
+  }
+  SetFileSize(state, path);
+}
+BENCHMARK(BM_TallyXLSX)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+#ifdef TALLY_HAVE_XLSXWRITER
+
+// The numbers as doubles, converted before timing so libxlsxwriter gets its
+// input the way it wants it.
+const std::vector<std::vector<double>>& Numbers() {
+  static const std::vector<std::vector<double>> numbers = [] {
+    std::vector<std::vector<double>> n(Table().size(), std::vector<double>(kColumns, 0));
+    for (size_t r = 1; r < Table().size(); ++r)
+      for (size_t c = 0; c < kColumns; ++c)
+        if (tallybench::IsNumberColumn(c)) n[r][c] = std::strtod(Table()[r][c].c_str(), nullptr);
+    return n;
+  }();
+  return numbers;
+}
+
+void WriteWithLibXlsxWriter(benchmark::State& state, const std::string& path, bool constantMemory) {
+  lxw_workbook_options options = {};
+  options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+  lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);
+  lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+  lxw_format* right = workbook_add_format(workbook);
+  format_set_align(right, LXW_ALIGN_RIGHT);
+  const auto& table = Table();
+  const auto& numbers = Numbers();
+  for (size_t r = 0; r < table.size(); ++r)
+    for (size_t c = 0; c < kColumns; ++c) {
+      if (r > 0 && tallybench::IsNumberColumn(c))
+        worksheet_write_number(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), numbers[r][c], right);
+      else
+        worksheet_write_string(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), table[r][c].c_str(),
+                               nullptr);
+    }
+  if (workbook_close(workbook) != LXW_NO_ERROR) state.SkipWithError("libxlsxwriter failed");
+}
+
+void BM_LibXlsxWriter(benchmark::State& state) {
+  const std::string path = OutPath("libxlsxwriter.xlsx");
+  Numbers();
+  for (auto _ : state) WriteWithLibXlsxWriter(state, path, false);
+  SetFileSize(state, path);
+}
+BENCHMARK(BM_LibXlsxWriter)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LibXlsxWriterConstantMemory(benchmark::State& state) {
+  const std::string path = OutPath("libxlsxwriter-cm.xlsx");
+  Numbers();
+  for (auto _ : state) WriteWithLibXlsxWriter(state, path, true);
+  SetFileSize(state, path);
+}
+BENCHMARK(BM_LibXlsxWriterConstantMemory)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+#endif
+
+}  // namespace

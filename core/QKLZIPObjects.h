@@ -1,0 +1,188 @@
+#pragma once
+// ZIP archives: writing a package of members, and reading one member of an
+// archive found on disk.
+//
+// TZipWriter streams members into a QIODevice: each member's bytes are
+// deflated (zlib, raw deflate at zlib's default level 6) or stored as they
+// arrive, kept compressed in memory until the member ends, then written
+// with its local header; Finish writes the central directory. The device
+// need not be seekable, so a QSaveFile, a QBuffer or a test device that
+// fails after N bytes all work. Archives are plain ZIP 2.0: no ZIP64, so a
+// member or the whole archive past 4 GiB and more than 65,535 members are
+// refused with a named error. Member names are written as given, without
+// the UTF-8 flag.
+//
+// WriteZipFileAtomically builds an archive into a temporary file beside the
+// target and renames it into place only when every step succeeded; a failed
+// save leaves the old file whole. Nothing here creates or deletes folders.
+//
+// TZipperFilelist packs a list of disk files, naming each member by its path
+// relative to a base folder, in the OEM code page that pairs with the
+// process ANSI code page (ASCII names stay as they are).
+//
+// TZipFileExtractor reads one member of an archive through libzip. Archives
+// come from outside (office documents), so a member whose declared size or
+// actual content exceeds kMaxExtractedMemberSize counts as absent, and a
+// damaged archive or member reads as empty; nothing throws.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/QKLBasic.h"
+
+class QIODevice;
+
+namespace tally {
+
+// Why a write failed; stored by the writers as their last error.
+enum TZipError : int32_t {
+  zipErrNone = 0,
+  zipErrTargetExists,    // TZipperFilelist::Zip never replaces an existing file
+  zipErrOpenFailed,      // the target (its temporary file) cannot be created
+  zipErrReadFailed,      // a listed disk file exists but cannot be read
+  zipErrWriteFailed,     // the device took fewer bytes than given
+  zipErrCompressFailed,  // zlib reported an error
+  zipErrTooLarge,        // a member or the archive would pass 4 GiB
+  zipErrTooManyMembers,  // more than 65,535 members
+  zipErrCommitFailed,    // the finished file could not be renamed into place
+  zipErrBadCall,         // calls out of order (Write without BeginMember ...)
+};
+
+// "none", "target exists", "open failed" ... for messages and tallybench.
+std::string ZipErrorToStr(TZipError error);
+
+// Most bytes TZipFileExtractor hands out for one member.
+constexpr uint64_t kMaxExtractedMemberSize = 16u * 1024u * 1024u;
+
+class TZipWriter {
+ public:
+  // The device must be open for writing; it is not owned and not closed.
+  explicit TZipWriter(QIODevice& device);
+  ~TZipWriter();
+  TZipWriter(const TZipWriter&) = delete;
+  TZipWriter& operator=(const TZipWriter&) = delete;
+
+  // Time stamp of the members written from now on, in local time; default
+  // the time the writer was created. Years outside 1980..2107 are clamped.
+  void SetTimeStamp(int year, int month, int day, int hour, int minute, int second);
+
+  // Starts a member; `store` writes it uncompressed (method 0), else it is
+  // deflated (method 8). An open member is ended first.
+  bool BeginMember(std::string_view name, bool store);
+  // Adds bytes to the open member.
+  bool Write(std::string_view data);
+  // Ends the open member and writes it to the device.
+  bool EndMember();
+  // BeginMember, Write, EndMember.
+  bool AddMember(std::string_view name, std::string_view data, bool store);
+  // Ends an open member and writes the central directory; the archive is
+  // complete when this returns true. Nothing may be added afterwards.
+  bool Finish();
+
+  // The first error; zipErrNone while all went well. After an error every
+  // call returns false.
+  TZipError Error() const { return Error_; }
+  // Number of members written so far.
+  size_t MemberCount() const { return Entries_.size(); }
+
+ private:
+  struct TEntry {
+    std::string Name;
+    uint16_t Method = 0;
+    uint32_t Crc = 0;
+    uint64_t CompressedSize = 0;
+    uint64_t Size = 0;
+    uint64_t Offset = 0;
+  };
+  struct TDeflater;
+
+  bool Fail(TZipError error);
+  bool Put(const void* data, size_t size);
+  bool Deflate(const char* data, size_t size, bool finish);
+
+  QIODevice& Device_;
+  TZipError Error_ = zipErrNone;
+  bool Finished_ = false;
+  bool InMember_ = false;
+  TEntry Current_;
+  std::string Buffer_;  // the open member's bytes, compressed unless stored
+  std::unique_ptr<TDeflater> Deflater_;
+  std::vector<TEntry> Entries_;
+  uint64_t Offset_ = 0;
+  uint16_t DosTime_ = 0;
+  uint16_t DosDate_ = 0;
+};
+
+// Creates a temporary file beside `fileName`, lets `build` add the members,
+// finishes the archive and renames the file over the target. True only when
+// all of it worked; otherwise the old target is untouched, the temporary
+// file removed and `error` says why.
+bool WriteZipFileAtomically(const std::string& fileName,
+                            const std::function<bool(TZipWriter&)>& build, TZipError& error);
+
+// The OEM code page that pairs with an ANSI code page: 850 for 1252, 852
+// for 1250, 866 for 1251, 737 for 1253 (850 for any other value).
+int OemCodePageForAnsi(int ansiCodePage);
+
+// The bytes of a member name: an ASCII name unchanged, any other converted
+// from UTF-8 to OemCodePageForAnsi(SystemAnsiCodePage()), each character the
+// code page lacks as "?".
+std::string ZipMemberName(std::string_view utf8Name);
+
+class TZipperFilelist {
+ public:
+  // Stores the archive name and the files; the base folder becomes the
+  // folder of the first file, with a trailing "/" (empty for an empty list).
+  TZipperFilelist(std::string zipFileName, TStrArray files);
+
+  const std::string& ZipFileName() const { return ZipFileName_; }
+  const TStrArray& Files() const { return Files_; }
+
+  // "" or a folder ending in "/".
+  const std::string& BaseFolder() const { return BaseFolder_; }
+  // Sets the base folder, adding a trailing "/" when it lacks one ("" stays "").
+  void SetBaseFolder(const std::string& folder);
+
+  // When true the first member is stored uncompressed. Default false.
+  bool StoreFirstEntry() const { return StoreFirstEntry_; }
+  void SetStoreFirstEntry(bool value) { StoreFirstEntry_ = value; }
+
+  // Packs every listed path that names an existing regular file (others are
+  // skipped silently), in order; the member name is the path with the base
+  // folder removed from its start, converted by ZipMemberName. Refuses an
+  // existing target (false, nothing written). True only when every member
+  // was written and the archive renamed into place.
+  bool Zip();
+
+  // Why the last Zip failed; zipErrNone after success.
+  TZipError LastError() const { return LastError_; }
+
+ private:
+  std::string ZipFileName_;
+  TStrArray Files_;
+  std::string BaseFolder_;
+  bool StoreFirstEntry_ = false;
+  TZipError LastError_ = zipErrNone;
+};
+
+class TZipFileExtractor {
+ public:
+  explicit TZipFileExtractor(std::string zipFileName);
+
+  const std::string& ZipFileName() const { return ZipFileName_; }
+
+  // The member's bytes unchanged; "" when the archive is missing, not a
+  // regular file or damaged, has no member of that name, the member is
+  // larger than kMaxExtractedMemberSize (declared or actual), or its data
+  // is corrupt.
+  std::string ExtractToString(const std::string& memberName) const;
+
+ private:
+  std::string ZipFileName_;
+};
+
+}  // namespace tally
