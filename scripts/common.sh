@@ -15,6 +15,7 @@ TALLY_PACKAGES=(
   fonts-dejavu-core xauth
   python3-openpyxl python3-odf   # independent readers of our XLSX and ODS files
   libxlsxwriter-dev               # the XLSX writer benchmark's reference
+  poppler-utils imagemagick       # pdfinfo/pdftotext and identify check rendered pages and pictures
 )
 
 tally_install_packages() {

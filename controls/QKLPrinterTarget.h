@@ -1,0 +1,44 @@
+#pragma once
+// TQKLPrinterTarget hands the pages of a TImageAndPrintObj print job to a
+// system printer through QPrinter. It is the only piece of printing that
+// needs QtPrintSupport (and with it QtWidgets), which is why it lives here
+// and not beside the renderer in the core library.
+//
+// It decides nothing about layout: it picks the printer, gives the job its
+// title and reports whether a job can run at all. With no printer installed
+// (and no print-to-file output chosen) BeginJob fails, so the renderer and
+// the list's print entry point report false instead of pretending to print.
+
+#include "core/QKLImageAndPrintObj.h"
+
+#include <memory>
+#include <string>
+
+class QPrinter;
+
+namespace tally {
+
+class TQKLPrinterTarget : public TIPOPagedDeviceTarget {
+ public:
+  // A printer of its own: the one named APrinterName when the system knows
+  // it, otherwise the default printer.
+  explicit TQKLPrinterTarget(const std::string& APrinterName);
+  // A printer configured elsewhere (by the print dialog, possibly printing
+  // to a file). Not owned; it must outlive the target.
+  explicit TQKLPrinterTarget(QPrinter* APrinter);
+  ~TQKLPrinterTarget() override;
+
+  // Whether the system has at least one printer.
+  static bool HasPrinters();
+  // The printer used; never nullptr.
+  QPrinter* Printer() const { return printer_; }
+
+ protected:
+  bool PrepareJob(const std::string& ATitle) override;
+
+ private:
+  std::unique_ptr<QPrinter> ownPrinter_;
+  QPrinter* printer_ = nullptr;
+};
+
+}  // namespace tally
