@@ -143,6 +143,7 @@ TEST_F(ProgramTextsTest, DerivedTextsFollowTheLoadedLanguage) {
 
   const TTextEntry russian[] = {{147, "Да"}};
   SetLibraryTranslationTable(7, russian);
+  SetProgramTranslationTable(7, {});  // no Russian program texts: 786 falls back to English
   LoadLanguage(7);
   EXPECT_EQ(Text(924), "да");
   EXPECT_EQ(Text(786), "Save List");  // German program text is gone
