@@ -1,0 +1,143 @@
+// tallybench regex: runs the regular-expression engines on the lines of a
+// file (like a small grep), or prints a compiled program.
+//
+//   tallybench regex [--ansi|--wide] [-c] [--mods imsrgx-flags] PATTERN FILE
+//   tallybench regex --dump [--ansi|--wide] [--mods imsrgx-flags] PATTERN
+//
+// Without --ansi or --wide the build is chosen as the whole-match wrapper
+// does (wide when the pattern needs it). --mods takes modifier letters, a "-"
+// switching the letters after it off ("i-g": case-insensitive, lazy). Lines
+// end at LF; a CR before it is dropped. Exit code 1 when the pattern does not
+// compile or the file cannot be read.
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "search/QKLRegExprA.h"
+#include "search/QKLRegExprFuncs.h"
+#include "search/QKLRegExprW.h"
+#include "tallybench.h"
+
+namespace tallybench {
+namespace {
+
+constexpr const char* kSynopsis =
+    "regex [--ansi|--wide] [-c] [--mods imsrgx-flags] PATTERN FILE | regex --dump [--ansi|--wide] [--mods imsrgx-flags] PATTERN";
+
+template <class Engine>
+class LoggingEngine : public Engine {
+ public:
+  struct Entry {
+    int code;
+    int position;
+    std::string message;
+  };
+  std::vector<Entry> log;
+  void Error(int code) override {
+    Engine::Error(code);
+    log.push_back({code, this->ErrorPosition(), this->ErrorMessage()});
+  }
+};
+
+template <class Engine>
+void PrintLog(const LoggingEngine<Engine>& e, std::ostream& out) {
+  for (const auto& entry : e.log) {
+    out << "error " << entry.code << " at " << entry.position << ": " << entry.message << "\n";
+  }
+}
+
+// Applies "i-g"-style letters; false on an unknown letter.
+template <class Engine>
+bool ApplyMods(Engine& e, const std::string& mods) {
+  static const std::string kLetters = "irsgmx";
+  bool on = true;
+  for (char c : mods) {
+    if (c == '-') {
+      on = false;
+      continue;
+    }
+    const size_t index = kLetters.find(c);
+    if (index == std::string::npos) return false;
+    e.SetModifier(static_cast<int>(index) + 1, on);
+  }
+  return true;
+}
+
+template <class Engine>
+int Run(const std::string& pattern, const std::string& mods, bool dump, bool count, const std::string& file) {
+  LoggingEngine<Engine> e;
+  if (!ApplyMods(e, mods)) return Usage(kSynopsis);
+  e.SetExpression(pattern);
+  e.Compile();
+  if (dump) {
+    std::cout << e.DumpProgram();
+    PrintLog(e, std::cout);
+    return e.IsCompiled() ? 0 : 1;
+  }
+  if (!e.IsCompiled()) {
+    PrintLog(e, std::cerr);
+    return 1;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::cerr << "tallybench regex: cannot read " << file << "\n";
+    return 1;
+  }
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  const std::string text = buffer.str();
+  long matches = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (e.Exec(line)) {
+      ++matches;
+      if (!count) std::cout << line << "\n";
+    }
+    start = end + 1;
+  }
+  if (count) std::cout << matches << "\n";
+  PrintLog(e, std::cerr);  // errors met while matching (step budget, depth)
+  return 0;
+}
+
+int RunRegex(const Args& args) {
+  bool dump = false, count = false, ansi = false, wide = false;
+  std::string mods;
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--dump") {
+      dump = true;
+    } else if (a == "-c") {
+      count = true;
+    } else if (a == "--ansi") {
+      ansi = true;
+    } else if (a == "--wide") {
+      wide = true;
+    } else if (a == "--mods") {
+      if (++i >= args.size()) return Usage(kSynopsis);
+      mods = args[i];
+    } else {
+      rest.push_back(a);
+    }
+  }
+  if ((ansi && wide) || rest.size() != (dump ? 1u : 2u) || (dump && count)) return Usage(kSynopsis);
+  const std::string& pattern = rest[0];
+  const std::string file = dump ? std::string() : rest[1];
+  if (!ansi && !wide) wide = tally::RegExprNeedsWideEngine(pattern);
+  return wide ? Run<tally::TRegExprW>(pattern, mods, dump, count, file)
+              : Run<tally::TRegExprA>(pattern, mods, dump, count, file);
+}
+
+}  // namespace
+
+TALLYBENCH_COMMAND("regex", kSynopsis, RunRegex);
+
+}  // namespace tallybench

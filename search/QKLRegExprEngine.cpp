@@ -1,0 +1,2212 @@
+#include "search/QKLRegExprEngine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
+
+namespace tally {
+
+namespace {
+
+// Parse flags returned with every node the compiler produces.
+constexpr int kHasWidth = 1;  // always consumes at least one character
+constexpr int kSimple = 2;    // always consumes exactly one character
+constexpr int kSpStart = 4;   // starts with a repetition (required-literal hint)
+
+// Cap on the nodes the byte build's first-character walk visits; past it the
+// set becomes "every byte", which is always a safe answer.
+constexpr int kFirstSetWalkBudget = 4096;
+
+bool IsDigitCode(uint32_t c) { return c >= '0' && c <= '9'; }
+bool IsQuantCode(uint32_t c) { return c == '*' || c == '+' || c == '?' || c == '{'; }
+bool IsMetaCode(uint32_t c) {
+  switch (c) {
+    case '^': case '$': case '.': case '[': case '(': case ')': case '|':
+    case '?': case '+': case '*': case '\\': case '{':
+      return true;
+    default:
+      return false;
+  }
+}
+bool IsXBlank(uint32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+int HexValue(uint32_t c) {
+  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
+  return -1;
+}
+int ModifierBit(uint32_t c) {
+  switch (c) {
+    case 'i': case 'I': return kRegExprModI;
+    case 'r': case 'R': return kRegExprModR;
+    case 's': case 'S': return kRegExprModS;
+    case 'g': case 'G': return kRegExprModG;
+    case 'm': case 'M': return kRegExprModM;
+    case 'x': case 'X': return kRegExprModX;
+    default: return 0;
+  }
+}
+
+// Layout of a node: opcode (1 unit), next distance (32-bit), operand.
+template <class Char>
+struct Layout {
+  static constexpr int kInt = static_cast<int>(4 / sizeof(Char));  // units of a 32-bit value
+  static constexpr int kHdr = 1 + kInt;                             // units of a node header
+  static int Op(const Char* n) { return static_cast<int>(static_cast<std::make_unsigned_t<Char>>(n[0])); }
+  static int32_t ReadInt(const Char* p) {
+    int32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  static void WriteInt(Char* p, int32_t v) { std::memcpy(p, &v, sizeof v); }
+  static const Char* Next(const Char* n) {
+    const int32_t d = ReadInt(n + 1);
+    return d == 0 ? nullptr : n + d;
+  }
+  static const Char* Operand(const Char* n) { return n + kHdr; }
+};
+
+struct MessageRow {
+  int code;
+  const char* en;
+  const char* de;
+};
+
+constexpr MessageRow kMessages[] = {
+    {0, "No Errors", "Keine Fehler"},
+    {100, "Null Argument", "Null Argument"},
+    {101, "Regular Expression Too Big", "Regul\xC3\xA4rer Ausdruck ist zu lang"},
+    {102, "Too Many Brackets ()", "Zu viele Klammern"},
+    {103, "Unmatched Bracket ()", "Fehlende Klammer ()"},
+    {104, "Unmatched Bracket ()", "Fehlende Klammer ()"},
+    {105, "Junk On End", "Fehlerhaftes Ende des regul\xC3\xA4ren Ausdrucks"},
+    {106, "*+ Operand Could Be Empty", "*+ Operant kann leer sein"},
+    {107, "Nested *?+", "Verschachteltes *?+"},
+    {108, "Bad Hex Digit", "Falsche HEX Zahl"},
+    {109, "Invalid [] Range", "Invalide Menge []"},
+    {110, "Trailing \\", "Abschlie\xC3\x9F" "endes \\"},
+    {111, "No Hex Code After \\x", "Kein HEX Code nach \\x"},
+    {112, "Hex Code After \\x Too Big", "HEX Code nach \\x zu gro\xC3\x9F"},
+    {113, "Unmatched []", "Fehlende Klammer []"},
+    {114, "Internal Urp", "Internal Urp"},
+    {115, "Meta Character ?+*{ without reference", "Metazeichen ?+*{ ohne Bezug"},
+    {116, "Trailing \\", "Abschlie\xC3\x9F" "endes \\"},
+    {119, "RarseAtom Internal Disaster", "RarseAtom Internal Disaster"},
+    {122, "Braces Argument Too Big", "Quantor {} zu gro\xC3\x9F"},
+    {124, "Brace Min Param Greater then Max", "Min-Quantor gr\xC3\xB6\xC3\x9F" "er als Max-Quantor"},
+    {125, "Unclosed (?#Comment)", "Ungeschlossener (?#Kommentar)"},
+    {127, "Urecognized Modifier", "Unbekannter Modifikator"},
+    {128, "LinePairedSeparator must countain two different chars or no chars at all",
+     "LinePairedSeparator muss zwei verschiedene oder kein Char enthalten"},
+};
+constexpr const char* kUnknownEn = "Unknown Error";
+constexpr const char* kUnknownDe = "Unbekannter Fehler";
+
+const char* OpName(int op) {
+  static const char* const kNames[] = {
+      "End",          "InputStart",    "InputEnd",      "AnyChar",        "AnyOf",
+      "NoneOf",       "Alternative",   "JumpBack",      "Literal",        "Empty",
+      "Star",         "Plus",          "Digit",         "NonDigit",       "WordChar",
+      "NonWordChar",  "SpaceChar",     "NonSpaceChar",  "Repeat",         "Comment",
+      "LiteralCI",    "AnyOfCI",       "NoneOfCI",      "LoopEntry",      "Loop",
+      "AnyOfTiny",    "NoneOfTiny",    "AnyOfBitmap",   "BackRef",        "BackRefCI",
+      "StarLazy",     "PlusLazy",      "RepeatLazy",    "LoopLazy",       "LineStart",
+      "LineEnd",      "AnyButLineBreak", "WordBoundary", "NotWordBoundary"};
+  if (op >= 0 && op < static_cast<int>(sizeof kNames / sizeof kNames[0])) return kNames[op];
+  if (op > opGroupOpen && op < opGroupOpen + kRegExprSubExpressions) return "GroupOpen";
+  if (op > opGroupClose && op < opGroupClose + kRegExprSubExpressions) return "GroupClose";
+  return "Undefined";
+}
+
+void AppendCodeForDump(std::string& out, uint32_t c) {
+  char buf[16];
+  if (c >= 0x20 && c < 0x7F && c != '\\' && c != '"') {
+    out += static_cast<char>(c);
+  } else if (c < 0x100) {
+    std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(c));
+    out += buf;
+  } else {
+    std::snprintf(buf, sizeof buf, "\\x{%04X}", static_cast<unsigned>(c));
+    out += buf;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Character sets
+
+template <class Traits>
+void TRegExprEngine<Traits>::TCharSet::Assign(const String& chars) {
+  std::memset(low, 0, sizeof low);
+  high.clear();
+  for (Char c : chars) {
+    const uint32_t u = Traits::Code(c);
+    if (u == 0) continue;  // the NUL ends every text; it is never a member
+    if (u < 256) {
+      low[u] = 1;
+    } else if (std::find(high.begin(), high.end(), c) == high.end()) {
+      high.push_back(c);
+    }
+  }
+}
+
+template <class Traits>
+bool TRegExprEngine<Traits>::TCharSet::Has(Char c) const {
+  const uint32_t u = Traits::Code(c);
+  if (u < 256) return low[u] != 0;
+  return std::find(high.begin(), high.end(), c) != high.end();
+}
+
+// ---------------------------------------------------------------------------
+// Creation and settings
+
+template <class Traits>
+TRegExprEngine<Traits>::TRegExprEngine() {
+  SetModifier(rmiCaseInsensitive, false);
+  SetModifier(rmiRussianRanges, true);
+  SetModifier(rmiSingleLine, true);
+  SetModifier(rmiGreedy, true);
+  SetModifier(rmiMultiLine, false);
+  spaceChars_ = Traits::DefaultSpaceChars();
+  wordChars_ = Traits::DefaultWordChars();
+  lineSeparators_ = Traits::DefaultLineSeparators();
+  spaceSet_.Assign(spaceChars_);
+  wordSet_.Assign(wordChars_);
+  separators_.Assign(lineSeparators_);
+  pairSet_ = true;
+  pairHead_ = Char('\r');
+  pairTail_ = Char('\n');
+}
+
+template <class Traits>
+TRegExprEngine<Traits>::~TRegExprEngine() = default;
+
+template <class Traits>
+void TRegExprEngine<Traits>::SetExpression(StringView pattern) {
+  const size_t nul = pattern.find(Char(0));
+  if (nul != StringView::npos) pattern = pattern.substr(0, nul);
+  if (compiled_ && hasPattern_ && pattern == StringView(pattern_)) return;
+  DropProgram();
+  pattern_.assign(pattern.data(), pattern.size());
+  hasPattern_ = !pattern_.empty();
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::SetModifier(int index, bool on) {
+  if (index < rmiCaseInsensitive || index > rmiExtended) {
+    Error(reMatchBadModifierIndex);
+    return;
+  }
+  const int bit = 1 << (index - 1);
+  modifiers_ = on ? (modifiers_ | bit) : (modifiers_ & ~bit);
+}
+
+template <class Traits>
+bool TRegExprEngine<Traits>::GetModifier(int index) const {
+  if (index < rmiCaseInsensitive || index > rmiExtended) return false;
+  return (modifiers_ & (1 << (index - 1))) != 0;
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::SetSpaceCharList(StringView chars) {
+  spaceChars_.assign(chars.data(), chars.size());
+  spaceSet_.Assign(spaceChars_);
+  DropProgram();
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::SetWordCharList(StringView chars) {
+  wordChars_.assign(chars.data(), chars.size());
+  wordSet_.Assign(wordChars_);
+  DropProgram();
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::SetLineSeparatorList(StringView chars) {
+  lineSeparators_.assign(chars.data(), chars.size());
+  separators_.Assign(lineSeparators_);
+  DropProgram();
+}
+
+template <class Traits>
+typename TRegExprEngine<Traits>::String TRegExprEngine<Traits>::LinePairedSeparator() const {
+  if (!pairSet_) return String();
+  String s;
+  s += pairHead_;
+  s += pairTail_;
+  return s;
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::SetLinePairedSeparator(StringView pair) {
+  if (pair.empty()) {
+    pairSet_ = false;
+    DropProgram();
+    return;
+  }
+  if (pair.size() == 2 && pair[0] != pair[1]) {
+    if (!pairSet_ || pairHead_ != pair[0] || pairTail_ != pair[1]) DropProgram();
+    pairSet_ = true;
+    pairHead_ = pair[0];
+    pairTail_ = pair[1];
+    return;
+  }
+  Error(reCompBadLinePairedSeparator);
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::SetCaseSwap(TCaseSwapFn fn, void* context) {
+  caseSwap_ = fn;
+  caseSwapContext_ = fn ? context : nullptr;
+  DropProgram();
+}
+
+template <class Traits>
+typename TRegExprEngine<Traits>::Char TRegExprEngine<Traits>::Swap(Char c) const {
+  const uint32_t u = Traits::Code(c);
+  if (u < 256) return caseTable_[u];
+  return caseSwap_ ? caseSwap_(caseSwapContext_, c) : Traits::DefaultCaseSwap(c);
+}
+
+// ---------------------------------------------------------------------------
+// Errors
+
+template <class Traits>
+void TRegExprEngine<Traits>::Error(int code) {
+  isValid_ = false;
+  errorMessage_ = ErrorMsg(code);
+  errorPosition_ = patternStart_ ? static_cast<int>(parse_ - patternStart_) : 0;
+}
+
+template <class Traits>
+std::string TRegExprEngine<Traits>::ErrorMsg(int code) const {
+  const bool german = messageLanguage_ == 1;
+  for (const MessageRow& row : kMessages) {
+    if (row.code == code) return german ? row.de : row.en;
+  }
+  return german ? kUnknownDe : kUnknownEn;
+}
+
+// ---------------------------------------------------------------------------
+// Compiler
+
+template <class Traits>
+void TRegExprEngine<Traits>::DropProgram() {
+  code_.clear();
+  compiled_ = false;
+  firstChar_ = -1;
+  anchored_ = false;
+  requiredPos_ = -1;
+  requiredLen_ = 0;
+  firstSetAll_ = true;
+  accel_.clear();
+  accelIndex_.clear();
+  budgetExhausted_ = false;
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::Compile() {
+  if (!hasPattern_) {
+    Error(reMatchNoExpression);
+    return;
+  }
+  DropProgram();
+  programModifiers_ = modifiers_;
+  compileModifiers_ = modifiers_;
+  for (uint32_t u = 0; u < 256; ++u) {
+    const Char c = static_cast<Char>(u);
+    caseTable_[u] = caseSwap_ ? caseSwap_(caseSwapContext_, c) : Traits::DefaultCaseSwap(c);
+  }
+  patternStart_ = pattern_.c_str();
+  parse_ = patternStart_;
+  nextGroup_ = 1;
+  code_.reserve(pattern_.size() * 2 + 16);
+  code_.push_back(static_cast<Char>(kRegExprMagic));
+  int flags = 0;
+  const int top = ParseReg(false, flags);
+  if (top < 0) {
+    code_.clear();
+    compiled_ = false;
+  } else {
+    ComputeHints(flags);
+    if constexpr (Traits::kWide) BuildAccelerators();
+    // The wide build's set is only a search filter for units below 256
+    // (plus "a higher unit may start"); it never changes a result.
+    ComputeFirstCharSet();
+    compiled_ = true;
+  }
+  patternStart_ = nullptr;
+  parse_ = nullptr;
+}
+
+template <class Traits>
+int TRegExprEngine<Traits>::EmitNode(int op) {
+  using L = Layout<Char>;
+  const int at = static_cast<int>(code_.size());
+  code_.push_back(static_cast<Char>(op));
+  code_.insert(code_.end(), L::kInt, Char(0));
+  return at;
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::EmitChar(uint32_t c) {
+  code_.push_back(static_cast<Char>(c));
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::EmitInt(int32_t v) {
+  using L = Layout<Char>;
+  const size_t at = code_.size();
+  code_.resize(at + L::kInt);
+  L::WriteInt(&code_[at], v);
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::InsertOperator(int op, int at, int size) {
+  code_.insert(code_.begin() + at, static_cast<size_t>(size), Char(0));
+  code_[static_cast<size_t>(at)] = static_cast<Char>(op);
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::Tail(int p, int val) {
+  using L = Layout<Char>;
+  int scan = p;
+  for (;;) {
+    const int32_t d = L::ReadInt(&code_[static_cast<size_t>(scan) + 1]);
+    if (d == 0) break;
+    scan += d;
+  }
+  L::WriteInt(&code_[static_cast<size_t>(scan) + 1], val - scan);
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::OpTail(int p, int val) {
+  using L = Layout<Char>;
+  if (p < 0 || L::Op(&code_[static_cast<size_t>(p)]) != opAlternative) return;
+  Tail(p + L::kHdr, val);
+}
+
+template <class Traits>
+int TRegExprEngine<Traits>::ParseReg(bool paren, int& flags) {
+  using L = Layout<Char>;
+  flags = kHasWidth;
+  const int savedModifiers = compileModifiers_;
+  int ret = -1;
+  int group = 0;
+  if (paren) {
+    if (nextGroup_ >= kRegExprSubExpressions) {
+      Error(reCompParseRegTooManyBrackets);
+      return -1;
+    }
+    group = nextGroup_++;
+    ret = EmitNode(opGroupOpen + group);
+  }
+  int branchFlags = 0;
+  int br = ParseBranch(branchFlags);
+  if (br < 0) return -1;
+  if (ret >= 0) {
+    Tail(ret, br);
+  } else {
+    ret = br;
+  }
+  if (!(branchFlags & kHasWidth)) flags &= ~kHasWidth;
+  flags |= branchFlags & kSpStart;
+  while (Traits::Code(*parse_) == '|') {
+    ++parse_;
+    br = ParseBranch(branchFlags);
+    if (br < 0) return -1;
+    Tail(ret, br);
+    if (!(branchFlags & kHasWidth)) flags &= ~kHasWidth;
+    flags |= branchFlags & kSpStart;
+  }
+  const int ender = EmitNode(paren ? opGroupClose + group : opEnd);
+  Tail(ret, ender);
+  for (int b = ret;;) {
+    OpTail(b, ender);
+    const int32_t d = L::ReadInt(&code_[static_cast<size_t>(b) + 1]);
+    if (d == 0) break;
+    b += d;
+  }
+  if (paren) {
+    if (Traits::Code(*parse_) != ')') {
+      Error(reCompParseRegUnmatchedBrackets);
+      return -1;
+    }
+    ++parse_;
+  } else if (*parse_ != 0) {
+    Error(Traits::Code(*parse_) == ')' ? reCompParseRegUnmatchedBrackets2 : reCompParseRegJunkOnEnd);
+    return -1;
+  }
+  compileModifiers_ = savedModifiers;
+  return ret;
+}
+
+template <class Traits>
+int TRegExprEngine<Traits>::ParseBranch(int& flags) {
+  flags = 0;
+  const int ret = EmitNode(opAlternative);
+  int chain = -1;
+  for (;;) {
+    const uint32_t c = Traits::Code(*parse_);
+    if (c == 0 || c == '|' || c == ')') break;
+    int pieceFlags = 0;
+    const int latest = ParsePiece(pieceFlags);
+    if (latest < 0) return -1;
+    flags |= pieceFlags & kHasWidth;
+    if (chain < 0) {
+      flags |= pieceFlags & kSpStart;
+    } else {
+      Tail(chain, latest);
+    }
+    chain = latest;
+  }
+  if (chain < 0) EmitNode(opEmpty);
+  return ret;
+}
+
+template <class Traits>
+bool TRegExprEngine<Traits>::ConsumeLazy() {
+  if (Traits::Code(*parse_) == '?') {
+    ++parse_;
+    return true;
+  }
+  return (compileModifiers_ & kRegExprModG) == 0;
+}
+
+template <class Traits>
+int32_t TRegExprEngine<Traits>::ParseBracesNumber(const Char* from, const Char* to) {
+  if (to - from > kRegExprMaxBracesDigits) {
+    Error(reCompBracesArgTooBig);
+    return 0;
+  }
+  int32_t n = 0;
+  for (const Char* p = from; p < to; ++p) n = n * 10 + static_cast<int32_t>(Traits::Code(*p) - '0');
+  return n;
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::EmitCountedLoop(int atom, int32_t min, int32_t max, bool lazy) {
+  using L = Layout<Char>;
+  InsertOperator(opLoopEntry, atom, L::kHdr);
+  const int loop = EmitNode(lazy ? opLoopLazy : opLoop);
+  EmitInt(min);
+  EmitInt(max);
+  EmitInt((atom + L::kHdr) - loop);
+  Tail(atom, loop);           // the entry leads to the loop node
+  Tail(atom + L::kHdr, loop);  // the atom's contents end at the loop node
+}
+
+template <class Traits>
+int TRegExprEngine<Traits>::ParsePiece(int& flags) {
+  using L = Layout<Char>;
+  int atomFlags = 0;
+  const int ret = ParseAtom(atomFlags);
+  if (ret < 0) return -1;
+  const uint32_t op = Traits::Code(*parse_);
+  if (!IsQuantCode(op)) {
+    flags = atomFlags;
+    return ret;
+  }
+  if (!(atomFlags & kHasWidth) && op != '?') {
+    Error(reCompPlusStarOperandCouldBeEmpty);
+    flags = atomFlags;
+    return ret;
+  }
+  const bool simple = (atomFlags & kSimple) != 0;
+  switch (op) {
+    case '*': {
+      flags = kSpStart;
+      ++parse_;
+      const bool lazy = ConsumeLazy();
+      if (simple) {
+        InsertOperator(lazy ? opStarLazy : opStar, ret, L::kHdr);
+      } else if (lazy) {
+        EmitCountedLoop(ret, 0, kRegExprBracesInfinite, true);
+      } else {
+        InsertOperator(opAlternative, ret, L::kHdr);
+        OpTail(ret, EmitNode(opJumpBack));
+        OpTail(ret, ret);
+        Tail(ret, EmitNode(opAlternative));
+        Tail(ret, EmitNode(opEmpty));
+      }
+      break;
+    }
+    case '+': {
+      flags = kHasWidth | kSpStart;
+      ++parse_;
+      const bool lazy = ConsumeLazy();
+      if (simple) {
+        InsertOperator(lazy ? opPlusLazy : opPlus, ret, L::kHdr);
+      } else if (lazy) {
+        EmitCountedLoop(ret, 1, kRegExprBracesInfinite, true);
+      } else {
+        const int next = EmitNode(opAlternative);
+        Tail(ret, next);
+        Tail(EmitNode(opJumpBack), ret);
+        Tail(next, EmitNode(opAlternative));
+        Tail(ret, EmitNode(opEmpty));
+      }
+      break;
+    }
+    case '?': {
+      flags = 0;
+      ++parse_;
+      const bool lazy = ConsumeLazy();
+      if (lazy) {
+        if (simple) {
+          InsertOperator(opRepeatLazy, ret, L::kHdr + 2 * L::kInt);
+          L::WriteInt(&code_[static_cast<size_t>(ret + L::kHdr)], 0);
+          L::WriteInt(&code_[static_cast<size_t>(ret + L::kHdr + L::kInt)], 1);
+        } else {
+          EmitCountedLoop(ret, 0, 1, true);
+        }
+      } else {
+        InsertOperator(opAlternative, ret, L::kHdr);
+        Tail(ret, EmitNode(opAlternative));
+        const int n = EmitNode(opEmpty);
+        Tail(ret, n);
+        OpTail(ret, n);
+      }
+      break;
+    }
+    default: {  // '{'
+      const Char* brace = parse_;
+      ++parse_;
+      const Char* d1 = parse_;
+      while (IsDigitCode(Traits::Code(*parse_))) ++parse_;
+      const Char* d1End = parse_;
+      if (d1 == d1End || (Traits::Code(*parse_) != '}' && Traits::Code(*parse_) != ',')) {
+        parse_ = brace;  // no quantifier: the brace starts literal text
+        flags = atomFlags;
+        return ret;
+      }
+      const int32_t n = ParseBracesNumber(d1, d1End);
+      int32_t m = n;
+      if (Traits::Code(*parse_) == ',') {
+        ++parse_;
+        const Char* d2 = parse_;
+        while (IsDigitCode(Traits::Code(*parse_))) ++parse_;
+        if (Traits::Code(*parse_) != '}') {
+          parse_ = brace;
+          flags = atomFlags;
+          return ret;
+        }
+        m = d2 == parse_ ? kRegExprBracesInfinite : ParseBracesNumber(d2, parse_);
+      }
+      if (n > m) {
+        Error(reCompBracesMinParamGreaterMax);
+        flags = atomFlags;
+        return ret;  // the "}" stays and becomes text
+      }
+      flags = (n > 0 ? kHasWidth : 0) | (m > 0 ? kSpStart : 0);
+      ++parse_;  // past "}"
+      const bool lazy = ConsumeLazy();
+      if (simple) {
+        InsertOperator(lazy ? opRepeatLazy : opRepeat, ret, L::kHdr + 2 * L::kInt);
+        L::WriteInt(&code_[static_cast<size_t>(ret + L::kHdr)], n);
+        L::WriteInt(&code_[static_cast<size_t>(ret + L::kHdr + L::kInt)], m);
+      } else {
+        EmitCountedLoop(ret, n, m, lazy);
+      }
+      break;
+    }
+  }
+  if (IsQuantCode(Traits::Code(*parse_))) Error(reCompNestedSQP);
+  return ret;
+}
+
+template <class Traits>
+uint32_t TRegExprEngine<Traits>::ParseEscapedChar() {
+  const uint32_t c = Traits::Code(*parse_);
+  ++parse_;
+  switch (c) {
+    case 'a': return 7;
+    case 'e': return 27;
+    case 'f': return 12;
+    case 'n': return 10;
+    case 'r': return 13;
+    case 't': return 9;
+    case 'x': return ParseHexCode();
+    default: return c;
+  }
+}
+
+template <class Traits>
+uint32_t TRegExprEngine<Traits>::ParseHexCode() {
+  uint32_t v = 0;
+  if (*parse_ == 0) {
+    Error(reCompNoHexCodeAfterBSlashX);
+    return 0;
+  }
+  if (Traits::Code(*parse_) == '{') {
+    ++parse_;
+    int digits = 0;
+    for (;;) {
+      const uint32_t d = Traits::Code(*parse_);
+      if (d == 0) {
+        Error(reCompNoHexCodeAfterBSlashX);
+        return v;
+      }
+      if (d == '}') {
+        ++parse_;
+        return v;
+      }
+      if (digits == Traits::kHexBraceDigits) {
+        ++parse_;  // the extra digit is dropped; the "}" becomes text
+        Error(reCompHexCodeAfterBSlashXTooBig);
+        return v;
+      }
+      int h = HexValue(d);
+      if (h < 0) {
+        Error(reCompBadHexDigit);
+        h = 0;
+      }
+      v = v * 16 + static_cast<uint32_t>(h);
+      ++digits;
+      ++parse_;
+    }
+  }
+  int h = HexValue(Traits::Code(*parse_));
+  if (h < 0) {
+    Error(reCompBadHexDigit);
+    h = 0;
+  }
+  v = static_cast<uint32_t>(h);
+  ++parse_;
+  if (*parse_ == 0) {
+    Error(reCompNoHexCodeAfterBSlashX);
+    return v;
+  }
+  h = HexValue(Traits::Code(*parse_));
+  if (h < 0) {
+    Error(reCompBadHexDigit);
+    h = 0;
+  }
+  v = v * 16 + static_cast<uint32_t>(h);
+  ++parse_;
+  return v;
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::AddCyrillic(std::vector<uint32_t>& members, bool lower) const {
+  const uint32_t first = lower ? Traits::kCyrLowerFirst : Traits::kCyrUpperFirst;
+  const uint32_t last = lower ? Traits::kCyrLowerLast : Traits::kCyrUpperLast;
+  const uint32_t yo = lower ? Traits::kCyrLowerYo : Traits::kCyrUpperYo;
+  for (uint32_t c = first; c <= last; ++c) {
+    members.push_back(c);
+    if (c == first + 5) members.push_back(yo);  // after the sixth letter (ie)
+  }
+}
+
+template <class Traits>
+int TRegExprEngine<Traits>::ParseClass() {
+  bool negated = false;
+  if (Traits::Code(*parse_) == '^') {
+    negated = true;
+    ++parse_;
+  }
+  std::vector<uint32_t> members;
+  bool canRange = false;  // the last member read was a single character
+  uint32_t last = 0;
+  if (Traits::Code(*parse_) == ']') {
+    members.push_back(']');
+    last = ']';
+    canRange = true;
+    ++parse_;
+  }
+  auto addList = [&members](const String& list) {
+    for (Char c : list) members.push_back(Traits::Code(c));
+  };
+  for (;;) {
+    const uint32_t c = Traits::Code(*parse_);
+    if (c == 0) {
+      Error(reCompUnmatchedSqBrackets);
+      return -1;
+    }
+    if (c == ']') {
+      ++parse_;
+      break;
+    }
+    if (c == '-' && canRange && Traits::Code(parse_[1]) != ']' && parse_[1] != 0) {
+      ++parse_;
+      uint32_t endCode = 0;
+      if (Traits::Code(*parse_) == '\\') {
+        const uint32_t e = Traits::Code(parse_[1]);
+        if (e == 0) {
+          ++parse_;
+          Error(reCompParseAtomTrailingBackSlash);
+          return -1;
+        }
+        if (e == 'd' || e == 'D' || e == 's' || e == 'S' || e == 'w' || e == 'W') {
+          members.push_back('-');  // no range: the escape is the next member
+          last = '-';
+          canRange = true;
+          continue;
+        }
+        ++parse_;
+        endCode = ParseEscapedChar();
+      } else {
+        endCode = Traits::Code(*parse_);
+        ++parse_;
+      }
+      const uint32_t startCode = last;
+      const bool russian = (compileModifiers_ & kRegExprModR) != 0;
+      if (russian && startCode == Traits::kCyrLowerFirst && endCode == Traits::kCyrLowerLast) {
+        members.pop_back();
+        AddCyrillic(members, true);
+      } else if (russian && startCode == Traits::kCyrUpperFirst && endCode == Traits::kCyrUpperLast) {
+        members.pop_back();
+        AddCyrillic(members, false);
+      } else if (russian && startCode == Traits::kCyrLowerFirst && endCode == Traits::kCyrUpperLast) {
+        members.pop_back();
+        AddCyrillic(members, true);
+        AddCyrillic(members, false);
+      } else if (endCode < startCode) {
+        Error(reCompInvalidRange);
+        return -1;
+      } else {
+        for (uint32_t x = startCode + 1; x <= endCode; ++x) members.push_back(x);
+      }
+      canRange = false;
+      continue;
+    }
+    if (c == '\\') {
+      const uint32_t e = Traits::Code(parse_[1]);
+      if (e == 0) {
+        ++parse_;
+        Error(reCompParseAtomTrailingBackSlash);
+        return -1;
+      }
+      if (e == 'd' || e == 's' || e == 'w') {
+        if (e == 'd') {
+          for (uint32_t x = '0'; x <= '9'; ++x) members.push_back(x);
+        } else {
+          addList(e == 's' ? spaceChars_ : wordChars_);
+        }
+        parse_ += 2;
+        canRange = false;
+        continue;
+      }
+      ++parse_;
+      const uint32_t code = ParseEscapedChar();
+      members.push_back(code);
+      last = code;
+      canRange = true;
+      continue;
+    }
+    members.push_back(c);
+    last = c;
+    canRange = true;
+    ++parse_;
+  }
+  return EmitClassNode(members, negated, (compileModifiers_ & kRegExprModI) != 0);
+}
+
+template <class Traits>
+int TRegExprEngine<Traits>::EmitClassNode(const std::vector<uint32_t>& members, bool negated,
+                                          bool caseInsensitive) {
+  if constexpr (Traits::kWide) {
+    const int op = negated ? (caseInsensitive ? opNoneOfCI : opNoneOf)
+                           : (caseInsensitive ? opAnyOfCI : opAnyOf);
+    const int ret = EmitNode(op);
+    // A NUL member could never match and would end the list early.
+    for (uint32_t m : members) {
+      if (m != 0) EmitChar(m);
+    }
+    EmitChar(0);
+    return ret;
+  } else {
+    bool set[256] = {};
+    for (uint32_t m : members) set[m & 0xFF] = true;
+    if (caseInsensitive) {
+      for (uint32_t m : members) set[Traits::Code(Swap(static_cast<Char>(m)))] = true;
+    }
+    uint32_t chosen[3] = {0, 0, 0};
+    int distinct = 0;
+    for (uint32_t b = 0; b < 256; ++b) {
+      if (!set[b]) continue;
+      if (distinct < 3) chosen[distinct] = b;
+      ++distinct;
+    }
+    if (distinct <= 3) {
+      const int ret = EmitNode(negated ? opNoneOfTiny : opAnyOfTiny);
+      for (int i = distinct; i < 3 && distinct > 0; ++i) chosen[i] = chosen[distinct - 1];
+      for (uint32_t b : chosen) EmitChar(b);
+      return ret;
+    }
+    const int ret = EmitNode(opAnyOfBitmap);
+    for (int byte = 0; byte < 32; ++byte) {
+      uint32_t bits = 0;
+      for (int bit = 0; bit < 8; ++bit) {
+        if (set[byte * 8 + bit] != negated) bits |= 1u << bit;
+      }
+      EmitChar(bits);
+    }
+    return ret;
+  }
+}
+
+template <class Traits>
+int TRegExprEngine<Traits>::ParseLiteralRun(int& flags) {
+  const Char* begin = parse_;
+  ptrdiff_t len = 0;
+  while (begin[len] != 0 && !IsMetaCode(Traits::Code(begin[len]))) ++len;
+  if (len == 0) {
+    if (Traits::Code(*begin) != '{') {
+      Error(reCompRarseAtomInternalDisaster);
+      return -1;
+    }
+    len = 1;  // a brace that was no quantifier
+    while (begin[len] != 0 && !IsMetaCode(Traits::Code(begin[len]))) ++len;
+  }
+  if (len > 1 && IsQuantCode(Traits::Code(begin[len]))) --len;  // the quantifier takes the last one
+  flags = kHasWidth | (len == 1 ? kSimple : 0);
+  const int ret = EmitNode((compileModifiers_ & kRegExprModI) ? opLiteralCI : opLiteral);
+  const bool extended = (compileModifiers_ & kRegExprModX) != 0;
+  const Char* p = begin;
+  const Char* stop = begin + len;
+  while (p < stop) {
+    const uint32_t c = Traits::Code(*p);
+    if (extended) {
+      if (c == '#') break;
+      if (IsXBlank(c)) {
+        ++p;
+        continue;
+      }
+    }
+    EmitChar(c);
+    ++p;
+  }
+  EmitChar(0);
+  parse_ = p;
+  return ret;
+}
+
+template <class Traits>
+int TRegExprEngine<Traits>::ParseAtom(int& flags) {
+  flags = 0;
+  const uint32_t c = Traits::Code(*parse_);
+  const bool ci = (compileModifiers_ & kRegExprModI) != 0;
+  const bool lineMode =
+      (compileModifiers_ & kRegExprModM) != 0 && (!lineSeparators_.empty() || pairSet_);
+  switch (c) {
+    case 0:
+    case ')':
+    case '|':
+      Error(reCompInternalUrp);
+      return -1;
+    case '^':
+      ++parse_;
+      return EmitNode(lineMode ? opLineStart : opInputStart);
+    case '$':
+      ++parse_;
+      return EmitNode(lineMode ? opLineEnd : opInputEnd);
+    case '.':
+      ++parse_;
+      if (compileModifiers_ & kRegExprModS) {
+        flags = kHasWidth | kSimple;
+        return EmitNode(opAnyChar);
+      }
+      flags = kHasWidth;
+      return EmitNode(opAnyButLineBreak);
+    case '(': {
+      if (Traits::Code(parse_[1]) == '?') {
+        if (Traits::Code(parse_[2]) == '#') {
+          const Char* p = parse_ + 3;
+          while (*p != 0 && Traits::Code(*p) != ')') ++p;
+          parse_ = p;
+          if (*p == 0) {
+            Error(reCompUnclosedComment);
+            return -1;
+          }
+          ++parse_;
+          return EmitNode(opComment);
+        }
+        parse_ += 2;
+        int mods = compileModifiers_;
+        bool on = true;
+        for (;;) {
+          const uint32_t m = Traits::Code(*parse_);
+          if (m == ')') break;
+          if (m == '-') {
+            on = false;
+          } else {
+            const int bit = ModifierBit(m);
+            if (bit == 0) {  // also the end of the pattern
+              Error(reCompUnrecognizedModifier);
+              return -1;
+            }
+            mods = on ? (mods | bit) : (mods & ~bit);
+          }
+          ++parse_;
+        }
+        ++parse_;
+        compileModifiers_ = mods;
+        return EmitNode(opComment);
+      }
+      ++parse_;
+      int groupFlags = 0;
+      const int ret = ParseReg(true, groupFlags);
+      if (ret < 0) return -1;
+      flags = groupFlags & (kHasWidth | kSpStart);
+      return ret;
+    }
+    case '*':
+    case '+':
+    case '?':
+      ++parse_;
+      Error(reCompQuantifierFollowsNothing);
+      return -1;
+    case '[': {
+      ++parse_;
+      const int ret = ParseClass();
+      if (ret < 0) return -1;
+      flags = kHasWidth | kSimple;
+      return ret;
+    }
+    case '\\': {
+      ++parse_;
+      const uint32_t e = Traits::Code(*parse_);
+      if (e == 0) {
+        Error(reCompTrailingBackSlash);
+        return -1;
+      }
+      if (e >= '1' && e <= '9') {
+        ++parse_;
+        const int ret = EmitNode(ci ? opBackRefCI : opBackRef);
+        EmitChar(e - '0');
+        flags = kHasWidth | kSimple;
+        return ret;
+      }
+      switch (e) {
+        case 'A': ++parse_; return EmitNode(opInputStart);
+        case 'Z': ++parse_; return EmitNode(opInputEnd);
+        case 'b': ++parse_; return EmitNode(opWordBoundary);
+        case 'B': ++parse_; return EmitNode(opNotWordBoundary);
+        case 'd': ++parse_; flags = kHasWidth | kSimple; return EmitNode(opDigit);
+        case 'D': ++parse_; flags = kHasWidth | kSimple; return EmitNode(opNonDigit);
+        case 'w': case 'W': case 's': case 'S': {
+          ++parse_;
+          flags = kHasWidth | kSimple;
+          if constexpr (Traits::kWide) {
+            return EmitNode(e == 'w' ? opWordChar : e == 'W' ? opNonWordChar
+                            : e == 's' ? opSpaceChar : opNonSpaceChar);
+          } else {
+            const String& list = (e == 'w' || e == 'W') ? wordChars_ : spaceChars_;
+            std::vector<uint32_t> members;
+            for (Char ch : list) members.push_back(Traits::Code(ch));
+            return EmitClassNode(members, e == 'W' || e == 'S', false);
+          }
+        }
+        default: {
+          const uint32_t code = ParseEscapedChar();
+          const int ret = EmitNode(ci ? opLiteralCI : opLiteral);
+          EmitChar(code);
+          EmitChar(0);
+          flags = kHasWidth | kSimple;
+          return ret;
+        }
+      }
+    }
+    default:
+      if (compileModifiers_ & kRegExprModX) {
+        if (IsXBlank(c)) {
+          while (IsXBlank(Traits::Code(*parse_))) ++parse_;
+          return EmitNode(opComment);
+        }
+        if (c == '#') {
+          while (*parse_ != 0 && Traits::Code(*parse_) != '\r' && Traits::Code(*parse_) != '\n') ++parse_;
+          while (Traits::Code(*parse_) == '\r' || Traits::Code(*parse_) == '\n') ++parse_;
+          return EmitNode(opComment);
+        }
+      }
+      return ParseLiteralRun(flags);
+  }
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::ComputeHints(int topFlags) {
+  using L = Layout<Char>;
+  const Char* prog = code_.data();
+  const Char* first = prog + 1;
+  const Char* afterFirst = L::Next(first);
+  if (!afterFirst || L::Op(afterFirst) != opEnd) return;  // more than one top-level branch
+  const Char* scan = L::Operand(first);
+  if (L::Op(scan) == opLiteral) {
+    firstChar_ = static_cast<int>(Traits::Code(L::Operand(scan)[0]));
+  } else if (L::Op(scan) == opInputStart) {
+    anchored_ = true;
+  }
+  if (topFlags & kSpStart) {
+    int bestLen = 0;
+    int bestPos = -1;
+    // The chain of a top-level branch has no cycles; the bound only guards the walk.
+    for (size_t guard = 0; scan && guard < code_.size(); ++guard, scan = L::Next(scan)) {
+      if (L::Op(scan) != opLiteral) continue;
+      const Char* lit = L::Operand(scan);
+      int len = 0;
+      while (lit[len] != 0) ++len;
+      if (len > 0 && len >= bestLen) {
+        bestLen = len;
+        bestPos = static_cast<int>(lit - prog);
+      }
+    }
+    requiredPos_ = bestPos;
+    requiredLen_ = bestPos >= 0 ? bestLen : 0;
+  }
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::MarkAll(uint8_t* set) {
+  std::memset(set, 1, 256);
+  firstHigh_ = true;
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::MarkUnit(uint8_t* set, Char c) {
+  const uint32_t u = Traits::Code(c);
+  if (u < 256) {
+    set[u] = 1;
+  } else {
+    firstHigh_ = true;
+  }
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::MarkCharSet(uint8_t* set, const TCharSet& chars, bool negated) {
+  for (uint32_t c = 0; c < 256; ++c) {
+    if ((chars.low[c] != 0) != negated) set[c] = 1;
+  }
+  if (negated || !chars.high.empty()) firstHigh_ = true;
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::AddAtomFirstChars(const Char* atom, uint8_t* set) {
+  using L = Layout<Char>;
+  const Char* opnd = L::Operand(atom);
+  const int op = L::Op(atom);
+  switch (op) {
+    case opLiteral:
+      MarkUnit(set, opnd[0]);
+      return;
+    case opLiteralCI:
+      MarkUnit(set, opnd[0]);
+      MarkUnit(set, Swap(opnd[0]));
+      return;
+    case opDigit:
+      for (uint32_t c = '0'; c <= '9'; ++c) set[c] = 1;
+      return;
+    case opNonDigit:
+      for (uint32_t c = 0; c < 256; ++c) {
+        if (!IsDigitCode(c)) set[c] = 1;
+      }
+      firstHigh_ = true;
+      return;
+    default:
+      break;
+  }
+  if constexpr (Traits::kWide) {
+    switch (op) {
+      case opAnyOf:
+      case opNoneOf:
+      case opAnyOfCI:
+      case opNoneOfCI: {
+        const bool ci = op == opAnyOfCI || op == opNoneOfCI;
+        const bool negated = op == opNoneOf || op == opNoneOfCI;
+        for (uint32_t c = 0; c < 256; ++c) {
+          const Char ch = static_cast<Char>(c);
+          const bool member = ClassHas(atom, ch) || (ci && ClassHas(atom, Swap(ch)));
+          if (member != negated) set[c] = 1;
+        }
+        // Units of 256 and more are not looked at one by one: any of them may start.
+        const TClassAccel& a = accel_[static_cast<size_t>(accelIndex_[static_cast<size_t>(atom - code_.data())])];
+        if (negated || ci || a.hasHigh) firstHigh_ = true;
+        return;
+      }
+      case opWordChar:
+      case opNonWordChar:
+        MarkCharSet(set, wordSet_, op == opNonWordChar);
+        return;
+      case opSpaceChar:
+      case opNonSpaceChar:
+        MarkCharSet(set, spaceSet_, op == opNonSpaceChar);
+        return;
+      default:
+        break;
+    }
+  } else {
+    switch (op) {
+      case opAnyOfTiny:
+        for (int i = 0; i < 3; ++i) set[Traits::Code(opnd[i])] = 1;
+        return;
+      case opNoneOfTiny:
+        for (uint32_t c = 0; c < 256; ++c) {
+          if (c != Traits::Code(opnd[0]) && c != Traits::Code(opnd[1]) && c != Traits::Code(opnd[2])) set[c] = 1;
+        }
+        return;
+      case opAnyOfBitmap:
+        for (uint32_t c = 0; c < 256; ++c) {
+          if ((Traits::Code(opnd[c >> 3]) >> (c & 7)) & 1) set[c] = 1;
+        }
+        return;
+      default:
+        break;
+    }
+  }
+  MarkAll(set);  // any character, backreferences and anything unexpected
+}
+
+template <class Traits>
+bool TRegExprEngine<Traits>::IsAtomNode(int op) {
+  switch (op) {
+    case opLiteral: case opLiteralCI: case opDigit: case opNonDigit:
+    case opAnyOf: case opNoneOf: case opAnyOfCI: case opNoneOfCI:
+    case opWordChar: case opNonWordChar: case opSpaceChar: case opNonSpaceChar:
+    case opAnyOfTiny: case opNoneOfTiny: case opAnyOfBitmap:
+      return true;
+    default:
+      return false;
+  }
+}
+
+template <class Traits>
+bool TRegExprEngine<Traits>::AddFirstChars(const Char* scan, uint8_t* set, int budget) {
+  using L = Layout<Char>;
+  // Returns false once the walk ran out of its budget (the set is then full).
+  while (scan) {
+    if (--budget < 0) {
+      MarkAll(set);
+      return false;
+    }
+    const Char* next = L::Next(scan);
+    const int op = L::Op(scan);
+    if (IsAtomNode(op)) {
+      AddAtomFirstChars(scan, set);
+      return true;
+    }
+    switch (op) {
+      case opEnd:
+      case opAnyChar:
+      case opAnyButLineBreak:
+      case opBackRef:
+      case opBackRefCI:
+        MarkAll(set);
+        return true;
+      case opInputStart:
+      case opLineStart:
+      case opWordBoundary:
+      case opNotWordBoundary:
+      case opJumpBack:
+      case opEmpty:
+      case opComment:
+      case opLoopEntry:
+        scan = next;
+        continue;
+      case opInputEnd:
+        set[0] = 1;
+        return true;
+      case opLineEnd:
+        set[0] = 1;
+        MarkCharSet(set, separators_, false);
+        return true;
+      case opAlternative:
+        if (!next || L::Op(next) != opAlternative) {
+          scan = L::Operand(scan);
+          continue;
+        }
+        for (const Char* a = scan; a && L::Op(a) == opAlternative; a = L::Next(a)) {
+          if (!AddFirstChars(L::Operand(a), set, budget / 2)) return false;
+        }
+        return true;
+      case opStar:
+      case opStarLazy:
+        AddAtomFirstChars(L::Operand(scan), set);
+        scan = next;
+        continue;
+      case opPlus:
+      case opPlusLazy:
+        AddAtomFirstChars(L::Operand(scan), set);
+        return true;
+      case opRepeat:
+      case opRepeatLazy: {
+        const Char* opnd = L::Operand(scan);
+        AddAtomFirstChars(opnd + 2 * L::kInt, set);
+        if (L::ReadInt(opnd) > 0) return true;
+        scan = next;
+        continue;
+      }
+      case opLoop:
+      case opLoopLazy: {
+        const Char* opnd = L::Operand(scan);
+        if (!AddFirstChars(scan + L::ReadInt(opnd + 2 * L::kInt), set, budget / 2)) return false;
+        if (L::ReadInt(opnd) != 0) return true;
+        scan = next;
+        continue;
+      }
+      default:
+        if ((op > opGroupOpen && op < opGroupOpen + kRegExprSubExpressions) ||
+            (op > opGroupClose && op < opGroupClose + kRegExprSubExpressions)) {
+          scan = next;
+          continue;
+        }
+        Error(reMatchUndefinedOpcode);
+        MarkAll(set);
+        return false;
+    }
+  }
+  return true;
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::ComputeFirstCharSet() {
+  std::memset(firstSet_, 0, sizeof firstSet_);
+  firstHigh_ = false;
+  AddFirstChars(code_.data() + 1, firstSet_, kFirstSetWalkBudget);
+  firstSetAll_ = firstHigh_ || !Traits::kWide;
+  for (uint8_t b : firstSet_) {
+    if (!b) {
+      firstSetAll_ = false;
+      break;
+    }
+  }
+}
+
+template <class Traits>
+int TRegExprEngine<Traits>::NodeSize(const Char* node) const {
+  using L = Layout<Char>;
+  const Char* opnd = L::Operand(node);
+  switch (L::Op(node)) {
+    case opAnyOf:
+    case opNoneOf:
+    case opAnyOfCI:
+    case opNoneOfCI:
+    case opLiteral:
+    case opLiteralCI: {
+      int n = 0;
+      while (opnd[n] != 0) ++n;
+      return L::kHdr + n + 1;
+    }
+    case opRepeat:
+    case opRepeatLazy:
+      return L::kHdr + 2 * L::kInt;
+    case opLoop:
+    case opLoopLazy:
+      return L::kHdr + 3 * L::kInt;
+    case opAnyOfTiny:
+    case opNoneOfTiny:
+      return L::kHdr + 3;
+    case opAnyOfBitmap:
+      return L::kHdr + 32;
+    case opBackRef:
+    case opBackRefCI:
+      return L::kHdr + 1;
+    default:
+      return L::kHdr;
+  }
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::BuildAccelerators() {
+  using L = Layout<Char>;
+  accel_.clear();
+  accelIndex_.assign(code_.size(), -1);
+  const Char* prog = code_.data();
+  for (size_t at = 1; at < code_.size();) {
+    const Char* node = prog + at;
+    const int op = L::Op(node);
+    if (op == opAnyOf || op == opNoneOf || op == opAnyOfCI || op == opNoneOfCI) {
+      TClassAccel a;
+      a.members = static_cast<int>(at) + L::kHdr;
+      for (const Char* m = L::Operand(node); *m != 0; ++m) {
+        const uint32_t u = Traits::Code(*m);
+        if (u < 256) {
+          a.low[u] = 1;
+        } else {
+          a.hasHigh = true;
+        }
+      }
+      accelIndex_[at] = static_cast<int32_t>(accel_.size());
+      accel_.push_back(a);
+    }
+    at += static_cast<size_t>(NodeSize(node));
+  }
+}
+
+template <class Traits>
+std::vector<TRegExprNodeInfo> TRegExprEngine<Traits>::Nodes() const {
+  using L = Layout<Char>;
+  std::vector<TRegExprNodeInfo> out;
+  const Char* prog = code_.data();
+  for (size_t at = 1; at < code_.size();) {
+    const Char* node = prog + at;
+    TRegExprNodeInfo info;
+    info.offset = static_cast<int>(at);
+    info.op = L::Op(node);
+    const int32_t d = L::ReadInt(node + 1);
+    info.next = d == 0 ? -1 : static_cast<int>(at) + d;
+    const Char* opnd = L::Operand(node);
+    switch (info.op) {
+      case opAnyOf: case opNoneOf: case opAnyOfCI: case opNoneOfCI: case opLiteral: case opLiteralCI:
+        for (const Char* p = opnd; *p != 0; ++p) info.text += static_cast<char16_t>(Traits::Code(*p));
+        break;
+      case opAnyOfTiny: case opNoneOfTiny:
+        for (int i = 0; i < 3; ++i) info.text += static_cast<char16_t>(Traits::Code(opnd[i]));
+        break;
+      case opAnyOfBitmap:
+        info.bitmap.resize(256);
+        for (uint32_t c = 0; c < 256; ++c) info.bitmap[c] = ((Traits::Code(opnd[c >> 3]) >> (c & 7)) & 1) != 0;
+        break;
+      case opRepeat: case opRepeatLazy:
+        info.min = L::ReadInt(opnd);
+        info.max = L::ReadInt(opnd + L::kInt);
+        break;
+      case opLoop: case opLoopLazy:
+        info.min = L::ReadInt(opnd);
+        info.max = L::ReadInt(opnd + L::kInt);
+        info.back = static_cast<int>(at) + L::ReadInt(opnd + 2 * L::kInt);
+        break;
+      case opBackRef: case opBackRefCI:
+        info.group = static_cast<int>(Traits::Code(opnd[0]));
+        break;
+      default:
+        if (info.op > opGroupOpen && info.op < opGroupOpen + kRegExprSubExpressions) info.group = info.op - opGroupOpen;
+        if (info.op > opGroupClose && info.op < opGroupClose + kRegExprSubExpressions) info.group = info.op - opGroupClose;
+        break;
+    }
+    out.push_back(std::move(info));
+    at += static_cast<size_t>(NodeSize(node));
+  }
+  return out;
+}
+
+template <class Traits>
+std::string TRegExprEngine<Traits>::DumpProgram() const {
+  if (code_.empty()) return std::string();
+  std::string out;
+  char buf[64];
+  for (const TRegExprNodeInfo& n : Nodes()) {
+    std::snprintf(buf, sizeof buf, "%5d: %s", n.offset, OpName(n.op));
+    out += buf;
+    if (n.group > 0) out += std::to_string(n.group);
+    if (!n.text.empty() || n.op == opLiteral || n.op == opLiteralCI) {
+      out += " \"";
+      for (char16_t c : n.text) AppendCodeForDump(out, c);
+      out += '"';
+    }
+    if (!n.bitmap.empty()) {
+      out += " [";
+      for (uint32_t c = 0; c < 256; ++c) {
+        if (n.bitmap[c]) AppendCodeForDump(out, c);
+      }
+      out += ']';
+    }
+    if (n.op == opRepeat || n.op == opRepeatLazy || n.op == opLoop || n.op == opLoopLazy) {
+      out += " {" + std::to_string(n.min) + "," + std::to_string(n.max) + "}";
+    }
+    if (n.back >= 0) out += " back " + std::to_string(n.back);
+    out += n.next >= 0 ? " -> " + std::to_string(n.next) : std::string(" -> none");
+    out += '\n';
+  }
+  char hints[96];
+  std::snprintf(hints, sizeof hints, "first char %d, anchored %d, required literal length %d\n",
+                firstChar_, anchored_ ? 1 : 0, requiredLen_);
+  out += hints;
+  return out;
+}
+
+template <class Traits>
+typename TRegExprEngine<Traits>::String TRegExprEngine<Traits>::RequiredLiteral() const {
+  if (requiredPos_ < 0 || requiredLen_ <= 0) return String();
+  return String(code_.data() + requiredPos_, static_cast<size_t>(requiredLen_));
+}
+
+template <class Traits>
+std::vector<bool> TRegExprEngine<Traits>::FirstCharSet() const {
+  if constexpr (Traits::kWide) {
+    return {};
+  } else {
+    std::vector<bool> out(256, true);
+    if (!code_.empty() && !firstSetAll_) {
+      for (int c = 0; c < 256; ++c) out[static_cast<size_t>(c)] = firstSet_[c] != 0;
+    }
+    return out;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Matcher
+
+template <class Traits>
+bool TRegExprEngine<Traits>::CheckProgram() {
+  if (!code_.empty() && modifiers_ != programModifiers_) DropProgram();
+  if (code_.empty()) Compile();
+  if (code_.empty()) return false;
+  if (Traits::Code(code_[0]) != static_cast<uint32_t>(kRegExprMagic)) {
+    Error(reMatchBadMagic);
+    return false;
+  }
+  return true;
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::StoreSubject(StringView subject) {
+  const size_t nul = subject.find(Char(0));
+  if (nul != StringView::npos) subject = subject.substr(0, nul);
+  subject_.assign(subject.data(), subject.size());
+  hasSubject_ = true;
+  start_ = subject_.c_str();
+  end_ = start_ + subject_.size();
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::ClearGroups() {
+  std::fill(std::begin(startp_), std::end(startp_), nullptr);
+  std::fill(std::begin(endp_), std::end(endp_), nullptr);
+}
+
+template <class Traits>
+bool TRegExprEngine<Traits>::Exec(StringView subject) {
+  StoreSubject(subject);
+  return ExecFrom(1);
+}
+
+template <class Traits>
+bool TRegExprEngine<Traits>::ExecNext() {
+  if (!startp_[0] || !endp_[0]) {
+    Error(reMatchExecNextWithoutExec);
+    return false;
+  }
+  int offset = static_cast<int>(endp_[0] - start_) + 1;
+  if (endp_[0] == startp_[0]) ++offset;
+  return ExecFrom(offset);
+}
+
+template <class Traits>
+bool TRegExprEngine<Traits>::FindRequired(const Char* from) const {
+  const StringView hay(from, static_cast<size_t>(end_ - from));
+  const StringView lit(code_.data() + requiredPos_, static_cast<size_t>(requiredLen_));
+  return hay.find(lit) != StringView::npos;
+}
+
+template <class Traits>
+bool TRegExprEngine<Traits>::ExecFrom(int offset) {
+  ClearGroups();
+  if (!CheckProgram()) return false;
+  if (!hasSubject_) {
+    Error(reMatchNoSubject);
+    return false;
+  }
+  const ptrdiff_t len = end_ - start_;
+  if (offset < 1) {
+    Error(reMatchOffsetBelowOne);
+    return false;
+  }
+  if (offset > len + 1) return false;
+  if (budgetExhausted_) return false;
+  const Char* s = start_ + (offset - 1);
+  if (requiredLen_ > 0 && !FindRequired(s)) return false;
+  loopDepth_ = 0;
+  stepsLeft_ = stepBudget_;
+  searchAborted_ = false;
+  attemptAborted_ = false;
+  if (anchored_) return Attempt(s);
+  if (firstChar_ >= 0) {
+    const Char c = static_cast<Char>(firstChar_);
+    for (const Char* p = s;;) {
+      if (c == Char(0)) {
+        p = end_;
+      } else {
+        const size_t at = StringView(p, static_cast<size_t>(end_ - p)).find(c);
+        if (at == StringView::npos) return false;
+        p += at;
+      }
+      if (Attempt(p)) return true;
+      if (searchAborted_ || p == end_) return false;
+      ++p;
+    }
+  }
+  if (!firstSetAll_) {
+    for (const Char* p = s;; ++p) {
+      const uint32_t u = Traits::Code(*p);
+      bool candidate;
+      if constexpr (Traits::kWide) {
+        candidate = u < 256 ? firstSet_[u] != 0 : firstHigh_;
+      } else {
+        candidate = firstSet_[u] != 0;
+      }
+      if (candidate) {
+        if (Attempt(p)) return true;
+        if (searchAborted_) return false;
+      }
+      if (p == end_) return false;
+    }
+  }
+  for (const Char* p = s;; ++p) {
+    if (Attempt(p)) return true;
+    if (searchAborted_ || p == end_) return false;
+  }
+}
+
+template <class Traits>
+bool TRegExprEngine<Traits>::Attempt(const Char* p) {
+  pos_ = p;
+  depth_ = 0;
+  if (MatchPrim(code_.data() + 1)) {
+    startp_[0] = p;
+    endp_[0] = pos_;
+    return true;
+  }
+  if (attemptAborted_) {  // too deep: this attempt failed, the search goes on
+    attemptAborted_ = false;
+    stepsLeft_ = stepsSaved_;
+    loopDepth_ = 0;
+    ClearGroups();
+  }
+  return false;
+}
+
+template <class Traits>
+bool TRegExprEngine<Traits>::StepsExhausted() {
+  if (!attemptAborted_ && !searchAborted_) {
+    searchAborted_ = true;
+    budgetExhausted_ = true;
+    Error(reMatchStepBudgetExceeded);
+  }
+  return false;
+}
+
+template <class Traits>
+bool TRegExprEngine<Traits>::ClassHas(const Char* node, Char c) const {
+  const TClassAccel& a = accel_[static_cast<size_t>(accelIndex_[static_cast<size_t>(node - code_.data())])];
+  const uint32_t u = Traits::Code(c);
+  if (u < 256) return a.low[u] != 0;
+  if (!a.hasHigh) return false;
+  for (const Char* m = code_.data() + a.members; *m != 0; ++m) {
+    if (*m == c) return true;
+  }
+  return false;
+}
+
+template <class Traits>
+ptrdiff_t TRegExprEngine<Traits>::CountRepeats(const Char* atom, ptrdiff_t min, ptrdiff_t max,
+                                               ptrdiff_t& step) {
+  using L = Layout<Char>;
+  const Char* p = pos_;
+  const ptrdiff_t limit = std::min<ptrdiff_t>(max, end_ - p);
+  const Char* opnd = L::Operand(atom);
+  ptrdiff_t n = 0;
+  step = 1;
+  switch (L::Op(atom)) {
+    case opAnyChar:
+      return limit;
+    case opLiteral: {
+      const Char c = opnd[0];
+      while (n < limit && p[n] == c) ++n;
+      return n;
+    }
+    case opLiteralCI: {
+      const Char c = opnd[0];
+      const Char s = Swap(c);
+      while (n < limit && (p[n] == c || p[n] == s)) ++n;
+      return n;
+    }
+    case opDigit:
+      while (n < limit && IsDigitCode(Traits::Code(p[n]))) ++n;
+      return n;
+    case opNonDigit:
+      while (n < limit && !IsDigitCode(Traits::Code(p[n]))) ++n;
+      return n;
+    case opAnyOfTiny:
+      while (n < limit && (p[n] == opnd[0] || p[n] == opnd[1] || p[n] == opnd[2])) ++n;
+      return n;
+    case opNoneOfTiny:
+      while (n < limit && p[n] != opnd[0] && p[n] != opnd[1] && p[n] != opnd[2]) ++n;
+      return n;
+    case opAnyOfBitmap:
+      while (n < limit) {
+        const uint32_t c = Traits::Code(p[n]);
+        if (!((Traits::Code(opnd[c >> 3]) >> (c & 7)) & 1)) break;
+        ++n;
+      }
+      return n;
+    case opBackRef:
+    case opBackRefCI: {
+      // Whole copies of the group's text; an empty group yields its minimum
+      // number of zero-width copies.
+      const int g = static_cast<int>(Traits::Code(opnd[0]));
+      if (g <= 0 || g >= kRegExprSubExpressions || !startp_[g] || !endp_[g] || endp_[g] < startp_[g]) return 0;
+      const Char* gs = startp_[g];
+      const ptrdiff_t glen = endp_[g] - gs;
+      if (glen == 0) {
+        step = 0;
+        return min;
+      }
+      step = glen;
+      const bool ci = L::Op(atom) == opBackRefCI;
+      const Char* q = p;
+      while (n < max && end_ - q >= glen) {
+        ptrdiff_t i = 0;
+        for (; i < glen; ++i) {
+          if (q[i] != gs[i] && !(ci && q[i] == Swap(gs[i]))) break;
+        }
+        if (i < glen) break;
+        q += glen;
+        ++n;
+      }
+      return n;
+    }
+    default:
+      break;
+  }
+  if constexpr (Traits::kWide) {
+    switch (L::Op(atom)) {
+      case opAnyOf:
+        while (n < limit && ClassHas(atom, p[n])) ++n;
+        return n;
+      case opNoneOf:
+        while (n < limit && !ClassHas(atom, p[n])) ++n;
+        return n;
+      case opAnyOfCI:
+        while (n < limit && (ClassHas(atom, p[n]) || ClassHas(atom, Swap(p[n])))) ++n;
+        return n;
+      case opNoneOfCI:
+        while (n < limit && !ClassHas(atom, p[n]) && !ClassHas(atom, Swap(p[n]))) ++n;
+        return n;
+      case opWordChar:
+        while (n < limit && IsWordChar(p[n])) ++n;
+        return n;
+      case opNonWordChar:
+        while (n < limit && !IsWordChar(p[n])) ++n;
+        return n;
+      case opSpaceChar:
+        while (n < limit && spaceSet_.Has(p[n])) ++n;
+        return n;
+      case opNonSpaceChar:
+        while (n < limit && !spaceSet_.Has(p[n])) ++n;
+        return n;
+      default:
+        break;
+    }
+  }
+  Error(reMatchRepeatOfNonRepeatable);
+  return 0;
+}
+
+template <class Traits>
+bool TRegExprEngine<Traits>::MatchPrim(const Char* scan) {
+  using L = Layout<Char>;
+  if (depth_ >= kRegExprMaxMatchDepth) {
+    if (!attemptAborted_ && !searchAborted_) {
+      attemptAborted_ = true;
+      stepsSaved_ = stepsLeft_;
+      stepsLeft_ = -1;  // every further node visit fails at once while the attempt unwinds
+      Error(reMatchRecursionTooDeep);
+    }
+    return false;
+  }
+  struct DepthGuard {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+  } guard(depth_);
+
+  for (;;) {
+    if (!scan) {
+      Error(reMatchChainWithoutEnd);
+      return false;
+    }
+    if (--stepsLeft_ < 0) return StepsExhausted();
+    const Char* next = L::Next(scan);
+    const int op = L::Op(scan);
+    switch (op) {
+      case opEnd:
+        return true;
+      case opInputStart:
+        if (pos_ != start_) return false;
+        break;
+      case opInputEnd:
+        if (pos_ != end_) return false;
+        break;
+      case opAnyChar:
+        if (pos_ == end_) return false;
+        ++pos_;
+        break;
+      case opLiteral: {
+        const Char* lit = L::Operand(scan);
+        // Literal characters are never NUL, so the subject's NUL stops the
+        // comparison at the end at the latest.
+        if (lit[0] != 0) {
+          if (*pos_ != lit[0]) return false;
+          ptrdiff_t n = 1;
+          for (; lit[n] != 0; ++n) {
+            if (pos_[n] != lit[n]) return false;
+          }
+          pos_ += n;
+        }
+        break;
+      }
+      case opLiteralCI: {
+        const Char* lit = L::Operand(scan);
+        ptrdiff_t n = 0;
+        for (; lit[n] != 0; ++n) {
+          if (pos_ + n >= end_) return false;
+          const Char s = pos_[n];
+          if (s != lit[n] && s != Swap(lit[n])) return false;
+        }
+        pos_ += n;
+        break;
+      }
+      case opDigit:
+        if (pos_ == end_ || !IsDigitCode(Traits::Code(*pos_))) return false;
+        ++pos_;
+        break;
+      case opNonDigit:
+        if (pos_ == end_ || IsDigitCode(Traits::Code(*pos_))) return false;
+        ++pos_;
+        break;
+      case opBackRef:
+      case opBackRefCI: {
+        const int g = static_cast<int>(Traits::Code(L::Operand(scan)[0]));
+        if (g <= 0 || g >= kRegExprSubExpressions) {
+          Error(reMatchUndefinedOpcode);
+          return false;
+        }
+        const Char* gs = startp_[g];
+        const Char* ge = endp_[g];
+        if (!gs || !ge || ge < gs) return false;
+        const ptrdiff_t glen = ge - gs;
+        if (end_ - pos_ < glen) return false;
+        const bool ci = op == opBackRefCI;
+        for (ptrdiff_t i = 0; i < glen; ++i) {
+          if (pos_[i] != gs[i] && !(ci && pos_[i] == Swap(gs[i]))) return false;
+        }
+        pos_ += glen;
+        break;
+      }
+      case opLineStart: {
+        bool ok = pos_ == start_;
+        if (!ok && pairSet_ && pos_ - start_ >= 2 && pos_[-2] == pairHead_ && pos_[-1] == pairTail_) ok = true;
+        if (!ok && pos_ > start_ && IsSeparator(pos_[-1]) &&
+            !(pairSet_ && pos_[-1] == pairHead_ && pos_ < end_ && *pos_ == pairTail_)) {
+          ok = true;
+        }
+        if (!ok) return false;
+        break;
+      }
+      case opLineEnd: {
+        if (pos_ != end_) {
+          if (pairSet_ && *pos_ == pairHead_ && pos_[1] == pairTail_) {
+            // the end of a line before a paired break
+          } else if (pairSet_ && *pos_ == pairTail_ && pos_ > start_ && pos_[-1] == pairHead_) {
+            return false;
+          } else if (!IsSeparator(*pos_)) {
+            return false;
+          }
+        }
+        break;
+      }
+      case opAnyButLineBreak:
+        if (pos_ == end_) return false;
+        if (pairSet_ && *pos_ == pairHead_ && pos_[1] == pairTail_) return false;
+        if (IsSeparator(*pos_)) return false;
+        ++pos_;
+        break;
+      case opWordBoundary:
+      case opNotWordBoundary: {
+        const bool before = pos_ > start_ && IsWordChar(pos_[-1]);
+        const bool after = pos_ < end_ && IsWordChar(*pos_);
+        if ((before != after) != (op == opWordBoundary)) return false;
+        break;
+      }
+      case opEmpty:
+      case opComment:
+      case opJumpBack:
+        break;
+      case opAlternative: {
+        if (!next || L::Op(next) != opAlternative) {
+          next = L::Operand(scan);  // a single alternative: no choice to make
+          break;
+        }
+        const Char* save = pos_;
+        do {
+          if (MatchPrim(L::Operand(scan))) return true;
+          if (stepsLeft_ < 0) return false;
+          pos_ = save;
+          scan = L::Next(scan);
+        } while (scan && L::Op(scan) == opAlternative);
+        return false;
+      }
+      case opStar:
+      case opPlus:
+      case opRepeat:
+      case opStarLazy:
+      case opPlusLazy:
+      case opRepeatLazy: {
+        const Char* atom = L::Operand(scan);
+        int32_t min = 0;
+        int32_t max = kRegExprInfinite;
+        if (op == opPlus || op == opPlusLazy) {
+          min = 1;
+        } else if (op == opRepeat || op == opRepeatLazy) {
+          min = L::ReadInt(atom);
+          max = L::ReadInt(atom + L::kInt);
+          atom += 2 * L::kInt;
+        }
+        const bool hasFollow = next && L::Op(next) == opLiteral;
+        const Char follow = hasFollow ? L::Operand(next)[0] : Char(0);
+        const Char* from = pos_;
+        ptrdiff_t step = 1;
+        ptrdiff_t count = CountRepeats(atom, min, max, step);
+        if (op == opStarLazy || op == opPlusLazy || op == opRepeatLazy) {
+          for (ptrdiff_t k = min; k <= count; ++k) {
+            pos_ = from + k * step;
+            if (!hasFollow || *pos_ == follow) {
+              if (MatchPrim(next)) return true;
+              if (stepsLeft_ < 0) return false;
+            }
+          }
+          return false;
+        }
+        for (; count >= min; --count) {
+          pos_ = from + count * step;
+          if (!hasFollow || *pos_ == follow) {
+            if (MatchPrim(next)) return true;
+            if (stepsLeft_ < 0) return false;
+          }
+        }
+        return false;
+      }
+      case opLoopEntry: {
+        if (loopDepth_ >= kRegExprLoopStackSize) {
+          Error(reMatchLoopStackExceeded);
+          return false;
+        }
+        const Char* save = pos_;
+        ++loopDepth_;
+        const int old = loopStack_[loopDepth_];
+        loopStack_[loopDepth_] = 0;
+        if (MatchPrim(next)) return true;
+        loopStack_[loopDepth_] = old;
+        --loopDepth_;
+        pos_ = save;
+        return false;
+      }
+      case opLoop:
+      case opLoopLazy: {
+        // Every failing path leaves the counter, the depth and the position
+        // as it found them, so that an alternative tried afterwards sees the
+        // loop state of its own path.
+        if (loopDepth_ <= 0) {
+          Error(reMatchLoopWithoutEntry);
+          return false;
+        }
+        const Char* opnd = L::Operand(scan);
+        const int32_t min = L::ReadInt(opnd);
+        const int32_t max = L::ReadInt(opnd + L::kInt);
+        const Char* atom = scan + L::ReadInt(opnd + 2 * L::kInt);
+        const int d = loopDepth_;
+        const int c = loopStack_[d];
+        const Char* save = pos_;
+        if (c < min) {
+          loopStack_[d] = c + 1;
+          if (MatchPrim(atom)) return true;
+          loopStack_[d] = c;
+          pos_ = save;
+          return false;
+        }
+        if (op == opLoop) {
+          if (c < max) {
+            loopStack_[d] = c + 1;
+            if (MatchPrim(atom)) return true;
+            loopStack_[d] = c;
+            pos_ = save;
+            if (stepsLeft_ < 0) return false;
+          }
+          loopDepth_ = d - 1;  // leave the loop
+          if (MatchPrim(next)) return true;
+          loopDepth_ = d;
+          pos_ = save;
+          return false;
+        }
+        loopDepth_ = d - 1;  // lazy: try to leave the loop first
+        if (MatchPrim(next)) return true;
+        loopDepth_ = d;
+        pos_ = save;
+        if (stepsLeft_ < 0) return false;
+        if (c < max) {
+          loopStack_[d] = c + 1;
+          if (MatchPrim(atom)) return true;
+          loopStack_[d] = c;
+          pos_ = save;
+        }
+        return false;
+      }
+      default: {
+        if (op > opGroupOpen && op < opGroupOpen + kRegExprSubExpressions) {
+          const int g = op - opGroupOpen;
+          const Char* saved = startp_[g];
+          startp_[g] = pos_;
+          if (MatchPrim(next)) return true;
+          startp_[g] = saved;
+          return false;
+        }
+        if (op > opGroupClose && op < opGroupClose + kRegExprSubExpressions) {
+          const int g = op - opGroupClose;
+          const Char* saved = endp_[g];
+          endp_[g] = pos_;
+          if (MatchPrim(next)) return true;
+          endp_[g] = saved;
+          return false;
+        }
+        bool handled = false;
+        if constexpr (Traits::kWide) {
+          handled = true;
+          const bool atEnd = pos_ == end_;
+          switch (op) {
+            case opAnyOf:
+              if (atEnd || !ClassHas(scan, *pos_)) return false;
+              break;
+            case opNoneOf:
+              if (atEnd || ClassHas(scan, *pos_)) return false;
+              break;
+            case opAnyOfCI:
+              if (atEnd || !(ClassHas(scan, *pos_) || ClassHas(scan, Swap(*pos_)))) return false;
+              break;
+            case opNoneOfCI:
+              if (atEnd || ClassHas(scan, *pos_) || ClassHas(scan, Swap(*pos_))) return false;
+              break;
+            case opWordChar:
+              if (atEnd || !IsWordChar(*pos_)) return false;
+              break;
+            case opNonWordChar:
+              if (atEnd || IsWordChar(*pos_)) return false;
+              break;
+            case opSpaceChar:
+              if (atEnd || !spaceSet_.Has(*pos_)) return false;
+              break;
+            case opNonSpaceChar:
+              if (atEnd || spaceSet_.Has(*pos_)) return false;
+              break;
+            default:
+              handled = false;
+              break;
+          }
+        } else {
+          handled = true;
+          const Char* opnd = L::Operand(scan);
+          const bool atEnd = pos_ == end_;
+          switch (op) {
+            case opAnyOfTiny:
+              if (atEnd || (*pos_ != opnd[0] && *pos_ != opnd[1] && *pos_ != opnd[2])) return false;
+              break;
+            case opNoneOfTiny:
+              if (atEnd || *pos_ == opnd[0] || *pos_ == opnd[1] || *pos_ == opnd[2]) return false;
+              break;
+            case opAnyOfBitmap: {
+              if (atEnd) return false;
+              const uint32_t c = Traits::Code(*pos_);
+              if (!((Traits::Code(opnd[c >> 3]) >> (c & 7)) & 1)) return false;
+              break;
+            }
+            default:
+              handled = false;
+              break;
+          }
+        }
+        if (!handled) {
+          Error(reMatchUndefinedOpcode);
+          return false;
+        }
+        ++pos_;
+        break;
+      }
+    }
+    scan = next;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Results and substitution
+
+template <class Traits>
+int TRegExprEngine<Traits>::MatchPos(int n) const {
+  if (n < 0 || n >= kRegExprSubExpressions || !hasSubject_ || !startp_[n] || !endp_[n]) return -1;
+  return static_cast<int>(startp_[n] - start_) + 1;
+}
+
+template <class Traits>
+int TRegExprEngine<Traits>::MatchLen(int n) const {
+  if (n < 0 || n >= kRegExprSubExpressions || !hasSubject_ || !startp_[n] || !endp_[n]) return -1;
+  return static_cast<int>(endp_[n] - startp_[n]);
+}
+
+template <class Traits>
+typename TRegExprEngine<Traits>::String TRegExprEngine<Traits>::Match(int n) const {
+  if (MatchPos(n) < 0 || endp_[n] < startp_[n]) return String();
+  return String(startp_[n], static_cast<size_t>(endp_[n] - startp_[n]));
+}
+
+template <class Traits>
+typename TRegExprEngine<Traits>::String TRegExprEngine<Traits>::Substitute(StringView tmpl) {
+  if (!CheckProgram()) return String();
+  if (!hasSubject_) {
+    Error(reMatchNoSubject);
+    return String();
+  }
+  String out;
+  const size_t n = tmpl.size();
+  for (size_t i = 0; i < n;) {
+    const uint32_t c = Traits::Code(tmpl[i]);
+    if (c == '$') {
+      size_t j = i + 1;
+      const bool brace = j < n && Traits::Code(tmpl[j]) == '{';
+      if (brace) ++j;
+      int group = -1;
+      bool reference = false;
+      if (j < n && Traits::Code(tmpl[j]) == '&') {
+        group = 0;
+        reference = true;
+        ++j;
+      } else if (j < n && IsDigitCode(Traits::Code(tmpl[j]))) {
+        group = 0;
+        reference = true;
+        for (; j < n && IsDigitCode(Traits::Code(tmpl[j])); ++j) {
+          // Numbers from kRegExprSubExpressions up give nothing; stop growing there.
+          if (group < kRegExprSubExpressions) group = group * 10 + static_cast<int>(Traits::Code(tmpl[j]) - '0');
+        }
+      } else if (brace) {
+        group = 0;  // "${}" is the whole match
+        reference = true;
+      }
+      if (reference && brace) {
+        if (j < n && Traits::Code(tmpl[j]) == '}') {
+          ++j;
+        } else {
+          reference = false;
+        }
+      }
+      if (reference) {
+        if (group >= 0 && group < kRegExprSubExpressions && startp_[group] && endp_[group] &&
+            endp_[group] >= startp_[group]) {
+          out.append(startp_[group], static_cast<size_t>(endp_[group] - startp_[group]));
+        }
+        i = j;
+        continue;
+      }
+      out += tmpl[i];
+      ++i;
+      continue;
+    }
+    if (c == '\\' && i + 1 < n) {
+      out += tmpl[i + 1];
+      i += 2;
+      continue;
+    }
+    out += tmpl[i];
+    ++i;
+  }
+  return out;
+}
+
+template class TRegExprEngine<TRegExprTraitsA>;
+template class TRegExprEngine<TRegExprTraitsW>;
+
+// ---------------------------------------------------------------------------
+// UTF conversions
+
+std::u16string RegExprUtf8ToUtf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  size_t i = 0;
+  while (i < n) {
+    const unsigned char b = s[i];
+    if (b < 0x80) {
+      out += static_cast<char16_t>(b);
+      ++i;
+      continue;
+    }
+    // Expected length and the allowed range of the second byte (rejects
+    // overlong forms, surrogates and values above U+10FFFF).
+    int len = 0;
+    uint32_t cp = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+      len = 2;
+      cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      len = 3;
+      cp = b & 0x0F;
+      if (b == 0xE0) lo = 0xA0;
+      if (b == 0xED) hi = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      len = 4;
+      cp = b & 0x07;
+      if (b == 0xF0) lo = 0x90;
+      if (b == 0xF4) hi = 0x8F;
+    } else {
+      out += u'\uFFFD';
+      ++i;
+      continue;
+    }
+    size_t k = 1;
+    for (; k < static_cast<size_t>(len); ++k) {
+      if (i + k >= n) break;
+      const unsigned char t = s[i + k];
+      const unsigned char tlo = k == 1 ? lo : 0x80;
+      const unsigned char thi = k == 1 ? hi : 0xBF;
+      if (t < tlo || t > thi) break;
+      cp = (cp << 6) | (t & 0x3F);
+    }
+    if (k < static_cast<size_t>(len)) {
+      out += u'\uFFFD';  // one replacement for the maximal valid prefix
+      i += k;
+      continue;
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (cp >> 10));
+      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(cp);
+    }
+    i += static_cast<size_t>(len);
+  }
+  return out;
+}
+
+std::string RegExprUtf16ToUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  const size_t n = text.size();
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t cp = text[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
+}  // namespace tally

@@ -1,0 +1,438 @@
+#pragma once
+// The regular-expression engine shared by the byte build (TRegExprA) and the
+// UTF-16 build (TRegExprW).
+//
+// One template, TRegExprEngine<Traits>, compiles a pattern into a program of
+// linked nodes (a buffer of code units that starts with the magic unit 216)
+// and runs it with a recursive backtracking matcher. The traits class holds
+// what differs between the builds: the code unit, the default character
+// lists, the default case swap, the width of "\x{...}" and the byte build's
+// class nodes and first-character set. Both builds share one syntax, one
+// error model and one program layout; only the class and "\w"/"\s" nodes and
+// the node widths differ.
+//
+// Errors never throw: Error(code) clears IsValid, keeps a message and a
+// position, and the routine that met the error returns its failure value.
+// IsValid never goes back to true. Compile errors are numbered 100..128,
+// match-time errors 1000..1017 (all of which show "Unknown Error").
+//
+// Every search is bounded: at most kStepBudget node visits (past it the search
+// gives no match, error 1017 is recorded and the engine answers "no match" at
+// once until its program is dropped, e.g. by a new pattern), and at most
+// kMaxMatchDepth nested matcher calls (past it that attempt fails with error
+// 1016). The engine deliberately has no Unicode case folding, no Unicode
+// classes and no lookaround: the syntax is the small one users type into the
+// name and column filters.
+//
+// Positions reported to callers are 1-based code-unit indexes; lengths are in
+// code units. An engine belongs to one thread at a time.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tally {
+
+// Node kinds of a compiled program. The numbers are part of the program
+// layout (tests and the program dump rely on them).
+enum TRegExprOp : uint8_t {
+  opEnd = 0,
+  opInputStart = 1,
+  opInputEnd = 2,
+  opAnyChar = 3,
+  opAnyOf = 4,         // wide build only
+  opNoneOf = 5,        // wide build only
+  opAlternative = 6,
+  opJumpBack = 7,
+  opLiteral = 8,
+  opEmpty = 9,
+  opStar = 10,
+  opPlus = 11,
+  opDigit = 12,
+  opNonDigit = 13,
+  opWordChar = 14,     // wide build only
+  opNonWordChar = 15,  // wide build only
+  opSpaceChar = 16,    // wide build only
+  opNonSpaceChar = 17, // wide build only
+  opRepeat = 18,
+  opComment = 19,
+  opLiteralCI = 20,
+  opAnyOfCI = 21,      // wide build only
+  opNoneOfCI = 22,     // wide build only
+  opLoopEntry = 23,
+  opLoop = 24,
+  opAnyOfTiny = 25,    // byte build only
+  opNoneOfTiny = 26,   // byte build only
+  opAnyOfBitmap = 27,  // byte build only
+  opBackRef = 28,
+  opBackRefCI = 29,
+  opStarLazy = 30,
+  opPlusLazy = 31,
+  opRepeatLazy = 32,
+  opLoopLazy = 33,
+  opLineStart = 34,
+  opLineEnd = 35,
+  opAnyButLineBreak = 36,
+  opWordBoundary = 37,
+  opNotWordBoundary = 38,
+  opGroupOpen = 39,   // + group number 1..14
+  opGroupClose = 54,  // + group number 1..14
+};
+
+// Error codes recorded through Error().
+enum TRegExprError : int {
+  reNoError = 0,
+  reCompNullArgument = 100,
+  reCompRegExpTooBig = 101,
+  reCompParseRegTooManyBrackets = 102,
+  reCompParseRegUnmatchedBrackets = 103,
+  reCompParseRegUnmatchedBrackets2 = 104,
+  reCompParseRegJunkOnEnd = 105,
+  reCompPlusStarOperandCouldBeEmpty = 106,
+  reCompNestedSQP = 107,
+  reCompBadHexDigit = 108,
+  reCompInvalidRange = 109,
+  reCompParseAtomTrailingBackSlash = 110,
+  reCompNoHexCodeAfterBSlashX = 111,
+  reCompHexCodeAfterBSlashXTooBig = 112,
+  reCompUnmatchedSqBrackets = 113,
+  reCompInternalUrp = 114,
+  reCompQuantifierFollowsNothing = 115,
+  reCompTrailingBackSlash = 116,
+  reCompRarseAtomInternalDisaster = 119,
+  reCompBracesArgTooBig = 122,
+  reCompBracesMinParamGreaterMax = 124,
+  reCompUnclosedComment = 125,
+  reCompUnrecognizedModifier = 127,
+  reCompBadLinePairedSeparator = 128,
+  reMatchRepeatOfNonRepeatable = 1000,
+  reMatchUndefinedOpcode = 1001,
+  reMatchChainWithoutEnd = 1002,
+  reMatchNoExpression = 1003,
+  reMatchBadMagic = 1004,
+  reMatchNoSubject = 1005,
+  reMatchOffsetBelowOne = 1006,
+  reMatchExecNextWithoutExec = 1007,
+  reMatchBadModifierIndex = 1013,
+  reMatchLoopStackExceeded = 1014,
+  reMatchLoopWithoutEntry = 1015,
+  reMatchRecursionTooDeep = 1016,
+  reMatchStepBudgetExceeded = 1017,
+};
+
+// Modifier indexes of SetModifier (1-based, as in the settings and the pattern letters i r s g m x).
+enum TRegExprModifierIndex : int {
+  rmiCaseInsensitive = 1,  // i, default off
+  rmiRussianRanges = 2,    // r, default on
+  rmiSingleLine = 3,       // s, default on: "." matches line separators too
+  rmiGreedy = 4,           // g, default on
+  rmiMultiLine = 5,        // m, default off
+  rmiExtended = 6,         // x, default off
+};
+
+// Modifier bits (bit = 1 << (index - 1)).
+constexpr int kRegExprModI = 1;
+constexpr int kRegExprModR = 2;
+constexpr int kRegExprModS = 4;
+constexpr int kRegExprModG = 8;
+constexpr int kRegExprModM = 16;
+constexpr int kRegExprModX = 32;
+
+// First unit of every compiled program.
+constexpr int kRegExprMagic = 216;
+// Group 0 (the whole match) plus groups 1..14.
+constexpr int kRegExprSubExpressions = 15;
+// Counted loops that may be active at once.
+constexpr int kRegExprLoopStackSize = 10;
+// Maximum of "*" and "+" repetitions.
+constexpr int32_t kRegExprInfinite = 2147483647;
+// Maximum of "{n,}" and of the lazy loops that stand for "*?" and "+?".
+constexpr int32_t kRegExprBracesInfinite = 2147483646;
+// Brace numbers longer than this record error 122.
+constexpr int kRegExprMaxBracesDigits = 8;
+// Node visits one search may make before it gives up (keeps a pattern like
+// "(a|aa)*b" on a long run of "a" from freezing the window).
+constexpr long kRegExprStepBudget = 10'000'000;
+// Nested matcher calls one attempt may make. Each costs about 40 bytes of
+// stack in a release build (some 300 with sanitizers), so a search stays far
+// inside any thread's stack.
+constexpr int kRegExprMaxMatchDepth = 6000;
+
+// Byte build: one byte per character; classes become up-to-three-byte lists
+// or 256-bit sets while compiling.
+struct TRegExprTraitsA {
+  using Char = char;
+  static constexpr bool kWide = false;
+  static constexpr int kHexBraceDigits = 2;  // "\x{" holds at most this many digits
+  static uint32_t Code(Char c) { return static_cast<unsigned char>(c); }
+  static Char DefaultCaseSwap(Char c);
+  static std::basic_string<Char> DefaultWordChars();
+  static std::basic_string<Char> DefaultSpaceChars();
+  static std::basic_string<Char> DefaultLineSeparators();
+  // Code-page 1251 letters for the r modifier.
+  static constexpr uint32_t kCyrLowerFirst = 0xE0, kCyrLowerLast = 0xFF, kCyrLowerYo = 0xB8;
+  static constexpr uint32_t kCyrUpperFirst = 0xC0, kCyrUpperLast = 0xDF, kCyrUpperYo = 0xA8;
+};
+
+// Wide build: one UTF-16 code unit per character; a surrogate pair counts as
+// two characters and nothing treats it specially.
+struct TRegExprTraitsW {
+  using Char = char16_t;
+  static constexpr bool kWide = true;
+  static constexpr int kHexBraceDigits = 4;
+  static uint32_t Code(Char c) { return c; }
+  static Char DefaultCaseSwap(Char c);
+  static std::basic_string<Char> DefaultWordChars();
+  static std::basic_string<Char> DefaultSpaceChars();
+  static std::basic_string<Char> DefaultLineSeparators();
+  static constexpr uint32_t kCyrLowerFirst = 0x430, kCyrLowerLast = 0x44F, kCyrLowerYo = 0x451;
+  static constexpr uint32_t kCyrUpperFirst = 0x410, kCyrUpperLast = 0x42F, kCyrUpperYo = 0x401;
+};
+
+// One node of a compiled program, for inspection (tests, tallybench --dump).
+struct TRegExprNodeInfo {
+  int offset = 0;           // position of the node in the program (units)
+  int op = 0;               // TRegExprOp
+  int next = -1;            // offset of the next node, -1 for none
+  std::u16string text;      // literal text, class members or tiny-class bytes (as code units)
+  std::vector<bool> bitmap; // opAnyOfBitmap: 256 flags
+  int32_t min = 0, max = 0; // opRepeat*, opLoop*
+  int back = -1;            // opLoop*: offset of the loop's atom
+  int group = 0;            // opBackRef*, opGroupOpen/Close: group number
+};
+
+template <class Traits>
+class TRegExprEngine {
+ public:
+  using Char = typename Traits::Char;
+  using String = std::basic_string<Char>;
+  using StringView = std::basic_string_view<Char>;
+  // Case swap used by every case-insensitive comparison; context is passed back unchanged.
+  using TCaseSwapFn = Char (*)(void* context, Char c);
+
+  // A new engine: no pattern, valid, English messages, modifiers r s g on.
+  TRegExprEngine();
+  virtual ~TRegExprEngine();
+  TRegExprEngine(const TRegExprEngine&) = delete;
+  TRegExprEngine& operator=(const TRegExprEngine&) = delete;
+
+  // Stores the pattern (up to its first NUL) without compiling. The same
+  // pattern on a compiled engine changes nothing; otherwise the program is dropped.
+  void SetExpression(StringView pattern);
+  // The stored pattern; empty when there is none.
+  const String& Expression() const { return pattern_; }
+
+  // Index 1..6 (TRegExprModifierIndex) sets or clears that modifier; any other
+  // index records error 1013 and changes nothing. The next search recompiles.
+  void SetModifier(int index, bool on);
+  // The modifier's state; false for an index outside 1..6.
+  bool GetModifier(int index) const;
+  // The modifier bit set (kRegExprMod*).
+  int Modifiers() const { return modifiers_; }
+
+  // Compiles the stored pattern; with none, records error 1003. Read IsValid afterwards.
+  void Compile();
+
+  // Stores a copy of the subject (up to its first NUL) and searches from position 1.
+  bool Exec(StringView subject);
+  // Searches again after the last match (one further after an empty match);
+  // error 1007 when there is no last match.
+  bool ExecNext();
+  // Searches the stored subject from the 1-based offset; error 1006 below 1,
+  // false above the subject's length + 1.
+  bool ExecFrom(int offset);
+
+  // 1-based start of group n (0 = whole match); -1 when n is outside 0..14,
+  // there is no subject, or the group did not take part in the last match.
+  int MatchPos(int n) const;
+  // Length of group n in code units; -1 under the same conditions as MatchPos.
+  int MatchLen(int n) const;
+  // Text of group n; empty when MatchPos(n) is -1.
+  String Match(int n) const;
+
+  // The template with "$0" "$&" "${n}" "$n" replaced by the groups of the last
+  // match and "\c" by c; empty on a program or subject failure.
+  String Substitute(StringView tmpl);
+
+  // Records an error: IsValid false, message, position (during compilation the
+  // number of pattern characters before the parse position, else 0).
+  virtual void Error(int code);
+  // The text of an error code in the language of MessageLanguage (1 German, else English).
+  virtual std::string ErrorMsg(int code) const;
+
+  // True until the first error.
+  bool IsValid() const { return isValid_; }
+  // Message of the last error (UTF-8); empty when there was none.
+  const std::string& ErrorMessage() const { return errorMessage_; }
+  // Position of the last error; 0 when there was none or it was met outside compilation.
+  int ErrorPosition() const { return errorPosition_; }
+  int MessageLanguage() const { return messageLanguage_; }
+  void SetMessageLanguage(int language) { messageLanguage_ = language; }
+
+  // Characters of "\s"; setting a list drops the program.
+  const String& SpaceCharList() const { return spaceChars_; }
+  void SetSpaceCharList(StringView chars);
+  // Characters of "\w" and of word boundaries.
+  const String& WordCharList() const { return wordChars_; }
+  void SetWordCharList(StringView chars);
+  // Single characters that end a line for "^", "$" (m on) and "." (s off).
+  const String& LineSeparatorList() const { return lineSeparators_; }
+  void SetLineSeparatorList(StringView chars);
+  // The two-character line break that counts as one (CR LF at creation);
+  // empty when none. Setting anything but "" or two different characters
+  // records error 128 and changes nothing.
+  String LinePairedSeparator() const;
+  void SetLinePairedSeparator(StringView pair);
+
+  // Replaces the case swap; nullptr restores the build's default. Drops the program.
+  void SetCaseSwap(TCaseSwapFn fn, void* context);
+  // The build's default: ASCII letters swap case, everything else stays.
+  static Char DefaultCaseSwap(Char c) { return Traits::DefaultCaseSwap(c); }
+
+  // --- Inspection (tests and tallybench) ---
+  // True when the current pattern compiled into a program.
+  bool IsCompiled() const { return compiled_; }
+  // The compiled program; empty when there is none.
+  const std::vector<Char>& Program() const { return code_; }
+  // The program's nodes in layout order; empty when there is none.
+  std::vector<TRegExprNodeInfo> Nodes() const;
+  // One line per node, readable; "" when there is no program.
+  std::string DumpProgram() const;
+  // First-character hint as a code unit; -1 when there is none.
+  int FirstCharHint() const { return firstChar_; }
+  // True when the program can only match at the search's start (starts with "\A" or "^" without m).
+  bool Anchored() const { return anchored_; }
+  // The literal every match must contain; empty when there is none.
+  String RequiredLiteral() const;
+  // Byte build: whether a match may start at a unit of this value (256
+  // flags; the NUL stands for the end). Wide build: empty.
+  std::vector<bool> FirstCharSet() const;
+  // True after a search ran out of its step budget, until the program is dropped.
+  bool StepBudgetExhausted() const { return budgetExhausted_; }
+  // Node visits allowed per search (kRegExprStepBudget at creation).
+  long StepBudget() const { return stepBudget_; }
+  void SetStepBudget(long steps) { stepBudget_ = steps > 0 ? steps : 1; }
+
+ private:
+  struct TCharSet {
+    uint8_t low[256] = {};        // code < 256
+    std::vector<Char> high;       // code >= 256 (wide build)
+    void Assign(const String& chars);
+    bool Has(Char c) const;
+  };
+  struct TClassAccel {            // wide build: fast member test of one class node
+    uint8_t low[256] = {};
+    bool hasHigh = false;
+    int members = 0;              // offset of the NUL-terminated member list
+  };
+
+  // Compiler
+  void DropProgram();
+  int ParseReg(bool paren, int& flags);
+  int ParseBranch(int& flags);
+  int ParsePiece(int& flags);
+  int ParseAtom(int& flags);
+  int ParseClass();
+  int ParseLiteralRun(int& flags);
+  uint32_t ParseEscapedChar();
+  uint32_t ParseHexCode();
+  int32_t ParseBracesNumber(const Char* from, const Char* to);
+  bool ConsumeLazy();
+  int EmitNode(int op);
+  void EmitChar(uint32_t c);
+  void EmitInt(int32_t v);
+  void InsertOperator(int op, int at, int size);
+  void Tail(int p, int val);
+  void OpTail(int p, int val);
+  void EmitCountedLoop(int atom, int32_t min, int32_t max, bool lazy);
+  int EmitClassNode(const std::vector<uint32_t>& members, bool negated, bool caseInsensitive);
+  void AddCyrillic(std::vector<uint32_t>& members, bool lower) const;
+  void ComputeHints(int topFlags);
+  void ComputeFirstCharSet();
+  bool AddFirstChars(const Char* node, uint8_t* set, int budget);
+  void AddAtomFirstChars(const Char* atom, uint8_t* set);
+  void MarkAll(uint8_t* set);
+  void MarkUnit(uint8_t* set, Char c);
+  void MarkCharSet(uint8_t* set, const TCharSet& chars, bool negated);
+  static bool IsAtomNode(int op);
+  void BuildAccelerators();
+  int NodeSize(const Char* node) const;
+
+  // Matcher
+  bool CheckProgram();
+  void StoreSubject(StringView subject);
+  void ClearGroups();
+  bool Attempt(const Char* p);
+  bool MatchPrim(const Char* scan);
+  bool StepsExhausted();
+  ptrdiff_t CountRepeats(const Char* atom, ptrdiff_t min, ptrdiff_t max, ptrdiff_t& step);
+  bool ClassHas(const Char* node, Char c) const;
+  bool IsSeparator(Char c) const { return separators_.Has(c); }
+  bool IsWordChar(Char c) const { return wordSet_.Has(c); }
+  Char Swap(Char c) const;
+  bool FindRequired(const Char* from) const;
+
+  // Settings
+  int modifiers_ = 0;
+  int programModifiers_ = 0;
+  int compileModifiers_ = 0;
+  String spaceChars_, wordChars_, lineSeparators_;
+  TCharSet spaceSet_, wordSet_, separators_;
+  bool pairSet_ = false;
+  Char pairHead_ = 0, pairTail_ = 0;
+  TCaseSwapFn caseSwap_ = nullptr;
+  void* caseSwapContext_ = nullptr;
+  Char caseTable_[256] = {};  // case swap of the codes below 256, filled when compiling
+  int messageLanguage_ = 0;
+  std::string errorMessage_;
+  int errorPosition_ = 0;
+  bool isValid_ = true;
+
+  // Pattern and program
+  String pattern_;
+  bool hasPattern_ = false;
+  bool compiled_ = false;
+  std::vector<Char> code_;
+  const Char* parse_ = nullptr;
+  const Char* patternStart_ = nullptr;
+  int nextGroup_ = 1;
+  int firstChar_ = -1;
+  bool anchored_ = false;
+  int requiredPos_ = -1;
+  int requiredLen_ = 0;
+  uint8_t firstSet_[256] = {};  // units that may start a match (the NUL stands for the end)
+  bool firstHigh_ = true;         // wide build: a unit of 256 or more may start a match
+  bool firstSetAll_ = true;
+  std::vector<int32_t> accelIndex_;
+  std::vector<TClassAccel> accel_;
+
+  // Match state
+  String subject_;
+  bool hasSubject_ = false;
+  const Char* start_ = nullptr;
+  const Char* end_ = nullptr;
+  const Char* pos_ = nullptr;
+  const Char* startp_[kRegExprSubExpressions] = {};
+  const Char* endp_[kRegExprSubExpressions] = {};
+  int loopStack_[kRegExprLoopStackSize + 1] = {};
+  int loopDepth_ = 0;
+  long stepBudget_ = kRegExprStepBudget;
+  long stepsLeft_ = 0;
+  long stepsSaved_ = 0;
+  int depth_ = 0;
+  bool attemptAborted_ = false;
+  bool searchAborted_ = false;
+  bool budgetExhausted_ = false;
+};
+
+extern template class TRegExprEngine<TRegExprTraitsA>;
+extern template class TRegExprEngine<TRegExprTraitsW>;
+
+// UTF-8 to UTF-16; each malformed sequence becomes U+FFFD.
+std::u16string RegExprUtf8ToUtf16(std::string_view text);
+// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD, so the result is always valid UTF-8.
+std::string RegExprUtf16ToUtf8(std::u16string_view text);
+
+}  // namespace tally
