@@ -1,0 +1,391 @@
+#include "search/QKLFileFinderObjects.h"
+
+#include "TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace tally {
+namespace {
+
+using tally::testing::LocalTime;
+using tally::testing::TempTree;
+
+// root/
+//   a.txt  b.JPG (binary)  noext  empty.txt  .hidden.txt
+//   .hiddendir/inner.txt
+//   sub/c.txt  sub/deeper/d.png
+//   void/
+class FinderTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(t_.Ok());
+    t_.File("a.txt", "hello\n");
+    t_.File("b.JPG", std::string("\xFF\xD8\x01\x02", 4));
+    t_.File("noext", "x");
+    t_.File("empty.txt");
+    t_.File(".hidden.txt", "h");
+    t_.Dir(".hiddendir");
+    t_.File(".hiddendir/inner.txt", "i");
+    t_.Dir("sub");
+    t_.File("sub/c.txt", "cc");
+    t_.Dir("sub/deeper");
+    t_.File("sub/deeper/d.png", "ddd");
+    t_.Dir("void");
+  }
+
+  // Paths relative to the root, sorted, of a finder's Files.
+  std::set<std::string> Rel(const TStrArray& paths) const {
+    std::set<std::string> out;
+    for (const std::string& p : paths) {
+      EXPECT_EQ(p.rfind(t_.Root() + "/", 0), 0u) << p;
+      out.insert(p.substr(t_.Root().size() + 1));
+    }
+    return out;
+  }
+
+  struct Counts {
+    int64_t filesFound, filesSearched, foldersFound, foldersSearched;
+    bool operator==(const Counts&) const = default;
+  };
+  static Counts CountsOf(const TFileFinderObj& f) {
+    return {f.FilesFound(), f.FilesSearched(), f.FoldersFound(), f.FoldersSearched()};
+  }
+
+  TempTree t_;
+};
+
+TEST_F(FinderTree, MissingStartFolderCallsNothing) {
+  TFileFinderObj f(t_.Path("missing"), true);
+  int calls = 0;
+  f.OnFolderEnter = [&](TFileFinderObj&, const std::string&, int64_t, int64_t, int64_t, int64_t) { ++calls; };
+  f.OnEntry = [&](TFileFinderObj&, const std::string&, const std::string&, int64_t, int64_t, int64_t,
+                  int64_t) { ++calls; };
+  EXPECT_FALSE(f.Execute());
+  f.Folder = t_.Path("a.txt");
+  EXPECT_FALSE(f.Execute());
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(FinderTree, DefaultSearchSkipsHiddenEntries) {
+  TFileFinderObj f(t_.Root(), true);
+  std::vector<std::string> entered;
+  f.OnFolderEnter = [&](TFileFinderObj&, const std::string& folder, int64_t, int64_t, int64_t, int64_t) {
+    entered.push_back(folder);
+  };
+  ASSERT_TRUE(f.Execute());
+  EXPECT_EQ(Rel(f.Files), (std::set<std::string>{"a.txt", "b.JPG", "noext", "empty.txt", "sub/c.txt",
+                                                 "sub/deeper/d.png"}));
+  EXPECT_TRUE(f.Folders.empty());
+  EXPECT_EQ(CountsOf(f), (Counts{6, 6, 0, 3}));
+  EXPECT_EQ(f.TotalSize, 6 + 4 + 1 + 0 + 2 + 3);
+  ASSERT_EQ(entered.size(), 4u);
+  EXPECT_EQ(entered[0], t_.Root() + "/");  // the start folder first, with its "/"
+  EXPECT_EQ(f.UnreadableFolders(), 0);
+
+  // A second run appends to the results of the first.
+  f.IncludeHiddenFiles = true;
+  ASSERT_TRUE(f.Execute());
+  EXPECT_EQ(f.Files.size(), 6u + 8u);
+  EXPECT_EQ(CountsOf(f), (Counts{8, 8, 0, 4}));
+  EXPECT_EQ(f.FileDetails.size(), f.Files.size());
+}
+
+TEST_F(FinderTree, FiltersRestrictFilesOnly) {
+  TFileFinderObj f(t_.Root(), true);
+  f.IncludeFolders = true;
+  f.ExtensionFilter.SetCurrentFilterStr("txt,png");
+  ASSERT_TRUE(f.Execute());
+  EXPECT_EQ(Rel(f.Files), (std::set<std::string>{"a.txt", "empty.txt", "sub/c.txt", "sub/deeper/d.png"}));
+  EXPECT_EQ(Rel(f.Folders), (std::set<std::string>{"sub", "sub/deeper", "void"}));
+  EXPECT_EQ(CountsOf(f), (Counts{4, 6, 3, 3}));
+
+  TFileFinderObj n(t_.Root(), true);
+  n.ExtensionFilter.SetCurrentFilterStr("TXT");
+  n.NameFilter.SetFilter("^[ac]$", true, false);
+  ASSERT_TRUE(n.Execute());
+  EXPECT_EQ(Rel(n.Files), (std::set<std::string>{"a.txt", "sub/c.txt"}));
+
+  // Without upper-casing, the lower-case extension misses the upper-case list.
+  TFileFinderObj u(t_.Root(), false);
+  u.UpperCaseExtensions = false;
+  u.ExtensionFilter.SetCurrentFilterStr("jpg");
+  ASSERT_TRUE(u.Execute());
+  EXPECT_EQ(Rel(u.Files), (std::set<std::string>{"b.JPG"}));
+
+  TFileFinderObj none(t_.Root(), true);
+  none.IncludeFiles = false;
+  ASSERT_TRUE(none.Execute());
+  EXPECT_TRUE(none.Files.empty());
+  EXPECT_EQ(CountsOf(none), (Counts{0, 6, 0, 3}));
+}
+
+TEST_F(FinderTree, OnlyTextFiles) {
+  TFileFinderObj f(t_.Root(), false);
+  f.OnlyTextFiles = true;
+  ASSERT_TRUE(f.Execute());
+  EXPECT_EQ(Rel(f.Files), (std::set<std::string>{"a.txt", "noext", "empty.txt"}));
+  EXPECT_EQ(f.FilesSearched(), 4);
+}
+
+TEST_F(FinderTree, NoSubDirsStillCountsFolders) {
+  TFileFinderObj f(t_.Root(), false);
+  int entered = 0;
+  f.OnFolderEnter = [&](TFileFinderObj&, const std::string&, int64_t, int64_t, int64_t, int64_t) { ++entered; };
+  ASSERT_TRUE(f.Execute());
+  EXPECT_EQ(entered, 1);
+  EXPECT_EQ(CountsOf(f), (Counts{4, 4, 0, 2}));
+}
+
+TEST_F(FinderTree, CallbackOrder) {
+  TFileFinderObj f(t_.Root(), true);
+  f.IncludeFolders = true;
+  f.StoreResults = false;
+  std::vector<std::string> events;
+  const std::string root = t_.Root() + "/";
+  auto rel = [&](const std::string& p) { return p.substr(root.size()); };
+  f.OnFound = [&](TFileFinderObj&, const std::string& p, int64_t, int64_t, int64_t, int64_t, bool folder) {
+    events.push_back("found " + rel(p) + (folder ? "/" : ""));
+  };
+  f.OnFoundDetails = [&](TFileFinderObj&, const std::string& p, int64_t, TDateTime, int64_t, int64_t,
+                         int64_t, int64_t, int64_t, bool) { events.push_back("details " + rel(p)); };
+  f.OnFoundSearchRec = [&](TFileFinderObj&, const std::string& p, TSearchRec& rec, int64_t, int64_t,
+                           int64_t, int64_t, int64_t, bool) {
+    EXPECT_EQ(p.substr(p.rfind('/') + 1), rec.Name);
+    events.push_back("rec " + rel(p));
+  };
+  f.OnEntry = [&](TFileFinderObj&, const std::string& folder, const std::string& p, int64_t, int64_t,
+                  int64_t, int64_t) {
+    EXPECT_EQ(p.rfind(folder, 0), 0u);
+    events.push_back("entry " + rel(p));
+  };
+  ASSERT_TRUE(f.Execute());
+  EXPECT_TRUE(f.FileDetails.empty());
+
+  auto at = [&](const std::string& e) {
+    const auto it = std::find(events.begin(), events.end(), e);
+    EXPECT_NE(it, events.end()) << e;
+    return it - events.begin();
+  };
+  // Found, details, search record, then the entry; a folder is reported
+  // before its contents and its entry event comes after them.
+  EXPECT_LT(at("found a.txt"), at("details a.txt"));
+  EXPECT_LT(at("details a.txt"), at("rec a.txt"));
+  EXPECT_LT(at("rec a.txt"), at("entry a.txt"));
+  EXPECT_LT(at("found sub/"), at("found sub/c.txt"));
+  EXPECT_LT(at("found sub/deeper/"), at("found sub/deeper/d.png"));
+  EXPECT_GT(at("entry sub"), at("entry sub/c.txt"));
+  EXPECT_GT(at("entry sub"), at("entry sub/deeper/d.png"));
+  EXPECT_GT(at("entry sub/deeper"), at("entry sub/deeper/d.png"));
+  EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.rfind("entry", 0) == 0; }),
+            9);
+}
+
+TEST_F(FinderTree, CancelStopsTheSearch) {
+  TFileFinderObj f(t_.Root(), true);
+  int entered = 0, entries = 0;
+  f.OnFolderEnter = [&](TFileFinderObj& s, const std::string&, int64_t, int64_t, int64_t, int64_t) {
+    ++entered;
+    s.Canceled = true;
+  };
+  f.OnEntry = [&](TFileFinderObj&, const std::string&, const std::string&, int64_t, int64_t, int64_t,
+                  int64_t) { ++entries; };
+  EXPECT_TRUE(f.Execute());
+  EXPECT_EQ(entered, 1);
+  EXPECT_EQ(entries, 0);
+  EXPECT_EQ(CountsOf(f), (Counts{0, 0, 0, 0}));
+  EXPECT_TRUE(f.Files.empty());
+  EXPECT_TRUE(f.Canceled);
+
+  // Execute resets the flag; cancelling at the first find stops there.
+  f.OnFolderEnter = nullptr;
+  f.OnFound = [&](TFileFinderObj& s, const std::string&, int64_t, int64_t, int64_t, int64_t, bool) {
+    s.Canceled = true;
+  };
+  EXPECT_TRUE(f.Execute());
+  EXPECT_EQ(f.FilesFound(), 1);
+  EXPECT_EQ(f.Files.size(), 1u);
+}
+
+TEST_F(FinderTree, DetailRecords) {
+  t_.File("sub/.x", "1");
+  t_.SetTime("sub/c.txt", LocalTime(2010, 7, 8, 9, 10, 11));
+  TFileFinderObj f(t_.Path("sub"), false);
+  f.IncludeHiddenFiles = true;
+  f.IncludeFolders = true;
+  ASSERT_TRUE(f.Execute());
+  ASSERT_EQ(f.FileDetails.size(), 2u);
+  std::sort(f.FileDetails.begin(), f.FileDetails.end(),
+            [](const TAdvandedFileRec& a, const TAdvandedFileRec& b) { return a.FileName < b.FileName; });
+  const TAdvandedFileRec& hidden = f.FileDetails[0];
+  EXPECT_EQ(hidden.FileName, t_.Path("sub/.x"));
+  EXPECT_EQ(hidden.NameOnly, "");
+  const TAdvandedFileRec& c = f.FileDetails[1];
+  EXPECT_EQ(c.FileName, t_.Path("sub/c.txt"));
+  EXPECT_EQ(c.Path, t_.Path("sub/"));
+  EXPECT_EQ(c.NameOnly, "c");
+  EXPECT_EQ(c.Size, 2);
+  TDateTime expected = 0;
+  ASSERT_TRUE(TryEncodeDateTime(2010, 7, 8, 9, 10, 10, 0, expected));
+  EXPECT_DOUBLE_EQ(c.Date, expected);
+  ASSERT_EQ(f.FolderDetails.size(), 1u);
+  EXPECT_EQ(f.FolderDetails[0].FileName, t_.Path("sub/deeper"));
+  EXPECT_EQ(f.FolderDetails[0].NameOnly, "deeper");
+  EXPECT_EQ(f.FolderDetails[0].Size, 0);
+
+  TFileFinderObj plain(t_.Path("sub"), false);
+  plain.StoreDetails = false;
+  ASSERT_TRUE(plain.Execute());
+  EXPECT_EQ(plain.Files.size(), 1u);
+  EXPECT_TRUE(plain.FileDetails.empty());
+}
+
+TEST(FileFinder, SpecialEntries) {
+  TempTree t;
+  ASSERT_TRUE(t.Ok());
+  t.Dir("d");
+  t.Link("..", "d/loop");
+  t.Fifo("d/pipe");
+  t.SparseFile("d/big.bin", off_t{5} << 30);
+  const std::string raw = "\xC3\x28\xFF.txt";  // invalid UTF-8
+  t.File("d/" + raw, "r");
+
+  TFileFinderObj f(t.Path("d"), true);
+  f.IncludeFolders = true;
+  f.OnlyTextFiles = false;
+  int64_t bigSize = 0, totalAtBig = 0;
+  f.OnFoundDetails = [&](TFileFinderObj&, const std::string& p, int64_t size, TDateTime, int64_t total, int64_t,
+                         int64_t, int64_t, int64_t, bool) {
+    if (p == t.Path("d/big.bin")) {
+      bigSize = size;
+      totalAtBig = total;
+    }
+  };
+  ASSERT_TRUE(f.Execute());
+  EXPECT_EQ(f.Folders, TStrArray{t.Path("d/loop")});  // reported, not descended
+  std::set<std::string> files(f.Files.begin(), f.Files.end());
+  EXPECT_EQ(files, (std::set<std::string>{t.Path("d/big.bin"), t.Path("d/" + raw)}));
+  EXPECT_EQ(bigSize, int64_t{5} << 30);
+  EXPECT_GE(totalAtBig, int64_t{5} << 30);
+  EXPECT_EQ(f.TotalSize, (int64_t{5} << 30) + 1);
+  EXPECT_EQ(f.FilesSearched(), 2);  // the FIFO is no entry
+  EXPECT_EQ(f.FoldersSearched(), 1);
+
+  // The text test never opens a FIFO and reads a sparse file to its first NUL only.
+  TFileFinderObj text(t.Path("d"), true);
+  text.OnlyTextFiles = true;
+  ASSERT_TRUE(text.Execute());
+  EXPECT_EQ(text.Files, TStrArray{t.Path("d/" + raw)});
+}
+
+TEST(FileFinder, VanishedFolderIsCounted) {
+  TempTree t;
+  ASSERT_TRUE(t.Ok());
+  t.Dir("gone");
+  t.File("gone/x");
+  t.File("keep");
+  TFileFinderObj f(t.Root(), true);
+  f.IncludeFolders = true;
+  std::vector<std::string> entered;
+  f.OnFound = [&](TFileFinderObj&, const std::string& p, int64_t, int64_t, int64_t, int64_t, bool folder) {
+    if (folder) std::filesystem::remove_all(p);
+  };
+  f.OnFolderEnter = [&](TFileFinderObj&, const std::string& d, int64_t, int64_t, int64_t, int64_t) {
+    entered.push_back(d);
+  };
+  ASSERT_TRUE(f.Execute());
+  EXPECT_EQ(f.UnreadableFolders(), 1);
+  EXPECT_EQ(entered.size(), 2u);
+  EXPECT_EQ(f.Files, TStrArray{t.Path("keep")});
+}
+
+TEST(FileFinder, TrailingSlashAndRoot) {
+  TempTree t;
+  ASSERT_TRUE(t.Ok());
+  t.File("x");
+  TFileFinderObj f(t.Root() + "/", false);
+  ASSERT_TRUE(f.Execute());
+  EXPECT_EQ(f.Files, TStrArray{t.Path("x")});
+}
+
+// Sorting works on the detail records alone, so it is tested on records
+// made by hand.
+TEST(FileFinder, SortTable) {
+  auto rec = [](const char* path, const char* name, double date, int64_t size) {
+    TAdvandedFileRec r;
+    r.Path = path;
+    r.NameOnly = name;
+    r.FileName = std::string(path) + name + ".txt";
+    r.Date = date;
+    r.Size = size;
+    return r;
+  };
+  const TAdvancedFileRecArr records = {
+      rec("/c/", "a", 3, 10),
+      rec("/b/", "x", 1, 30),
+      rec("/B/", "m", 2, 5),  // upper-cased, the folder equals /b/: the key decides
+      rec("/c/", "B", 4, 20),
+      rec("/a/", "z", 5, -1),
+  };
+  struct Case {
+    const char* what;
+    bool byName, byDate, bySize, group, ascending;
+    std::vector<std::string> order;  // FileName without ".txt"
+  };
+  const Case cases[] = {
+      {"name, grouped", true, false, false, true, true, {"/a/z", "/B/m", "/b/x", "/c/a", "/c/B"}},
+      {"name, flat", true, false, false, false, true, {"/c/a", "/c/B", "/B/m", "/b/x", "/a/z"}},
+      {"name, flat, descending", true, false, false, false, false, {"/a/z", "/b/x", "/B/m", "/c/B", "/c/a"}},
+      {"date, flat", false, true, false, false, true, {"/b/x", "/B/m", "/c/a", "/c/B", "/a/z"}},
+      {"date, grouped, descending", false, true, false, true, false, {"/c/B", "/c/a", "/B/m", "/b/x", "/a/z"}},
+      {"size, flat", false, false, true, false, true, {"/a/z", "/B/m", "/c/a", "/c/B", "/b/x"}},
+      {"name wins over size", true, false, true, false, true, {"/c/a", "/c/B", "/B/m", "/b/x", "/a/z"}},
+      {"date wins over size", false, true, true, false, true, {"/b/x", "/B/m", "/c/a", "/c/B", "/a/z"}},
+  };
+  for (const Case& c : cases) {
+    TFileFinderObj f("/", false);
+    f.FileDetails = records;
+    f.SortByName = c.byName;
+    f.SortByDate = c.byDate;
+    f.SortBySize = c.bySize;
+    f.SortGroupByFolder = c.group;
+    f.SortAscending = c.ascending;
+    f.Sort();
+    std::vector<std::string> order;
+    for (const TAdvandedFileRec& r : f.FileDetails) order.push_back(r.FileName.substr(0, r.FileName.size() - 4));
+    EXPECT_EQ(order, c.order) << c.what;
+    ASSERT_EQ(f.Files.size(), f.FileDetails.size());
+    for (size_t i = 0; i < f.Files.size(); ++i) EXPECT_EQ(f.Files[i], f.FileDetails[i].FileName);
+  }
+
+  // Nothing happens without a key.
+  TFileFinderObj f("/", false);
+  f.FileDetails = records;
+  f.Files = {"untouched"};
+  f.Sort();
+  EXPECT_EQ(f.Files, TStrArray{"untouched"});
+}
+
+TEST(FileFinder, SortsManyRecords) {
+  TFileFinderObj f("/", false);
+  f.SortBySize = true;
+  f.SortGroupByFolder = false;
+  constexpr int kCount = 5000;
+  for (int i = 0; i < kCount; ++i) {
+    TAdvandedFileRec r;
+    r.Size = (i * 7919) % 1000;  // many equal keys
+    r.FileName = std::to_string(i);
+    f.FileDetails.push_back(r);
+  }
+  f.Sort();
+  ASSERT_EQ(f.FileDetails.size(), static_cast<size_t>(kCount));
+  EXPECT_TRUE(std::is_sorted(f.FileDetails.begin(), f.FileDetails.end(),
+                             [](const TAdvandedFileRec& a, const TAdvandedFileRec& b) { return a.Size < b.Size; }));
+  std::set<std::string> names(f.Files.begin(), f.Files.end());
+  EXPECT_EQ(names.size(), static_cast<size_t>(kCount));
+}
+
+}  // namespace
+}  // namespace tally
