@@ -1,0 +1,1297 @@
+#pragma once
+// TFileListView: the file list at the heart of the program, as a core that
+// holds all of the list's state and logic and knows no toolkit.
+//
+// The list keeps one TFileListViewItem per file or folder, in display order,
+// and shows a configurable set of columns drawn from 72 column kinds. Values
+// that are slow to obtain (audio tags, picture and video properties,
+// document metadata, text statistics, attributes, volume names, checksums,
+// folder measures) live in nine information arrays; each item points into
+// them by index (see "Information indexes" below). Records are only ever
+// appended, or all emptied together when the list becomes empty, so sorting,
+// rearranging and removing items never invalidate an index a reader holds.
+//
+// A Qt view adapts this core: it implements TFileListViewPort (row count,
+// repaints, header columns) and asks the core for the texts of the rows it
+// paints; the core never calls the toolkit. Without a port (the tests, the
+// benchmarks) every view notification goes nowhere.
+//
+// The class has many faces (model, construction, columns, adding, removing,
+// cell formatting, readers, sorting, quick filter, selection, exports,
+// settings), each in a file of its own (FileListView*.cpp) and each in a
+// marked section below. All state belongs to the main thread; reader threads
+// work on copies of their jobs and hand results over on the main thread.
+//
+// Rows and items: while the quick filter is on, row r shows the item
+// FilteredIndexes()[r]; otherwise row r shows item r. Events that the
+// toolkit would pass a list item get the row number instead.
+
+#include "core/QKLAlignment.h"
+#include "core/QKLBasic.h"
+#include "core/QKLHashTables.h"
+#include "filelist/FileListColumnIds.h"
+#include "filelist/FileListExportFormat.h"
+#include "filelist/FileListViewServices.h"
+#include "search/QKLFileFilterObjects.h"
+#include "search/QKLFileFinderObjects.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tally {
+
+class TFileListView;
+
+// ===========================================================================
+// Records and enumerations
+// ===========================================================================
+
+// Value format of a custom integer column.
+enum TFileListViewFormatType : int32_t {
+  flvFormatDefault = 0,          // decimal
+  flvFormatShowOption = 1,       // the value picks a text of DropDownItems
+  flvFormatSecToHMS = 2,         // seconds as hours:minutes:seconds
+  flvFormatSecToMSorHMS = 3,     // seconds as minutes:seconds, hours when needed
+  flvFormatBytesToBestUnit = 4,  // a byte count as a size
+  flvFormatFileDate = 5,         // a packed file date
+  flvFormatLeadingZeros2 = 6,
+  flvFormatLeadingZeros3 = 7,
+  flvFormatLeadingZeros4 = 8,
+  flvFormatPercentFromInt = 9,   // the value followed by " %"
+};
+
+// In-place editor of a column's cells.
+enum TFileListViewEditType : int32_t {
+  flvEditNone = 0,
+  flvEditText = 1,          // edit box
+  flvEditDropDown = 2,      // combo box that also takes free text
+  flvEditDropDownList = 3,  // combo box limited to DropDownItems
+};
+
+// The reader kinds, in the order in which every per-kind operation visits
+// them unless it says otherwise.
+enum TFileListViewReaderKind : int32_t {
+  flvReaderAudio = 0,
+  flvReaderVideo = 1,
+  flvReaderImage = 2,
+  flvReaderText = 3,
+  flvReaderDocument = 4,
+  flvReaderAttribute = 5,
+  flvReaderCheckSum = 6,
+  flvReaderVolume = 7,
+};
+constexpr int32_t kFileListViewReaderKindCount = 8;
+
+// Information indexes. An item's index into an information array is the
+// record's position (0 or more) or one of these. Audio, video, image,
+// document: -1 the kind does not apply (category or extension), -2 it
+// applies but no record was appended because its read-out switch was off
+// when the item was added. Folder: -1 not a folder, -2 a folder not
+// measured yet. Text, attribute, volume, checksum: -1 no record yet (the
+// reader's start step appends one); -2 is not used.
+constexpr int32_t kFlvInfoNone = -1;
+constexpr int32_t kFlvInfoNotAppended = -2;
+
+// Item status codes 0..10; the texts are StatusTexts().
+constexpr int32_t kFlvStatusNew = 0;
+constexpr int32_t kFlvStatusCount = 11;
+
+// Audio channel modes of TFileListViewAudioInfo::Channels.
+constexpr int32_t kFlvAudioChannelsMono = 0;
+constexpr int32_t kFlvAudioChannelsStereo = 1;
+constexpr int32_t kFlvAudioChannelsMulti = 2;
+constexpr int32_t kFlvAudioChannelsUnknown = 3;
+
+// Item category of a folder; files carry the file kind of their extension
+// (1..12, GetFileKindByExtension).
+constexpr int32_t kFlvCategoryFolder = 0;
+constexpr int32_t kFlvCategoryOther = 12;
+constexpr int32_t kFlvCategoryCount = 13;
+
+// Ext of a folder item.
+inline constexpr std::string_view kFlvFolderExt = "DIR";
+
+// One row. Fields are grouped by size to keep the row small (a million rows
+// must fit); their order is stored nowhere. Records are copied whole when
+// the list is compacted or rearranged; each owns its strings and arrays.
+struct TFileListViewItem {
+  std::string Name;        // last component of the path
+  std::string FullPath;    // the path exactly as added (key of the duplicate test)
+  std::string Ext;         // files: upper-case extension without the dot ("" none); folders "DIR"
+  std::string SortKeyStr;  // text sort key, written by the sort
+  TStrArray CustomStrValues;    // one per custom text column
+  TInt64Array CustomIntValues;  // one per custom integer column
+  int64_t Size = 0;        // bytes; a measured folder: the total size of its content
+  int64_t SortKeyInt = 0;  // written by the sort
+  double Date = 0;         // last write time of the entry, local (0 none)
+  double SortKeyFloat = 0; // written by the sort
+  double DateCreated = 0;  // the three file dates are only taken while ReadOutDates
+  double DateAccessed = 0;
+  double DateModified = 0;
+  int32_t ID = 0;          // the caller's identifier (OnFetchCustomColumnContent)
+  int32_t PathLength = 0;  // code points of FullPath
+  int32_t FolderLevel = 0; // path delimiters in FullPath minus one
+  int32_t IconIndex = -1;  // icon of the view's system icon list; -1 none
+  int32_t FolderInfoIndex = kFlvInfoNone;
+  int32_t VolumeInfoIndex = kFlvInfoNone;
+  int32_t TextInfoIndex = kFlvInfoNone;
+  int32_t AudioInfoIndex = kFlvInfoNone;
+  int32_t VideoInfoIndex = kFlvInfoNone;
+  int32_t ImageInfoIndex = kFlvInfoNone;
+  int32_t DocumentInfoIndex = kFlvInfoNone;
+  int32_t AttributeInfoIndex = kFlvInfoNone;
+  int32_t CheckSumInfoIndex = kFlvInfoNone;
+  int32_t Category = kFlvCategoryOther;  // file kind 0..12; 0 for folders
+  int32_t Status = kFlvStatusNew;        // status code 0..10
+  int32_t SortPosition = 0;              // index before a stable sort
+  bool Hidden = false;
+  bool ReadOnly = false;
+  bool IsFolder = false;
+  bool Checked = false;
+};
+using TFileListViewItems = std::vector<TFileListViewItem>;
+
+// Folder measures; filled when appended (no Read flag). Hidden entries are
+// not counted.
+struct TFileListViewFolderInfo {
+  int32_t FileCountAll = 0;       // files in the folder and all its subfolders
+  int32_t FileCountDirect = 0;    // files directly in the folder
+  int32_t FolderCountAll = 0;     // subfolders at all depths
+  int32_t FolderCountDirect = 0;  // direct subfolders
+  int32_t Deepness = 0;           // folder levels below the folder; 0 without subfolders
+};
+
+// The other records start with Read, false until a reader filled them; an
+// unread record shows the values it was appended with. Only the audio record
+// keeps a path (its reader builds its jobs from the records); the other
+// readers take the items' FullPath, so only audio rows carry their path twice.
+struct TFileListViewVolumeInfo {
+  bool Read = false;
+  std::string VolumeName;
+};
+
+struct TFileListViewTextInfo {
+  bool Read = false;
+  int32_t Encoding = 0;   // encoding code (core/QKLTextFiles.h)
+  int32_t LineBreak = 0;  // line-break code (core/QKLTextFiles.h)
+  int32_t LineCount = 0;
+  int32_t CharCount = 0;
+  int32_t WordCount = 0;
+  bool HasBOM = false;
+};
+
+struct TFileListViewAudioInfo {
+  bool Read = false;
+  std::string Artist;
+  std::string Title;
+  std::string Album;
+  std::string Track;  // as the tag holds it
+  std::string Year;   // as the tag holds it
+  std::string Genre;
+  std::string Comment;
+  int32_t Channels = kFlvAudioChannelsUnknown;
+  int32_t SampleRate = 0;  // Hz
+  int32_t BitRate = 0;
+  double Duration = 0;     // seconds
+  std::string FullPath;
+};
+
+struct TFileListViewImageInfo {
+  bool Read = false;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  double AspectRatio = 0;  // longer side divided by shorter side
+  int32_t ColorDepth = 0;  // bits per pixel
+  int32_t ImageCount = 0;  // frames or pages
+  int32_t ResolutionHoriz = 0;
+  int32_t ResolutionVert = 0;
+  int32_t ResolutionUnit = 0;  // 0 none, 1 per inch, 2 per centimetre
+};
+
+struct TFileListViewVideoInfo {
+  bool Read = false;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  double Duration = 0;     // seconds
+  double AspectRatio = 0;  // longer side divided by shorter side
+  double FPS = 0;
+};
+
+struct TFileListViewDocumentInfo {
+  bool Read = false;
+  int32_t PageCount = 0;
+  std::string Author;
+  std::string Title;
+};
+
+struct TFileListViewAttributeInfo {
+  bool Read = false;
+  std::string Link;    // target of a shortcut, address of an internet shortcut
+  int32_t Rating = 0;  // 0..5 stars
+};
+
+// Checksum slots: one digest text per slot, "" while not computed.
+constexpr int32_t kFlvCheckSumSlotCount = 8;
+constexpr int32_t kFlvCheckSumSlotMD5 = 0;
+constexpr int32_t kFlvCheckSumSlotCRC32 = 1;
+constexpr int32_t kFlvCheckSumSlotCRC32B = 2;
+constexpr int32_t kFlvCheckSumSlotSHA1 = 3;
+constexpr int32_t kFlvCheckSumSlotSHA224 = 4;
+constexpr int32_t kFlvCheckSumSlotSHA256 = 5;
+constexpr int32_t kFlvCheckSumSlotSHA384 = 6;
+constexpr int32_t kFlvCheckSumSlotSHA512 = 7;
+// The checksum algorithm id of each slot (the hash library's ids); the
+// column kinds flvColCheckSumMD5..flvColCheckSumSHA2_512 map to slots 0..7.
+constexpr std::array<int32_t, kFlvCheckSumSlotCount> kFlvCheckSumIds = {
+    5003, 2001, 2002, 7001, 7002, 7003, 7004, 7005};
+using TFileListViewCheckSumInfo = std::array<std::string, kFlvCheckSumSlotCount>;
+
+using TFileListViewFolderInfoArray = std::vector<TFileListViewFolderInfo>;
+using TFileListViewVolumeInfoArray = std::vector<TFileListViewVolumeInfo>;
+using TFileListViewTextInfoArray = std::vector<TFileListViewTextInfo>;
+using TFileListViewAudioInfoArray = std::vector<TFileListViewAudioInfo>;
+using TFileListViewImageInfoArray = std::vector<TFileListViewImageInfo>;
+using TFileListViewVideoInfoArray = std::vector<TFileListViewVideoInfo>;
+using TFileListViewDocumentInfoArray = std::vector<TFileListViewDocumentInfo>;
+using TFileListViewAttributeInfoArray = std::vector<TFileListViewAttributeInfo>;
+using TFileListViewCheckSumInfoArray = std::vector<TFileListViewCheckSumInfo>;
+
+// One column description. A column is identified by (ColumnType,
+// CustomIndex); built-in kinds have CustomIndex 0.
+struct TFileListViewColumnInfo {
+  int32_t ID = 0;  // the caller's identifier of the column
+  TFileListViewColumnType ColumnType = flvColNone;
+  std::string Caption;
+  int32_t CustomIndex = 0;  // custom kinds: index into the item's values, or the fetch id
+  int32_t DefaultWidth = 0; // width at definition, restored by a reset
+  int32_t Width = 0;        // current width in pixels
+  bool DefaultVisible = false;
+  bool Visible = false;
+  int32_t DefaultPosition = 0;
+  int32_t Position = 0;
+  TAlignment Alignment = taLeftJustify;
+  TFileListViewFormatType FormatType = flvFormatDefault;
+  TFileListViewEditType EditType = flvEditNone;
+  TStrArray DropDownItems;  // drop-down choices; flvFormatShowOption: texts of 0, 1, 2 ...
+  bool Customizable = false;  // offered in the column layouts (columns dialog)
+};
+using TFileListViewColumnInfos = std::vector<TFileListViewColumnInfo>;
+
+// One entry of a column layout exchanged with the columns dialog and the
+// settings: a ColumnInfos index and whether it is shown, in layout order.
+struct TFileListViewColumnVisInfoRec {
+  int32_t ColumnIndex = 0;
+  bool Visible = false;
+  friend bool operator==(const TFileListViewColumnVisInfoRec&,
+                         const TFileListViewColumnVisInfoRec&) = default;
+};
+using TFileListViewColumnVisInfoArray = std::vector<TFileListViewColumnVisInfoRec>;
+
+// The cell under a point. The toolkit's row object is the row number here.
+struct TFileListViewCellInfo {
+  int32_t ItemID = -1;           // ID of the row's item
+  int32_t ColumnID = -1;         // ID of the column description
+  int32_t ItemIndex = -1;        // row number
+  int32_t VisibleColumn = -1;    // header column index
+  int32_t ColumnInfoIndex = -1;  // index into ColumnInfos
+  int32_t ListRow = -1;          // the row under the point; -1 none
+  TFileListViewColumnType ColumnType = flvColNone;
+  TFileListViewEditType EditType = flvEditNone;
+  TFileListViewFormatType FormatType = flvFormatDefault;
+  std::string Text;              // plain text of the cell
+};
+
+// One busy reader's progress in a reading-out status report.
+struct TFileListViewReadingOutStatusInfoRec {
+  std::string Caption;  // the reader's caption (StrRes().ReaderCaptions)
+  int32_t Current = 0;
+  int32_t Count = 0;
+};
+using TFileListViewReadingOutStatusInfoArray = std::vector<TFileListViewReadingOutStatusInfoRec>;
+
+// The list's user-interface texts. English defaults as constructed; the
+// language-bound list replaces them from the text table. Fields the
+// constructor leaves empty are marked "(empty)".
+struct TFileListViewStrRes {
+  std::string OK = "OK";
+  std::string Cancel = "Cancel";
+  std::string Yes = "Yes";  // boolean cells, questions
+  std::string No = "No";
+  std::string Reset = "Reset";  // columns dialog
+  std::string ResetToDefault = "Reset to Default";
+  std::string File;   // file count in summaries (empty)
+  std::string Files;  // (empty)
+  std::string FileListTitle;   // path-list file type and default document title (empty)
+  std::string FileListTitles;  // its plural (empty)
+  std::string Line;   // line count in summaries (empty)
+  std::string Lines;  // (empty)
+  std::string Character = "Character";
+  std::string Characters = "Characters";
+  std::string Word = "Word";
+  std::string Words = "Words";
+  std::string SearchSubfolders = "Search Subfolders";
+  std::string SearchFolder = "Search Folder";  // search caption while folders are added
+  std::string AddFilesFromFolder = "Add Files from Folder";  // folder dialog caption
+  std::string AddFiles = "Add Files";  // search caption (files only) and popup entry
+  std::string Error = "Error";
+  std::string DirectoryNotFound = "Directory not found.";
+  std::string CurrentFolder = "Current Folder";  // progress window labels
+  std::string SearchedFiles = "Searched Files";
+  std::string SearchedFolders = "Searched Folders";
+  std::string Found = "Found";
+  std::string LastFound = "Last Found";
+  std::string Note = "Note";
+  std::string FilterChangeQuestion1;  // two lines of the filter-change question (empty)
+  std::string FilterChangeQuestion2;  // (empty)
+  // Popup entries
+  std::string Open = "Open";
+  std::string OpenContainingFolder = "Open containing Folder";
+  std::string ImportFileList = "Import File List";
+  std::string ExportFileList = "Export File List";
+  std::string RemoveAll = "Remove all";
+  std::string RemoveSelected = "Remove selected";
+  std::string RemoveNotSelected = "Remove not selected";
+  std::string RemoveFilesWithStatus = "Remove Files with Status";
+  std::string RemoveFilesWithNotStatus = "Remove Files with not Status";
+  std::string CopyToClipboard = "Copy to Clipboard";
+  std::string Properties = "Properties";
+  // Filter dialog texts (all empty)
+  std::string Filter;
+  std::string FilterName;
+  std::string FilterExtension;
+  std::string FilterFormat;
+  std::string Options;
+  std::string InterpretAsRegex;
+  std::string FilterSeparatorHint;
+  std::string IncludeHiddenFilesAndFolders;
+  std::string ApplyFilterOnlyForFolderSearch;
+  std::string ApplyFilterAlsoForSingleFiles;
+  std::string MatchCase;
+  std::string OnlyTextFiles;
+  std::string AddFilesDialogCaption = "Add Files";
+  // Filter update choice and filter dialog sections
+  std::string UpdateFileListAfterFilterChange = "Update File List after Filter Change";
+  std::string Always = "Always";
+  std::string Ask = "Ask";
+  std::string Never = "Never";
+  std::string Settings = "Settings";
+  std::string Update = "Update";
+  std::string Application = "Application";
+  std::string Colors = "Colors";  // word after a number of colours in image cells
+  // Columns dialog
+  std::string Column;  // (empty)
+  std::string Columns = "Columns";
+  std::string Category;  // (empty)
+  // Reader captions in the reading-out status, indexed by
+  // TFileListViewReaderKind; all empty but the volume reader's.
+  std::array<std::string, kFileListViewReaderKindCount> ReaderCaptions{
+      "", "", "", "", "", "", "", "Data Medium"};
+  // File types of the path-list dialogs (all empty)
+  std::string TextFile;
+  std::string TextFiles;
+  std::string AllFiles;
+  // Category (file kind) names, indexed by kind 0..12
+  std::array<std::string, kFlvCategoryCount> CategoryNames;
+  std::array<std::string, kFlvCategoryCount> CategoryNamesPlural;
+};
+
+// The eleven default status texts, codes 0..10.
+const TStrArray& DefaultFileListStatusTexts();
+
+// A cancellation flag shared between the list and one reader run. Copies
+// share the flag, so the list cancels a run that its thread is still
+// working on. A default-constructed token has no flag: it never reads
+// cancelled and Cancel does nothing. A run takes a fresh token
+// (MakeCancelToken) when it starts.
+class TFileListViewCancelToken {
+ public:
+  TFileListViewCancelToken() = default;
+  static TFileListViewCancelToken MakeCancelToken();
+  void Cancel() const;
+  bool IsCancelled() const;
+
+ private:
+  std::shared_ptr<std::atomic<bool>> flag_;
+};
+
+// What the list needs of its surroundings when it is built. FromSystem()
+// asks the system; tests pass fixed values.
+struct TFileListViewEnvironment {
+  std::string ShortDateFormat = "dd/mm/yyyy";  // in the formatter's letters (core/QKLDateTime.h)
+  std::string LongTimeFormat = "hh:nn:ss";
+  std::string ProgramFolder;                   // start folder of the add dialogs
+  std::string MonospaceFontName = "DejaVu Sans Mono";
+  static TFileListViewEnvironment FromSystem();
+};
+
+// The monospace font the list offers as the default font of outputs in text
+// style. The controls library knows the installed fonts and installs its own
+// provider at start; until then (and in tests) the plain default answers.
+using TMonospaceFontNameFunc = std::function<std::string()>;
+inline constexpr std::string_view kDefaultMonospaceFontName = "DejaVu Sans Mono";
+void SetMonospaceFontNameProvider(TMonospaceFontNameFunc AProvider);  // empty: the plain default
+std::string GetMonospaceFontName();
+
+// ===========================================================================
+// Events. Every event passes the list as Sender first.
+// ===========================================================================
+
+// The toolkit's plain notification, with the list as Sender.
+using TFileListViewNotifyEvent = std::function<void(TFileListView& Sender)>;
+using TFileListViewSelectItemProc =
+    std::function<void(TFileListView& Sender, int32_t ARow, bool ASelected, int32_t AIndex,
+                       int32_t AID, const std::string& AFileName)>;
+using TFileListViewCheckItemProc =
+    std::function<void(TFileListView& Sender, int32_t ARow, bool AChecked, int32_t AIndex,
+                       int32_t AID, const std::string& AFileName)>;
+using TFileListViewFetchCustomColumnContentProc =
+    std::function<void(TFileListView& Sender, int32_t AIndex, const std::string& AFileName,
+                       int32_t& AID, TStrArray& ACustomStrColumns, TInt64Array& ACustomIntColumns)>;
+using TFileListViewFetchDynamicColumnContentProc =
+    std::function<void(TFileListView& Sender, int32_t AIndex, int32_t AFetchID,
+                       const std::string& AFileName, int32_t& AID, std::string& AContent)>;
+using TFileListViewCellChangeProc =
+    std::function<void(TFileListView& Sender, const TFileListViewCellInfo& ACellInfo,
+                       const std::string& AOldContent, const std::string& ANewContent,
+                       bool& ACanChange)>;
+using TFileListViewDeleteItemProc = std::function<void(TFileListView& Sender, int32_t ARow,
+                                                       int32_t AIndex, int32_t AID, bool& ACanDelete)>;
+using TFileListViewAddingDoneProc =
+    std::function<void(TFileListView& Sender, const TIntArray& ARecentlyAddedItems)>;
+using TFileListViewReadingOutStatusProc =
+    std::function<void(TFileListView& Sender, int32_t AFileCurrent, int32_t AFileCount,
+                       const TFileListViewReadingOutStatusInfoArray& AStatusInfoArr)>;
+using TFileListViewDblClickItemProc = std::function<void(
+    TFileListView& Sender, int32_t ARow, int32_t AIndex, int32_t AID, const std::string& AFileName)>;
+// The clicked menu entry is named by APopUpItemID; the Sender is the list.
+using TFileListViewPopUpClickProc =
+    std::function<void(TFileListView& Sender, int32_t APopUpItemID, int32_t ARow, int32_t AIndex,
+                       int32_t AID, const std::string& AFileName)>;
+// Names the category (group) of a column kind for the columns dialog.
+using TFileListViewGroupNameProc =
+    std::function<void(TFileListViewColumnType AColumnType, std::string& AText)>;
+
+// ===========================================================================
+// The view port: what the core tells its view. Every method has an empty
+// default, so a view overrides what it needs and a missing view costs
+// nothing. The core never owns its port; the view attaches itself with
+// SetViewPort and detaches (SetViewPort(nullptr)) before it goes.
+// ===========================================================================
+
+class TFileListViewPort {
+ public:
+  virtual ~TFileListViewPort() = default;
+  // The number of rows changed (RefreshList); repaint follows separately.
+  virtual void RowCountChanged(int32_t /*ARowCount*/) {}
+  // Rows AFirstRow..ALastRow (inclusive) show new values.
+  virtual void RepaintRows(int32_t /*AFirstRow*/, int32_t /*ALastRow*/) {}
+  virtual void RepaintAll() {}
+  // Bring the header in line with VisibleColumns() and ColumnInfos(): the
+  // captions, the widths (HeaderColumnWidths()) and/or the number of header
+  // columns with their alignments.
+  virtual void ColumnsRebuilt(bool /*ACaptions*/, bool /*AWidths*/, bool /*ACount*/) {}
+  // Remove every header column.
+  virtual void ColumnsCleared() {}
+  // A batch of changes starts / ends: the view may hold back its repaints.
+  virtual void BeginUpdate() {}
+  virtual void EndUpdate() {}
+  // The header as the user left it: number of header columns and the width
+  // of one (0 for a column it does not have); the width of the list's client
+  // area. A view-less list answers 0.
+  virtual int32_t HeaderColumnCount() const { return 0; }
+  virtual int32_t HeaderColumnWidth(int32_t /*AColumn*/) const { return 0; }
+  virtual int32_t ClientWidth() const { return 0; }
+  // The row selection, which the view keeps: the number of rows it shows
+  // (the count of the last RowCountChanged), whether row ARow is selected,
+  // how many rows are selected, and dropping the selection of every row. A
+  // view-less list shows no rows and has no selection.
+  virtual int32_t RowCount() const { return 0; }
+  virtual bool IsRowSelected(int32_t /*ARow*/) const { return false; }
+  virtual int32_t SelectedRowCount() const { return 0; }
+  virtual void ClearSelection() {}
+  // Icon indexes of the view's system icon list for a new item: the icon of
+  // a file (by its path) and the folder icon; -1 without icons.
+  virtual int32_t FileIconIndex(const std::string& /*APath*/) { return -1; }
+  virtual int32_t FolderIconIndex() { return -1; }
+};
+
+// ===========================================================================
+// The list
+// ===========================================================================
+
+class TFileListView {
+ public:
+  // -------------------------------------------------------------------------
+  // Construction and defaults (FileListView.cpp)
+  // -------------------------------------------------------------------------
+
+  // Builds the complete default state: no items, the 69 built-in column
+  // descriptions, Name, Date, Size and Path shown, ExportColumns Name, Size,
+  // Date, Path, English texts, the filters allowing everything, the
+  // duplicate filter of kDuplicateFilterInitialBits bits.
+  TFileListView();  // with TFileListViewEnvironment::FromSystem()
+  explicit TFileListView(const TFileListViewEnvironment& AEnvironment);
+  // Detaches the view port, then ClearList (the readers' threads work on
+  // copies, and no hand-over can run meanwhile: this is the main thread).
+  // The readers' members are declared last, so they are destroyed first;
+  // they cancel their runs, release any waiting hand-over and join.
+  virtual ~TFileListView();
+  TFileListView(const TFileListView&) = delete;
+  TFileListView& operator=(const TFileListView&) = delete;
+
+  // Empties the items, VisibleColumns and ColumnOrder, tells the view to drop
+  // its header columns and refreshes the list, which empties the information
+  // arrays. ColumnInfos stays; the caller shows columns again afterwards.
+  void ClearList();
+
+  // Search and filter switches, filters and column widths back to their
+  // defaults: SearchSubDirectories true, AddHiddenFiles false,
+  // ApplyFilterForSingleFiles false, AddOnlyTextFiles :=
+  // AddOnlyTextFilesDefault, both filters re-apply their stored settings,
+  // every Width := DefaultWidth. With AllowColumnCustomization the default
+  // layout is applied and all columns rebuilt; otherwise the widths are
+  // rebuilt when one changed.
+  void ResetToDefaults();
+
+  // The list's date format from the system's short date format and long
+  // time format (formatter letters): both joined by a blank, lower-cased,
+  // then (each replacing the first occurrence only) "d" becomes "dd" when
+  // there is no "dd", "m" becomes "mm" when there is no "mm", "yy" becomes
+  // "yyyy" when there is no "yyyy", and "y" becomes "yyyy" when there still
+  // is none. "d/m/y" and "hh:nn:ss" give "dd/mm/yyyy hh:nn:ss".
+  static std::string MakeDefaultDateFormat(std::string_view AShortDateFormat,
+                                           std::string_view ALongTimeFormat);
+
+  // Duplicate filter: its size at construction and the count of added paths
+  // above which it is rebuilt larger.
+  static constexpr int64_t kDuplicateFilterInitialBits = 4027;
+  static constexpr int32_t kDuplicateFilterInitialLimit = 3500;
+
+  // -------------------------------------------------------------------------
+  // Model and properties (FileListView.cpp)
+  // -------------------------------------------------------------------------
+
+  // Number of items, whatever the quick filter shows.
+  int32_t GetFileCount() const { return static_cast<int32_t>(fileItems_.size()); }
+  // True while no reader kind is busy.
+  bool IsReadingOutDone() const;
+
+  // The items in display order.
+  const TFileListViewItems& FileItems() const { return fileItems_; }
+  // The item with that index for the caller to change (its Status, say);
+  // nullptr outside 0..GetFileCount()-1.
+  TFileListViewItem* Item(int32_t AIndex);
+  const TFileListViewItem* Item(int32_t AIndex) const;
+  // Appends a filled item record at the end and records its index in
+  // RecentlyAddedItems; returns the index. No admission rule, no duplicate
+  // filter, no view notification: the adding steps build on it.
+  int32_t AppendItem(TFileListViewItem AItem);
+
+  // While FilterOn: the item index shown in each row.
+  const TIntArray& FilteredIndexes() const { return filteredIndexes_; }
+  // Indexes of the items added since the last finish step.
+  const TIntArray& RecentlyAddedItems() const { return recentlyAddedItems_; }
+  // Full paths of removed items, collected while CollectFilesRemoved.
+  const TStrArray& FilesRemoved() const { return filesRemoved_; }
+
+  // The nine information arrays (see "Information indexes" above).
+  const TFileListViewFolderInfoArray& FolderInfos() const { return folderInfos_; }
+  const TFileListViewVolumeInfoArray& VolumeInfos() const { return volumeInfos_; }
+  const TFileListViewTextInfoArray& TextInfos() const { return textInfos_; }
+  const TFileListViewAudioInfoArray& AudioInfos() const { return audioInfos_; }
+  const TFileListViewVideoInfoArray& VideoInfos() const { return videoInfos_; }
+  const TFileListViewImageInfoArray& ImageInfos() const { return imageInfos_; }
+  const TFileListViewDocumentInfoArray& DocumentInfos() const { return documentInfos_; }
+  const TFileListViewAttributeInfoArray& AttributeInfos() const { return attributeInfos_; }
+  const TFileListViewCheckSumInfoArray& CheckSumInfos() const { return checkSumInfos_; }
+
+  // Appenders: each appends one unread record and returns its index. The
+  // audio record keeps the path and takes artist and title from the file
+  // name: "Band - Song.mp3" gives "Band" and "Song" (both trimmed, split at
+  // the first " - "), a name without " - " only the title.
+  int32_t AppendAudioInfo(const std::string& AFullPath);
+  int32_t AppendVideoInfo();
+  int32_t AppendImageInfo();
+  int32_t AppendDocumentInfo();
+  int32_t AppendTextInfo();
+  int32_t AppendAttributeInfo();
+  int32_t AppendVolumeInfo();
+  // A checksum record with every slot empty.
+  int32_t AppendCheckSumInfo();
+  // A folder record with the five measures; counts beyond the 32-bit range
+  // saturate at its ends instead of wrapping.
+  int32_t AppendFolderInfo(int64_t AFileCountAll, int64_t AFileCountDirect,
+                           int64_t AFolderCountAll, int64_t AFolderCountDirect, int64_t ADeepness);
+
+  // Counts how often the information arrays were emptied. A reader run
+  // notes it when it starts and hands nothing over once it changed: its
+  // record indexes would point into records appended since.
+  uint64_t InfoArraysGeneration() const { return infoArraysGeneration_; }
+
+  // Sets the view's row count (the length of FilteredIndexes while FilterOn,
+  // else the number of items) and repaints; when no item is left it also
+  // empties the information arrays.
+  void RefreshList();
+
+  // Per reader kind: a run is in progress; a start was asked for while busy;
+  // InfoIndex of the last result handed over. False/false/0 for a kind
+  // outside the enumeration.
+  bool ReaderBusy(TFileListViewReaderKind AKind) const;
+  bool ReaderRestart(TFileListViewReaderKind AKind) const;
+  int32_t ReaderPosition(TFileListViewReaderKind AKind) const;
+
+  // Owned filters (never null).
+  TFileExtensionFilterObj& FileExtensionFilter() { return *fileExtensionFilter_; }
+  const TFileExtensionFilterObj& FileExtensionFilter() const { return *fileExtensionFilter_; }
+  TFileNameFilterObj& FileNameFilter() { return *fileNameFilter_; }
+  const TFileNameFilterObj& FileNameFilter() const { return *fileNameFilter_; }
+  // The Bloom filter over every added full path.
+  const TBloomFilter& DuplicateFilter() const { return *duplicateFilter_; }
+  int32_t DuplicateFilterLimit() const { return duplicateFilterLimit_; }
+
+  // A folder search is running.
+  bool Searching() const { return searching_; }
+  // Start folder of the add dialogs; the program folder at start.
+  const std::string& InitialDir() const { return initialDir_; }
+  void SetInitialDir(std::string_view ADir) { initialDir_ = ADir; }
+  // Number of custom text / integer columns; 0 in this program.
+  int32_t CustomStrColumnCount() const { return customStrColumnCount_; }
+  int32_t CustomIntColumnCount() const { return customIntColumnCount_; }
+
+  // User-interface texts; the language binding replaces them.
+  TFileListViewStrRes& StrRes() { return strRes_; }
+  const TFileListViewStrRes& StrRes() const { return strRes_; }
+  // Title of HTML pages and DIF sheets; "" until a language is applied.
+  const std::string& FileListTitle() const { return strRes_.FileListTitle; }
+  // Word after a number of colours.
+  const std::string& ColorsText() const { return strRes_.Colors; }
+  // The eleven status texts, index = status code.
+  TStrArray& StatusTexts() { return statusTexts_; }
+  const TStrArray& StatusTexts() const { return statusTexts_; }
+  // The status text of the code; "?" for a code that has none.
+  std::string GetStatusText(int32_t AStatus) const;
+  // The singular or plural name of category 0..12 from StrRes(); "" outside.
+  std::string GetCategoryName(int32_t ACategory, bool APlural) const;
+
+  // Display and export options; the application changes fields directly.
+  TFileListViewExportFormatInfo& ExportFormat() { return exportFormat_; }
+  const TFileListViewExportFormatInfo& ExportFormat() const { return exportFormat_; }
+  // The exported columns in output order. Elements whose kind is not a
+  // column kind (flvColName..flvColCustomDynamicContent) are dropped.
+  const TFileListViewColumnTypeIndexRecArr& ExportColumns() const { return exportColumns_; }
+  void SetExportColumns(const TFileListViewColumnTypeIndexRecArr& AColumns);
+  // Grouped outputs wanted; they apply when ExportGroupColumns is not empty.
+  bool ExportGrouping() const { return exportGrouping_; }
+  void SetExportGrouping(bool AValue) { exportGrouping_ = AValue; }
+  // The kinds of the group key (at most three); empty at start.
+  const TFileListViewColumnTypeArr& ExportGroupColumns() const { return exportGroupColumns_; }
+  // Order of groups: 0 ascending, 1 descending, 2 order of first appearance.
+  int32_t ExportGroupOrder() const { return exportGroupOrder_; }
+  void SetExportGroupOrder(int32_t AValue) { exportGroupOrder_ = AValue; }
+
+  // Published switches whose setters only store. Defaults in brackets.
+  bool AllowDublicates() const { return allowDublicates_; }  // [true] same path more than once
+  void SetAllowDublicates(bool AValue) { allowDublicates_ = AValue; }
+  bool AllowItemRearranging() const { return allowItemRearranging_; }  // [true]
+  void SetAllowItemRearranging(bool AValue) { allowItemRearranging_ = AValue; }
+  bool AllowSortingColumnHeaders() const { return allowSortingColumnHeaders_; }  // [true]
+  void SetAllowSortingColumnHeaders(bool AValue) { allowSortingColumnHeaders_ = AValue; }
+  bool AllowDelKey() const { return allowDelKey_; }  // [true]
+  void SetAllowDelKey(bool AValue) { allowDelKey_ = AValue; }
+  bool AllowColumnCustomization() const { return allowColumnCustomization_; }  // [false]
+  void SetAllowColumnCustomization(bool AValue) { allowColumnCustomization_ = AValue; }
+  bool AllowFileListExport() const { return allowFileListExport_; }  // [true]
+  void SetAllowFileListExport(bool AValue) { allowFileListExport_ = AValue; }
+  bool AllowFileListImport() const { return allowFileListImport_; }  // [true]
+  void SetAllowFileListImport(bool AValue) { allowFileListImport_ = AValue; }
+  bool ApplyFilterForSingleFiles() const { return applyFilterForSingleFiles_; }  // [false]
+  void SetApplyFilterForSingleFiles(bool AValue) { applyFilterForSingleFiles_ = AValue; }
+  bool AddFiles() const { return addFiles_; }  // [true]
+  void SetAddFiles(bool AValue) { addFiles_ = AValue; }
+  bool AddFolders() const { return addFolders_; }  // [false] folders themselves become items
+  void SetAddFolders(bool AValue) { addFolders_ = AValue; }
+  bool AddFilesFromFolders() const { return addFilesFromFolders_; }  // [true]
+  void SetAddFilesFromFolders(bool AValue) { addFilesFromFolders_ = AValue; }
+  bool AddHiddenFiles() const { return addHiddenFiles_; }  // [false]
+  void SetAddHiddenFiles(bool AValue) { addHiddenFiles_ = AValue; }
+  bool AddOnlyTextFiles() const { return addOnlyTextFiles_; }  // [false]
+  void SetAddOnlyTextFiles(bool AValue) { addOnlyTextFiles_ = AValue; }
+  bool AddOnlyTextFilesDefault() const { return addOnlyTextFilesDefault_; }  // [false] for resets
+  void SetAddOnlyTextFilesDefault(bool AValue) { addOnlyTextFilesDefault_ = AValue; }
+  bool SearchSubDirectories() const { return searchSubDirectories_; }  // [true]
+  void SetSearchSubDirectories(bool AValue) { searchSubDirectories_ = AValue; }
+  TAlwaysNeverAskOption UpdateFileListAfterFilterChange() const {  // [anaOptAsk]
+    return updateFileListAfterFilterChange_;
+  }
+  void SetUpdateFileListAfterFilterChange(TAlwaysNeverAskOption AValue) {
+    updateFileListAfterFilterChange_ = AValue;
+  }
+  bool OpenFileOnDoubleClick() const { return openFileOnDoubleClick_; }  // [true]
+  void SetOpenFileOnDoubleClick(bool AValue) { openFileOnDoubleClick_ = AValue; }
+  bool ShowFileSearchProgressDialog() const { return showFileSearchProgressDialog_; }  // [true]
+  void SetShowFileSearchProgressDialog(bool AValue) { showFileSearchProgressDialog_ = AValue; }
+  bool ShowPopUpMenuFileAddingOptions() const { return showPopUpMenuFileAddingOptions_; }  // [true]
+  void SetShowPopUpMenuFileAddingOptions(bool AValue) { showPopUpMenuFileAddingOptions_ = AValue; }
+  bool ShowPopUpMenuOpenFile() const { return showPopUpMenuOpenFile_; }  // [true]
+  void SetShowPopUpMenuOpenFile(bool AValue) { showPopUpMenuOpenFile_ = AValue; }
+  bool ShowFilterOptOnlyTextFiles() const { return showFilterOptOnlyTextFiles_; }  // [false]
+  void SetShowFilterOptOnlyTextFiles(bool AValue) { showFilterOptOnlyTextFiles_ = AValue; }
+  bool SortStable() const { return sortStable_; }  // [true]
+  void SetSortStable(bool AValue) { sortStable_ = AValue; }
+  TSizeType FileSizeType() const { return fileSizeType_; }  // [sizeTypeBestUnit] Size column
+  void SetFileSizeType(TSizeType AValue) { fileSizeType_ = AValue; }
+  int32_t FileSizeDecimalPlaces() const { return fileSizeDecimalPlaces_; }  // [3]
+  void SetFileSizeDecimalPlaces(int32_t AValue) { fileSizeDecimalPlaces_ = AValue; }
+  bool FileSizeIncludeUnit() const { return fileSizeIncludeUnit_; }  // [true]
+  void SetFileSizeIncludeUnit(bool AValue) { fileSizeIncludeUnit_ = AValue; }
+  // Format of the date columns (formatter letters); [the system's, see
+  // MakeDefaultDateFormat]. Changing it leaves ExportFormat()'s formats.
+  const std::string& DateFormat() const { return dateFormat_; }
+  void SetDateFormat(std::string_view AValue) { dateFormat_ = AValue; }
+  bool CollectFilesRemoved() const { return collectFilesRemoved_; }  // [false]
+  void SetCollectFilesRemoved(bool AValue) { collectFilesRemoved_ = AValue; }
+  const std::string& FileListExportExt() const { return fileListExportExt_; }  // ["filelist"]
+  void SetFileListExportExt(std::string_view AValue) { fileListExportExt_ = AValue; }
+  bool ReadOutDates() const { return readOutDates_; }  // [false] file dates taken when adding
+  void SetReadOutDates(bool AValue) { readOutDates_ = AValue; }
+
+  // Published switches whose setters do more; the setters belong to their
+  // faces (quick filter; read-out switches and popup menu).
+  bool FilterOn() const { return filterOn_; }  // [false]
+  bool ShowFileIcons() const { return showFileIcons_; }  // [true]
+  bool ShowStandardPopUpMenu() const { return showStandardPopUpMenu_; }  // [false]
+  bool Checkboxes() const { return checkboxes_; }  // [false]
+  int32_t FileLimit() const { return fileLimit_; }  // [0] no limit
+  bool ReadOutTextInfo() const { return readOutTextInfo_; }  // [false] for all but folders
+  bool ReadOutImageInfo() const { return readOutImageInfo_; }
+  bool ReadOutVolumeInfo() const { return readOutVolumeInfo_; }
+  bool ReadOutAudioInfo() const { return readOutAudioInfo_; }
+  bool ReadOutVideoInfo() const { return readOutVideoInfo_; }
+  bool ReadOutDocumentInfo() const { return readOutDocumentInfo_; }
+  bool ReadOutCheckSums() const { return readOutCheckSums_; }
+  bool ReadOutAttributes() const { return readOutAttributes_; }
+  bool ReadOutFolderInfo() const { return readOutFolderInfo_; }  // [true]
+  // The next header click sorts descending; true at start.
+  bool SortDescendingNext() const { return sortDescendingNext_; }
+
+  // Events; unassigned at start.
+  TFileListViewSelectItemProc OnSelectFileListItem;
+  TFileListViewCheckItemProc OnCheckItem;
+  TFileListViewFetchCustomColumnContentProc OnFetchCustomColumnContent;
+  TFileListViewFetchDynamicColumnContentProc OnFetchDynamicColumnContent;
+  TFileListViewCellChangeProc OnCellChange;
+  TFileListViewDeleteItemProc OnDeleteItem;
+  TFileListViewNotifyEvent OnDeletionDone;
+  TFileListViewAddingDoneProc OnAddingDone;
+  TFileListViewNotifyEvent OnSortingDone;
+  TFileListViewNotifyEvent OnRearrangingDone;
+  TFileListViewNotifyEvent OnReadingOutDone;
+  TFileListViewReadingOutStatusProc OnReadingOutStatus;
+  TFileListViewDblClickItemProc OnDblClickItem;
+  TFileListViewPopUpClickProc OnPopUpClick;
+
+  // -------------------------------------------------------------------------
+  // Columns (FileListViewColumns.cpp)
+  // -------------------------------------------------------------------------
+
+  // Width of the header area that auto-sizing leaves free (scroll bar).
+  static constexpr int32_t kAutoSizeReservedWidth = 25;
+
+  // One description per defined column: the 69 built-in kinds in definition
+  // order, then whatever callers add.
+  const TFileListViewColumnInfos& ColumnInfos() const { return columnInfos_; }
+  // The ColumnInfos index of each shown column, in header order; element 0
+  // holds the row caption.
+  const TIntArray& VisibleColumns() const { return visibleColumns_; }
+  // ColumnInfos indexes of the last applied layout, in layout order, shown
+  // or not; empty until a layout is applied.
+  const TIntArray& ColumnOrder() const { return columnOrder_; }
+
+  // Index of the first description with that kind and custom number, or -1.
+  // With AAppend a missing one is appended (empty but for its kind and
+  // custom number, so a later lookup finds it) and its index returned.
+  int32_t FindColumnInfo(TFileListViewColumnType AColumnType, int32_t ACustomIndex, bool AAppend);
+  // Finds or appends the description, then UpdateColumnInfo; its index. A
+  // new description's DefaultPosition and Position are its index, so the
+  // layouts list customizable descriptions in definition order until a
+  // layout is applied; an existing one keeps its positions.
+  int32_t AddColumnInfo(TFileListViewColumnType AColumnType, int32_t ACustomIndex,
+                        std::string_view ACaption, int32_t AWidth, int32_t AID,
+                        TAlignment AAlignment, TFileListViewEditType AEditType,
+                        TFileListViewFormatType AFormatType, const TStrArray& ADropDownItems,
+                        bool ACustomizable, bool AVisible);
+  // Sets Caption, DefaultWidth and Width, DefaultVisible and Visible, ID,
+  // Alignment, EditType, FormatType, Customizable and DropDownItems of the
+  // description. False for an index outside ColumnInfos.
+  bool UpdateColumnInfo(int32_t AIndex, std::string_view ACaption, int32_t AWidth, int32_t AID,
+                        TAlignment AAlignment, TFileListViewEditType AEditType,
+                        TFileListViewFormatType AFormatType, const TStrArray& ADropDownItems,
+                        bool ACustomizable, bool AVisible);
+
+  // Shows the given kinds (flvColNone arguments are skipped) in this order.
+  void SetVisibleColumns(TFileListViewColumnType AC1, TFileListViewColumnType AC2 = flvColNone,
+                         TFileListViewColumnType AC3 = flvColNone,
+                         TFileListViewColumnType AC4 = flvColNone,
+                         TFileListViewColumnType AC5 = flvColNone,
+                         TFileListViewColumnType AC6 = flvColNone,
+                         TFileListViewColumnType AC7 = flvColNone,
+                         TFileListViewColumnType AC8 = flvColNone,
+                         TFileListViewColumnType AC9 = flvColNone);
+  // VisibleColumns := the description of each kind (custom number 0,
+  // appended when missing), then a full rebuild.
+  void SetVisibleColumnTypes(const TFileListViewColumnTypeArr& ATypes);
+  // The same for (kind, custom number) pairs.
+  void SetColumnsByTypeAndId(const TFileListViewColumnTypeIndexRecArr& AColumns);
+
+  // The customizable descriptions ordered by DefaultPosition with
+  // DefaultVisible, or by Position with Visible. A position outside
+  // 0..ColumnInfos().size()-1 is skipped; of two with one position the later
+  // description wins.
+  TFileListViewColumnVisInfoArray GetDefaultColumnLayout() const;
+  TFileListViewColumnVisInfoArray GetColumnLayout() const;
+  // Applies a layout: ColumnOrder := its indexes; each entry's description
+  // gets Visible from the entry and Position := its place in the layout;
+  // the visible ones become VisibleColumns. Entries naming no description
+  // are skipped. With ARebuild a full rebuild follows; with AReadOut the
+  // read-out switches follow the shown columns (read-out face).
+  void SetColumnLayout(bool ARebuild, bool AReadOut, const TFileListViewColumnVisInfoArray& ALayout);
+  // Visible := whether the description is listed in VisibleColumns.
+  void SyncColumnVisibleFlags();
+  // Width of each shown description := its header column's width as the
+  // view reports it (the first min(header count, shown count) columns).
+  void StoreColumnWidths();
+
+  // Brings the view's header in line (captions, widths, column count);
+  // nothing while ColumnRebuildLock() is set.
+  void RebuildColumns(bool ACaptions, bool AWidths, bool ACount);
+  // Header widths for the shown columns: their Width, or with
+  // ColumnAutoSize the widths scaled so that they fill AClientWidth minus
+  // kAutoSizeReservedWidth (rounded down). Stored widths never change; a
+  // zero sum or no room leaves the stored widths.
+  TIntArray HeaderColumnWidths(int32_t AClientWidth) const;
+  // Set by the language binding while it renames every column.
+  bool ColumnRebuildLock() const { return columnRebuildLock_; }
+  void SetColumnRebuildLock(bool AValue) { columnRebuildLock_ = AValue; }
+  // Scale the shown columns to the list's width [false]; a change rebuilds
+  // the widths.
+  bool ColumnAutoSize() const { return columnAutoSize_; }
+  void SetColumnAutoSize(bool AValue);
+
+  // Caption of the built-in description of the kind / of (kind, custom
+  // number); nothing when there is no such description. Rebuilds captions.
+  void SetColumnCaption(TFileListViewColumnType AColumnType, std::string_view ACaption);
+  void SetCustomColumnCaption(TFileListViewColumnType AColumnType, int32_t ACustomIndex,
+                              std::string_view ACaption);
+  // Kind and custom number of header column AColumn; false (flvColNone, 0)
+  // beyond the shown columns.
+  bool GetVisibleColumnKind(int32_t AColumn, TFileListViewColumnType& AColumnType,
+                            int32_t& ACustomIndex) const;
+  // Whether a shown column has that kind.
+  bool IsColumnTypeVisible(TFileListViewColumnType AColumnType) const;
+  // The category caption of a kind for the columns dialog; the default
+  // provider answers "NOT IMPLEMENTED".
+  std::string GetColumnTypeGroupName(TFileListViewColumnType AColumnType) const;
+  // An empty provider restores the default.
+  void SetGroupNameProc(TFileListViewGroupNameProc AProc);
+
+  // -------------------------------------------------------------------------
+  // Adding files and folders; folder search and file dialogs
+  // (FileListViewAdding.cpp)
+  // -------------------------------------------------------------------------
+  // (AddFile, AddFolder, SearchFolder, AddFileArray, AddFilesAndFolders,
+  //  IsInList, the duplicate filter's growth, the found-entry handler)
+  //
+  // Every path enters through AddFile or through a folder search's
+  // found-entry handler; both apply the same admission rules (switches,
+  // FileLimit, duplicates, the filters) and reject silently. A rejected
+  // entry leaves no trace. New rows are shown only by the finish step
+  // (FinishAdding), which also starts the readers. The dialogs that lead
+  // here (add files, search folder, filter options) belong to the view.
+
+  // Duplicate filter growth: the size after the first rebuild, the size
+  // below which a rebuild jumps to it, and the limit as a share of the size.
+  static constexpr int64_t kDuplicateFilterFirstGrowthBits = 64937;
+  static constexpr int64_t kDuplicateFilterSmallBits = 5000;
+  static constexpr int64_t kDuplicateFilterLimitNumerator = 4;  // limit = size * 4 / 5
+  static constexpr int64_t kDuplicateFilterLimitDenominator = 5;
+
+  // Adds one path. A trailing "/" is dropped (the root keeps it) and the
+  // rest is used as given: FullPath, Name and the duplicate test see the
+  // path without it. A path that does not exist is ignored. A file with the
+  // extension FileListExportExt is first imported as a path list (while
+  // AllowFileListImport) and then added like any file; a folder becomes an
+  // item only while AddFolders, and its content is searched while
+  // AddFilesFromFolders. With ADoFinish, FinishAdding follows in any case.
+  void AddFile(const std::string& APath, bool ADoFinish);
+  // Searches the folder's content (SearchSubDirectories) and finishes; the
+  // folder itself is not added.
+  void AddFolder(const std::string& APath);
+  // Searches a folder with the list's switches and copies of its filters;
+  // the found-entry handler admits and appends. Nothing while neither
+  // AddFiles nor AddFolders, and refused (nothing at all) while another
+  // search runs. A progress window is shown while
+  // ShowFileSearchProgressDialog and a factory is set; its Cancel ends the
+  // search, keeping what was added. With ADoFinish, FinishAdding follows.
+  void SearchFolder(const std::string& APath, bool ASubDirectories, bool ADoFinish);
+  // AddFile(path, false) for every path in order inside one update of the
+  // view, then with ADoFinish the finish step (still inside it). Nothing at
+  // all, not even the finish step, for an empty array.
+  void AddFileArray(const TStrArray& APaths, bool ADoFinish);
+  // The same for the string list of a dialog.
+  void AddFileStrings(const TStrArray& APaths, bool ADoFinish);
+  // As AddFileArray, with every folder first and then every file; each path
+  // is still classified by the file system. Nothing when both are empty.
+  void AddFilesAndFolders(const TStrArray& AFiles, const TStrArray& AFolders, bool ADoFinish);
+
+  // Whether an item's FullPath equals APath byte for byte. The Bloom filter
+  // answers most misses; a possible hit is decided by an index of the
+  // items' paths, never by a walk over the items.
+  bool IsInList(std::string_view APath) const;
+
+  // The folder search's callbacks: an accepted entry (admitted and appended
+  // by the same rules as AddFile, then reported to the progress window,
+  // whose Cancel cancels ASender), and a folder entered (progress window
+  // only). The counts are the finder's; the window gets their low 32 bits.
+  void SearchFileFound(TFileFinderObj& ASender, const std::string& APath,
+                       const TSearchRec& ASearchRec, int64_t AFilesSearched,
+                       int64_t AFoldersSearched, bool AIsFolder);
+  void SearchFolderEntered(TFileFinderObj& ASender, const std::string& AFolder,
+                           int64_t AFilesSearched, int64_t AFoldersSearched);
+
+  // Makes the progress window of each search; empty: no window.
+  void SetSearchProgressFactory(TFileListViewSearchProgressFactory AFactory) {
+    searchProgressFactory_ = std::move(AFactory);
+  }
+  // The window of the running search; nullptr otherwise. Owned by the list.
+  TFileListViewSearchProgress* SearchProgressDialog() const { return searchProgressDialog_.get(); }
+
+  // Whether item AIndex passes the current switches and filters: AddFolders
+  // or AddFiles for its kind, the name filter, the current extension list
+  // (files), AddHiddenFiles, and with AddOnlyTextFiles a text content (the
+  // file is read). False for an index outside the items.
+  bool ItemMatchesFilter(int32_t AIndex) const;
+  // Whether some item fails ItemMatchesFilter (stops at the first).
+  bool HasItemsNotMatchingFilter() const;
+  // When some item fails the filters, asks through the shell (a question
+  // without a shell counts as No) and on Yes runs RemoveNotMatchingFilter.
+  void AskRemoveNotMatchingFilter();
+
+  // -------------------------------------------------------------------------
+  // Removing items, finishing an add and item actions
+  // (FileListViewRemoving.cpp)
+  // -------------------------------------------------------------------------
+  // (FinishAdding, StartReaders, RemoveItems, RemoveAll, RemoveByStatus,
+  //  RemoveFilesOrFolders, RemoveNotMatchingFilter, DoDeletionDone, open,
+  //  copy and properties of selected items)
+  //
+  // The selection commands (RemoveItems and the item actions) act on the
+  // items that the selected rows show: with the quick filter on, row r
+  // shows item FilteredIndexes()[r], and an item that no row shows is never
+  // taken by them. Every removal keeps the order of the remaining items,
+  // brings FilteredIndexes and RecentlyAddedItems up to date, refreshes the
+  // view and ends with DoDeletionDone. Removals are refused (nothing
+  // happens) while a folder search runs or while a removal is in progress
+  // (a handler calling back). Information records of removed items stay.
+
+  // RefreshList, then StartReaders.
+  void FinishAdding();
+  // Raises OnAddingDone with RecentlyAddedItems (an empty array too) and
+  // empties it, then starts, in the order audio, video, text, checksums,
+  // image, document, attributes, volume, the reader of every kind whose
+  // read-out switch is on (plain form, not the rescan form).
+  void StartReaders();
+  // Called instead of the readers' start steps when set: receives each kind
+  // that StartReaders would start and ARescan false. The readers' face
+  // starts its threads here; tests observe the calls.
+  using TFileListViewStartReaderProc =
+      std::function<void(TFileListView& Sender, TFileListViewReaderKind AKind, bool ARescan)>;
+  void SetStartReaderHook(TFileListViewStartReaderProc AHook) { startReaderHook_ = std::move(AHook); }
+
+  // RemoveItems(false) / RemoveItems(true).
+  void RemoveSelected();
+  void RemoveNotSelected();
+  // Removes the items of the selected rows, or with AInvert those of the
+  // rows that are not selected; clears the selection. Nothing (no event)
+  // when no row is selected. Without AInvert and OnDeleteItem, with every
+  // item selected, this is RemoveAll. OnDeleteItem may keep each item.
+  void RemoveItems(bool AInvert);
+  // Removes every item without asking OnDeleteItem.
+  void RemoveAll();
+  // Removes every file item (ARemoveFiles) and/or every folder item.
+  void RemoveFilesOrFolders(bool ARemoveFiles, bool ARemoveFolders);
+  // Removes the items whose Status equals AStatus (AEqual) or differs.
+  void RemoveByStatus(int32_t AStatus, bool AEqual);
+  // Removes every item that fails ItemMatchesFilter.
+  void RemoveNotMatchingFilter();
+  // The end of every removal: with no item left, the duplicate filter is
+  // cleared (its size and limit stay) and the information arrays emptied;
+  // then OnDeletionDone, then FilesRemoved is emptied.
+  void DoDeletionDone();
+
+  // The actions on the selected items, visited in item order. Missing files
+  // and folders are skipped silently; without a shell nothing happens.
+  void OpenSelectedFiles();
+  // Opens the folder of each selected item (GetItemFolder), each folder once.
+  void OpenSelectedFolders();
+  void CopySelectedFilesToClipboard();
+  void ShowSelectedProperties();
+  // The properties sheet of item AIndex; nothing outside the items.
+  void ShowItemProperties(int32_t AIndex);
+  // A folder item's parent folder, a file item's folder, without trailing
+  // "/" (the root keeps it); "" outside the items or for a path without "/".
+  std::string GetItemFolder(int32_t AIndex) const;
+
+  // The shell the actions and questions go to; nullptr (the start) for
+  // none. Not owned.
+  void SetShell(TFileListViewShell* AShell) { shell_ = AShell; }
+  TFileListViewShell* Shell() const { return shell_; }
+
+  // -------------------------------------------------------------------------
+  // Cell display formatting
+  // -------------------------------------------------------------------------
+  // (the texts of a row's cells for each column kind)
+
+  // -------------------------------------------------------------------------
+  // Sorting
+  // -------------------------------------------------------------------------
+  // (SortByColumnAscending / Descending and the sort keys)
+
+  // -------------------------------------------------------------------------
+  // Quick filter
+  // -------------------------------------------------------------------------
+  // (QuickFilters, SetFilterOn, ApplyQuickFilter)
+
+  // -------------------------------------------------------------------------
+  // Selection and rearranging
+  // -------------------------------------------------------------------------
+  // (selected rows, moving rows, OnRearrangingDone)
+
+  // -------------------------------------------------------------------------
+  // Read-out switches and popup menu
+  // -------------------------------------------------------------------------
+  // (setters of the nine read-out switches, ShowFileIcons, FileLimit,
+  //  Checkboxes, ShowStandardPopUpMenu; UpdateReadOutFromColumns; the popup)
+
+  // (FileListViewRemoving.cpp) Stores a changed limit (0 or less: none); a
+  // positive limit below the number of items cuts the items to the first
+  // AValue as a removal (FilesRemoved, refresh, OnDeletionDone; no
+  // OnDeleteItem). During a search the cut waits for the search's end.
+  void SetFileLimit(int32_t AValue);
+
+  // -------------------------------------------------------------------------
+  // Keyboard, mouse and cell editing
+  // -------------------------------------------------------------------------
+  // (key and click handling, GetCellInfoAt, GetCellText, the cell editor)
+
+  // -------------------------------------------------------------------------
+  // Exports
+  // -------------------------------------------------------------------------
+  // (export table, grouping, text formats, targets, path-list files)
+
+  // Path-list files (FileListViewFileLists.cpp): one full path per line.
+  // Written as UTF-8 without byte-order mark, every line ending in CR LF
+  // (an empty list gives an empty file); read in any encoding the text
+  // reader detects, split at its line breaks, each line trimmed of
+  // characters below 33.
+
+  // Deepest nesting of path-list files naming path-list files; a deeper
+  // one is added as a file but not read.
+  static constexpr int32_t kMaxFileListImportDepth = 16;
+
+  // Writes every item's FullPath in item order (the quick filter does not
+  // restrict it), replacing the file atomically; the writer's success.
+  bool ExportFileList(const std::string& APath) const;
+  // Adds (AddFile, no finish step) every line that names an existing file;
+  // folders, missing files and empty lines are skipped. A list that is
+  // already being read (it names itself, directly or through others) is
+  // not read again. With ADoFinish, FinishAdding follows. False, doing
+  // nothing, when APath is not an existing file.
+  bool ImportFileList(const std::string& APath, bool ADoFinish);
+  // ImportFileList for each path without finishing, then one finish step
+  // with ADoFinish. False, doing nothing, for an empty array.
+  bool ImportFileLists(const TStrArray& APaths, bool ADoFinish);
+
+  // -------------------------------------------------------------------------
+  // Settings
+  // -------------------------------------------------------------------------
+  // (SaveToINI, LoadFromINI)
+
+  // -------------------------------------------------------------------------
+  // View port (FileListView.cpp)
+  // -------------------------------------------------------------------------
+
+  // The view to notify; nullptr detaches. Not owned.
+  void SetViewPort(TFileListViewPort* APort) { viewPort_ = APort; }
+  TFileListViewPort* ViewPort() const { return viewPort_; }
+
+ protected:
+  // The attached port, or a port that ignores everything.
+  TFileListViewPort& Port() const;
+
+ private:
+  // --- Model state ---------------------------------------------------------
+  void EmptyInfoArrays();
+  void DefineDefaultColumns();
+
+  TFileListViewItems fileItems_;
+  TIntArray filteredIndexes_;
+  TIntArray recentlyAddedItems_;
+  TStrArray filesRemoved_;
+  TFileListViewFolderInfoArray folderInfos_;
+  TFileListViewVolumeInfoArray volumeInfos_;
+  TFileListViewTextInfoArray textInfos_;
+  TFileListViewAudioInfoArray audioInfos_;
+  TFileListViewVideoInfoArray videoInfos_;
+  TFileListViewImageInfoArray imageInfos_;
+  TFileListViewDocumentInfoArray documentInfos_;
+  TFileListViewAttributeInfoArray attributeInfos_;
+  TFileListViewCheckSumInfoArray checkSumInfos_;
+  uint64_t infoArraysGeneration_ = 0;
+
+  std::unique_ptr<TFileExtensionFilterObj> fileExtensionFilter_;
+  std::unique_ptr<TFileNameFilterObj> fileNameFilter_;
+  std::unique_ptr<TBloomFilter> duplicateFilter_;
+  int32_t duplicateFilterLimit_ = kDuplicateFilterInitialLimit;
+
+  // Per reader kind; a run takes a fresh cancel token when it starts.
+  struct TReaderState {
+    bool Busy = false;
+    bool Restart = false;
+    int32_t Position = 0;
+    TFileListViewCancelToken CancelToken;
+  };
+  std::array<TReaderState, kFileListViewReaderKindCount> readers_{};
+
+  bool searching_ = false;
+  std::string initialDir_;
+  int32_t customStrColumnCount_ = 0;
+  int32_t customIntColumnCount_ = 0;
+  TFileListViewStrRes strRes_;
+  TStrArray statusTexts_;
+
+  TFileListViewExportFormatInfo exportFormat_;
+  TFileListViewColumnTypeIndexRecArr exportColumns_;
+  bool exportGrouping_ = false;
+  TFileListViewColumnTypeArr exportGroupColumns_;
+  int32_t exportGroupOrder_ = 0;
+
+  bool allowDublicates_ = true;
+  bool allowItemRearranging_ = true;
+  bool allowSortingColumnHeaders_ = true;
+  bool allowDelKey_ = true;
+  bool allowColumnCustomization_ = false;
+  bool allowFileListExport_ = true;
+  bool allowFileListImport_ = true;
+  bool applyFilterForSingleFiles_ = false;
+  bool addFiles_ = true;
+  bool addFolders_ = false;
+  bool addFilesFromFolders_ = true;
+  bool addHiddenFiles_ = false;
+  bool addOnlyTextFiles_ = false;
+  bool addOnlyTextFilesDefault_ = false;
+  bool searchSubDirectories_ = true;
+  TAlwaysNeverAskOption updateFileListAfterFilterChange_ = anaOptAsk;
+  bool openFileOnDoubleClick_ = true;
+  bool showFileSearchProgressDialog_ = true;
+  bool showPopUpMenuFileAddingOptions_ = true;
+  bool showPopUpMenuOpenFile_ = true;
+  bool showFilterOptOnlyTextFiles_ = false;
+  bool sortStable_ = true;
+  TSizeType fileSizeType_ = sizeTypeBestUnit;
+  int32_t fileSizeDecimalPlaces_ = 3;
+  bool fileSizeIncludeUnit_ = true;
+  std::string dateFormat_;
+  bool collectFilesRemoved_ = false;
+  std::string fileListExportExt_ = "filelist";
+  bool readOutDates_ = false;
+  bool filterOn_ = false;
+  bool showFileIcons_ = true;
+  bool showStandardPopUpMenu_ = false;
+  bool checkboxes_ = false;
+  int32_t fileLimit_ = 0;
+  bool readOutTextInfo_ = false;
+  bool readOutImageInfo_ = false;
+  bool readOutVolumeInfo_ = false;
+  bool readOutAudioInfo_ = false;
+  bool readOutVideoInfo_ = false;
+  bool readOutDocumentInfo_ = false;
+  bool readOutCheckSums_ = false;
+  bool readOutAttributes_ = false;
+  bool readOutFolderInfo_ = true;
+  bool sortDescendingNext_ = true;
+
+  // --- Column state --------------------------------------------------------
+  TFileListViewColumnInfos columnInfos_;
+  TIntArray visibleColumns_;
+  TIntArray columnOrder_;
+  bool columnRebuildLock_ = false;
+  bool columnAutoSize_ = false;
+  TFileListViewGroupNameProc groupNameProc_;
+
+  // --- View port -----------------------------------------------------------
+  TFileListViewPort* viewPort_ = nullptr;
+
+  // --- State of the later faces (each face adds its members in its block) --
+  // Adding:
+  // The paths of the items with how many items carry each: the exact half
+  // of the duplicate test. A cache: rebuilt from FileItems whenever its
+  // total differs from the number of items (a face that empties or appends
+  // without telling it).
+  struct TPathHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view APath) const noexcept {
+      return std::hash<std::string_view>{}(APath);
+    }
+  };
+  using TPathCounts = std::unordered_map<std::string, int32_t, TPathHash, std::equal_to<>>;
+  mutable TPathCounts presentPaths_;
+  mutable size_t presentPathsTotal_ = 0;
+  TStrArray importingLists_;  // path-list files being read, outermost first
+  TFileListViewSearchProgressFactory searchProgressFactory_;
+  std::unique_ptr<TFileListViewSearchProgress> searchProgressDialog_;
+
+  // Facts of one directory entry on its way in.
+  struct TEntryFacts;
+  // Whether the path names an existing regular file (links followed).
+  static bool IsExistingFile(const std::string& APath);
+  // Whether a file is to be read as a path-list file when it is added.
+  bool IsPathListFile(const std::string& APath) const;
+  void SyncPresentPaths() const;
+  void NotePathAdded(const std::string& APath);
+  void NotePathRemoved(const std::string& APath);
+  void GrowDuplicateFilter();
+  bool AdmitEntry(const TEntryFacts& AEntry) const;
+  void AppendEntry(const TEntryFacts& AEntry);
+  // Removing and item actions:
+  // The test of one removal: (item index, its row or -1) -> remove it.
+  using TRemovalTest = std::function<bool(int32_t AIndex, int32_t ARow)>;
+  void RunRemovalPass(const TRemovalTest& ATest, bool AAskDeleteItem, bool AClearSelection);
+  void CutToFileLimit();
+  // The row showing each item, -1 for an item that no row shows.
+  TIntArray RowsOfItems() const;
+  // The indexes of the items that selected rows show, ascending.
+  TIntArray SelectedItemIndexes() const;
+  bool removing_ = false;
+  TFileListViewShell* shell_ = nullptr;
+  TFileListViewStartReaderProc startReaderHook_;
+  // Cell formatting:
+  // Sorting:
+  // Quick filter:
+  // Selection and rearranging:
+  // Read-out switches and popup menu:
+  // Keyboard, mouse and cell editing:
+  // Exports:
+  // Settings:
+
+  // --- Readers: declared last, so they are destroyed first, while every
+  // --- other member they may touch still exists.
+};
+
+}  // namespace tally
