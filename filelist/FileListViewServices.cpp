@@ -1,0 +1,9 @@
+#include "filelist/FileListViewServices.h"
+
+namespace tally {
+
+// Out of line so that the interfaces' tables live in one object file.
+TFileListViewSearchProgress::~TFileListViewSearchProgress() = default;
+TFileListViewShell::~TFileListViewShell() = default;
+
+}  // namespace tally

@@ -1,0 +1,78 @@
+#pragma once
+// What the file list needs of the desktop around it while it adds and acts
+// on items: the progress window of a folder search, and the shell actions
+// (open with the default application, the properties sheet, copying files
+// to the clipboard, a yes/no question).
+//
+// Both are small interfaces so that the list core stays free of the
+// toolkit: the Qt view supplies the real window and shell, tests supply
+// recording fakes. A list without them simply shows no progress window and
+// carries out no shell action (nothing is opened, copied or asked; a
+// question counts as answered No).
+
+#include "core/QKLBasic.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tally {
+
+// The captions a search's progress window shows, as the list fills them
+// from its texts ("Search Folder" or "Add Files", "Found:", ...).
+struct TFileListViewSearchProgressTexts {
+  std::string Caption;
+  std::string Found;            // row of the number of accepted entries
+  std::string LastFound;        // row of the last accepted entry
+  std::string CurrentFolder;
+  std::string SearchedFiles;
+  std::string SearchedFolders;
+  std::string Cancel;           // the button
+};
+
+// The non-modal progress window of one folder search. The list creates one
+// per search through its factory, sets the texts, shows it, feeds it from
+// the search callbacks and frees it when the search ends. Every setter only
+// stores; UpdateLabels paints what is due (the window throttles itself) and
+// lets pending events run, which is how its Cancel button is clicked while
+// the search runs on the main thread. Callers must expect any event handler
+// to run inside UpdateLabels.
+class TFileListViewSearchProgress {
+ public:
+  virtual ~TFileListViewSearchProgress();
+  virtual void SetTexts(const TFileListViewSearchProgressTexts& ATexts) = 0;
+  virtual void Show() = 0;
+  // Each call counts one accepted entry, also for the same path again.
+  virtual void SetCurrentFile(const std::string& APath) = 0;
+  virtual void SetCurrentFolder(const std::string& AFolder) = 0;
+  virtual void SetSearchedFiles(int32_t ACount) = 0;
+  virtual void SetSearchedFolders(int32_t ACount) = 0;
+  virtual void UpdateLabels() = 0;
+  // Set once the user pressed Cancel; never reset.
+  virtual bool Canceled() const = 0;
+};
+
+// Makes the progress window of a search; may return nullptr (no window).
+using TFileListViewSearchProgressFactory =
+    std::function<std::unique_ptr<TFileListViewSearchProgress>()>;
+
+// The shell actions on items. Paths are full UTF-8 paths that the list
+// checked to exist where it says so; the shell reports nothing back, a
+// failure is silent.
+class TFileListViewShell {
+ public:
+  virtual ~TFileListViewShell();
+  // Opens a file or folder with the system's default application.
+  virtual void OpenDocument(const std::string& APath) = 0;
+  // Shows the system's properties sheet of a file or folder.
+  virtual void ShowFileProperties(const std::string& APath) = 0;
+  // Puts the paths on the clipboard as a file list, for moving with AMove,
+  // else for copying.
+  virtual void CopyFilesToClipboard(const TStrArray& APaths, bool AMove) = 0;
+  // A modal question with two buttons; true when the user chose AYes.
+  virtual bool AskYesNo(const std::string& ACaption, const std::string& AMessage,
+                        const std::string& AYes, const std::string& ANo) = 0;
+};
+
+}  // namespace tally
