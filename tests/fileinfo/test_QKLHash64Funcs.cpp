@@ -1,0 +1,236 @@
+#include "fileinfo/QKLHash64Funcs.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QTemporaryDir>
+#include <fstream>
+#include <random>
+
+#include <sys/stat.h>
+
+using namespace tally;
+
+namespace {
+
+std::vector<uint8_t> RandomBytes(size_t N, uint32_t ASeed) {
+  std::mt19937 Rng(ASeed);
+  std::vector<uint8_t> Out(N);
+  for (auto& B : Out) B = static_cast<uint8_t>(Rng());
+  return Out;
+}
+
+class QKLHash64FuncsTest : public ::testing::Test {
+ protected:
+  std::string Path(const std::string& AName) const {
+    return FDir.path().toStdString() + "/" + AName;
+  }
+  std::string Write(const std::string& AName, const void* AData, size_t ASize) {
+    const std::string P = Path(AName);
+    std::ofstream(P, std::ios::binary).write(static_cast<const char*>(AData),
+                                              static_cast<std::streamsize>(ASize));
+    return P;
+  }
+  std::string Write(const std::string& AName, const std::string& AText) {
+    return Write(AName, AText.data(), AText.size());
+  }
+
+  QTemporaryDir FDir;
+};
+
+// Checksum of "123456789" for every id this build offers.
+const std::pair<int32_t, const char*> kCheckTexts[] = {
+    {kHashIdAdler32, "091E01DE"},            // RFC 1950 Adler-32
+    {kHashIdCRC32_BZIP2_REVERSED, "181989FC"},  // catalogue FC891918, bytes reversed
+    {kHashIdCRC32_PKZIP, "CBF43926"},        // catalogue check value
+    {kHashIdCRC32_PKZIP_REVERSED, "2639F4CB"},
+    {kHashIdMD5, "25F9E794323B453885F5181F1B624D0B"},  // md5sum
+    {kHashIdSHA1, "F7C3BC1D808E04732ADF679965CCC34CA7AE3441"},  // sha1sum
+    {kHashIdSHA2_224, "9B3E61BF29F17C75572FAE2E86E17809A4513D07C8A18152ACF34521"},
+    {kHashIdSHA2_256, "15E2B0D3C33891EBB0F1EF609EC419420C20E320CE94C65FBC8C3312448EB225"},
+    {kHashIdSHA2_384,
+     "EB455D56D2C1A69DE64E832011F3393D45F3FA31D6842F21AF92D2FE469C499DA5E3179847334A18479C8D1DEDEA1BE3"},
+    {kHashIdSHA2_512,
+     "D9E6762DD1C8EAF6D61B3C6192FC408D4D6D5F1176D0C29169BC24E71C3F274AD27FCD5811B313D681F7E55EC02D73D4"
+     "99C95455B6B5BB503ACF574FBA8FFE85"},
+};
+
+}  // namespace
+
+TEST_F(QKLHash64FuncsTest, CheckTextsOfEveryId) {
+  const std::string File = Write("check.txt", "123456789");
+  ASSERT_EQ(std::size(kCheckTexts), HashAlgorithms().size());
+  for (const auto& [Id, Text] : kCheckTexts) {
+    SCOPED_TRACE(Id);
+    EXPECT_EQ(Text, HashFileById(File, Id));
+    ASSERT_NE(nullptr, FindHashAlgorithm(Id));
+    EXPECT_EQ(FindHashAlgorithm(Id)->HexDigits, static_cast<int32_t>(std::string(Text).size()));
+  }
+}
+
+TEST_F(QKLHash64FuncsTest, RegistryIsConsistent) {
+  int32_t Previous = 0;
+  for (const THashAlgorithmInfo& A : HashAlgorithms()) {
+    SCOPED_TRACE(A.ClassName);
+    EXPECT_LT(Previous, A.Id);
+    Previous = A.Id;
+    auto H = CreateHashById(A.Id);
+    ASSERT_NE(nullptr, H);
+    EXPECT_EQ(A.ClassName, H->GetName());
+    EXPECT_EQ(A.HexDigits, 2 * H->GetHashSize());
+  }
+  for (int32_t Unknown : {0, -1, 1999, 9999}) EXPECT_EQ(nullptr, CreateHashById(Unknown));
+}
+
+TEST_F(QKLHash64FuncsTest, EmptyFileGivesDigestOfNoBytes) {
+  const std::string File = Write("empty", "");
+  EXPECT_EQ("00000001", HashFileById(File, kHashIdAdler32));
+  EXPECT_EQ("00000000", HashFileById(File, kHashIdCRC32_BZIP2_REVERSED));
+  EXPECT_EQ("00000000", HashFileById(File, kHashIdCRC32_PKZIP));
+  EXPECT_EQ("D41D8CD98F00B204E9800998ECF8427E", HashFileById(File, kHashIdMD5));
+  EXPECT_EQ("E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855",
+            HashFileById(File, kHashIdSHA2_256));
+  // The same number in decimal and other bases.
+  EXPECT_EQ("281949768489412648962353822266799178366", HashFileById(File, kHashIdMD5, 10));
+  EXPECT_EQ("0", HashFileById(File, kHashIdCRC32_PKZIP, 10));  // leading zero digits drop
+  EXPECT_EQ("1", HashFileById(File, kHashIdAdler32, 2));
+}
+
+TEST_F(QKLHash64FuncsTest, WhatGivesAnEmptyText) {
+  const std::string File = Write("data", "123456789");
+  // Unknown ids, whatever the base.
+  for (int Base : {16, 10, 2, 62, 0, 1, 63})
+    EXPECT_EQ("", HashFileById(File, 9999, Base)) << Base;
+  // Bases outside 2..62.
+  for (int Base : {-1, 0, 1, 63, 256, 272})
+    EXPECT_EQ("", HashFileById(File, kHashIdMD5, Base)) << Base;
+  EXPECT_EQ("", HashFileById(Path("missing"), kHashIdMD5));
+  EXPECT_EQ("", HashFileById(File + "/below-a-file", kHashIdMD5));  // the open fails
+  EXPECT_EQ("", HashFileById(FDir.path().toStdString(), kHashIdMD5));
+  EXPECT_EQ("", HashFileById("", kHashIdMD5));
+  EXPECT_EQ("", HashFileById(std::string("data\0x", 6), kHashIdMD5));
+  // A FIFO without a writer would block a plain open.
+  const std::string Fifo = Path("fifo");
+  ASSERT_EQ(0, ::mkfifo(Fifo.c_str(), 0600));
+  EXPECT_EQ("", HashFileById(Fifo, kHashIdMD5));
+  EXPECT_EQ(std::vector<std::string>(2), HashFileByIds(Fifo, {kHashIdMD5, kHashIdSHA1}));
+  EXPECT_EQ("", HashFileById("/dev/null", kHashIdMD5));
+
+  std::stop_source Stop;
+  Stop.request_stop();
+  EXPECT_EQ("", HashFileById(File, kHashIdMD5, 16, Stop.get_token()));
+  EXPECT_EQ(std::vector<std::string>(2),
+            HashFileByIds(File, {kHashIdMD5, kHashIdSHA1}, 16, Stop.get_token()));
+}
+
+TEST_F(QKLHash64FuncsTest, UnreadableFileGivesEmptyText) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads every file";
+  const std::string File = Write("locked", "123456789");
+  ASSERT_EQ(0, ::chmod(File.c_str(), 0));
+  EXPECT_EQ("", HashFileById(File, kHashIdMD5));
+}
+
+TEST_F(QKLHash64FuncsTest, LargeFilesAcrossChunkEdges) {
+  const std::vector<uint8_t> Data = RandomBytes((1 << 20) * 2 + 17, 23);
+  for (size_t N : {size_t{65535}, size_t{65536}, size_t{65537}, size_t{1} << 20, Data.size()}) {
+    SCOPED_TRACE(N);
+    const std::string File = Write("big" + std::to_string(N), Data.data(), N);
+    const QByteArrayView View(reinterpret_cast<const char*>(Data.data()), static_cast<qsizetype>(N));
+    EXPECT_EQ(QCryptographicHash::hash(View, QCryptographicHash::Sha512).toHex().toUpper().toStdString(),
+              HashFileById(File, kHashIdSHA2_512));
+    EXPECT_EQ(QCryptographicHash::hash(View, QCryptographicHash::Md5).toHex().toUpper().toStdString(),
+              HashFileById(File, kHashIdMD5));
+  }
+}
+
+TEST_F(QKLHash64FuncsTest, MultiDigestGivesTheSingleTexts) {
+  const std::vector<uint8_t> Data = RandomBytes(300001, 31);
+  const std::string File = Write("multi", Data.data(), Data.size());
+  std::vector<int32_t> Ids;
+  for (const THashAlgorithmInfo& A : HashAlgorithms()) Ids.push_back(A.Id);
+  Ids.push_back(9999);          // unknown: ""
+  Ids.push_back(kHashIdMD5);    // twice
+  for (int Base : {16, 10, 62}) {
+    SCOPED_TRACE(Base);
+    const std::vector<std::string> Texts = HashFileByIds(File, Ids, Base);
+    ASSERT_EQ(Ids.size(), Texts.size());
+    for (size_t I = 0; I < Ids.size(); ++I) EXPECT_EQ(HashFileById(File, Ids[I], Base), Texts[I]) << Ids[I];
+  }
+  EXPECT_TRUE(HashFileByIds(File, {}).empty());
+  EXPECT_EQ(std::vector<std::string>{""}, HashFileByIds(File, {9999}));
+}
+
+TEST_F(QKLHash64FuncsTest, EveryAlgorithmIsSplitInvariant) {
+  const std::vector<uint8_t> Data = RandomBytes(5000, 77);
+  // An unaligned start: the same bytes one place further into a buffer.
+  std::vector<uint8_t> Shifted(Data.size() + 1);
+  std::copy(Data.begin(), Data.end(), Shifted.begin() + 1);
+  const std::vector<std::vector<size_t>> Splits = {{1}, {15, 16, 17}, {63, 64, 65}, {127, 129}, {4999, 1}};
+  for (const THashAlgorithmInfo& A : HashAlgorithms()) {
+    SCOPED_TRACE(A.ClassName);
+    auto H = CreateHashById(A.Id);
+    const std::string Whole = H->ComputeBytes(Data.data(), Data.size())->ToString();
+    EXPECT_EQ(Whole, H->ComputeBytes(Shifted.data() + 1, Data.size())->ToString());
+    for (const auto& Pieces : Splits) {
+      H->Initialize();
+      size_t Off = 0, K = 0;
+      while (Off < Data.size()) {
+        const size_t N = std::min(Pieces[K++ % Pieces.size()], Data.size() - Off);
+        H->TransformBytes(Data.data() + Off, N);
+        Off += N;
+      }
+      EXPECT_EQ(Whole, H->TransformFinal()->ToString());
+    }
+    // Both processor paths give the same text.
+    SetHashAccelerationEnabled(false);
+    EXPECT_EQ(Whole, H->ComputeBytes(Data.data(), Data.size())->ToString());
+    SetHashAccelerationEnabled(true);
+    // Two runs over a stream on one object agree.
+    TMemoryHashStream Stream(Data.data(), Data.size());
+    EXPECT_EQ(Whole, H->ComputeStream(&Stream)->ToString());
+    Stream.Seek(0);
+    EXPECT_EQ(Whole, H->ComputeStream(&Stream)->ToString());
+  }
+}
+
+TEST_F(QKLHash64FuncsTest, StreamIsHashedFromItsPosition) {
+  const std::string Text = "xyz123456789";
+  TMemoryHashStream Stream(Text.data(), Text.size());
+  Stream.Seek(3);
+  EXPECT_EQ("CBF43926", HashStreamById(&Stream, kHashIdCRC32_PKZIP));
+  Stream.Seek(3);
+  EXPECT_EQ("3421780262", HashStreamById(&Stream, kHashIdCRC32_PKZIP, 10));
+  Stream.Seek(3);
+  EXPECT_EQ("", HashStreamById(&Stream, 9999));
+  EXPECT_EQ(3, Stream.Position());  // an unknown id reads nothing
+  Stream.Seek(3);
+  EXPECT_EQ((std::vector<std::string>{"CBF43926", "", "181989FC"}),
+            HashStreamByIds(&Stream, {kHashIdCRC32_PKZIP, 1, kHashIdCRC32_BZIP2_REVERSED}));
+  // The whole file, however the caller got there.
+  const std::string File = Write("offset", Text);
+  EXPECT_NE("CBF43926", HashFileById(File, kHashIdCRC32_PKZIP));
+  // No stream: the digest of no bytes.
+  EXPECT_EQ("00000000", HashStreamById(nullptr, kHashIdCRC32_PKZIP));
+}
+
+TEST_F(QKLHash64FuncsTest, ReadErrorIsNeverADigest) {
+  // Gives some bytes, then fails: what was read must not count as the file.
+  class TBrokenStream : public THashStream {
+   public:
+    int64_t Read(uint8_t* ABuffer, int64_t ACount) override {
+      if (FCalls++ > 0) return -1;
+      const int64_t N = std::min<int64_t>(ACount, 10);
+      std::memset(ABuffer, 'a', static_cast<size_t>(N));
+      return N;
+    }
+    int64_t Position() const override { return 0; }
+    int64_t Size() const override { return 1000; }
+
+   private:
+    int FCalls = 0;
+  };
+  TBrokenStream Single;
+  EXPECT_EQ("", HashStreamById(&Single, kHashIdMD5));
+  TBrokenStream Multi;
+  EXPECT_EQ(std::vector<std::string>(2), HashStreamByIds(&Multi, {kHashIdMD5, kHashIdCRC32_PKZIP}));
+}
