@@ -57,12 +57,12 @@ class TDocBaseSpreadsheetMinimal {
   // Length of the first row; 0 without rows.
   int32_t ColumnCount() const;
 
-  // One entry per column (none without rows): the specification's data type
+  // One entry per column (none without rows): the column specification's data type
   // where it is not csDataDefault, else csDataDynamic with DynamicCellFormat
   // and csDataDefault without.
   TCSDataTypeArr GetColumnDataTypes() const;
 
-  // One entry per column: the specification's alignment, else csAlignDefault.
+  // One entry per column: the column specification's alignment, else csAlignDefault.
   TCSAlignmentArr GetColumnAlignments() const;
 
   // The width type of column `index` and the record's width: a record always

@@ -6,7 +6,7 @@
 // and no line break.
 //
 // Every cell is written as a string value, whatever the column
-// specification says: the specification is carried for callers that fill
+// specification says: it is carried for callers that fill
 // all writers alike, but the text does not depend on it. A double quote in a
 // cell or in the sheet name is doubled, and a line break (CR LF, CR or LF)
 // inside either becomes one blank, since a raw break would split the record.
