@@ -59,5 +59,12 @@ BENCHMARK(BM_Crc32Kernel<tally::Crc32NormalUpdateClmul>);
 BENCHMARK(BM_Crc32Kernel<tally::Crc32NormalUpdateClmulWide>);
 BENCHMARK(BM_HashById)
     ->ArgsProduct({{tally::kHashIdAdler32, tally::kHashIdCRC32_BZIP2_REVERSED, tally::kHashIdCRC32_PKZIP,
-                    tally::kHashIdMD5, tally::kHashIdSHA1, tally::kHashIdSHA2_256, tally::kHashIdSHA2_512},
+                    tally::kHashIdMD5, tally::kHashIdSHA1, tally::kHashIdSHA2_256, tally::kHashIdSHA2_512,
+                    tally::kHashIdSHA3_256, tally::kHashIdSHA3_512},
                    {1, 0}});
+// Algorithms with a single code path.
+BENCHMARK(BM_HashById)
+    ->ArgsProduct({{tally::kHashIdWhirlpool, tally::kHashIdGost, tally::kHashIdMD2, tally::kHashIdMD4,
+                    tally::kHashIdRIPEMD, tally::kHashIdRIPEMD128, tally::kHashIdRIPEMD160,
+                    tally::kHashIdRIPEMD256, tally::kHashIdRIPEMD320},
+                   {1}});

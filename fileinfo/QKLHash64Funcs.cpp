@@ -10,9 +10,15 @@
 
 #include "fileinfo/QKLHashAdler32.h"
 #include "fileinfo/QKLHashCRC.h"
+#include "fileinfo/QKLHashGOST.h"
+#include "fileinfo/QKLHashMD2.h"
+#include "fileinfo/QKLHashMD4.h"
 #include "fileinfo/QKLHashMD5.h"
+#include "fileinfo/QKLHashRIPEMD.h"
 #include "fileinfo/QKLHashSHA1.h"
 #include "fileinfo/QKLHashSHA2.h"
+#include "fileinfo/QKLHashSHA3.h"
+#include "fileinfo/QKLHashWhirlpool.h"
 #include "fileinfo/QKLNumbers.h"
 
 namespace tally {
@@ -78,15 +84,28 @@ int OpenRegularFile(const std::string& AFileName) {
 const std::vector<THashAlgorithmInfo>& HashAlgorithms() {
   static const std::vector<THashAlgorithmInfo> kAlgorithms = {
       {kHashIdAdler32, "THashAdler32", 8, &Make<THashAdler32>},
+      {kHashIdWhirlpool, "THashWhirlPool", 128, &Make<THashWhirlPool>},
       {kHashIdCRC32_BZIP2_REVERSED, "THashCRC32_BZIP2_REVERSED", 8, &Make<THashCRC32_BZIP2_REVERSED>},
       {kHashIdCRC32_PKZIP, "THashCRC32_PKZIP", 8, &Make<THashCRC32_PKZIP>},
       {kHashIdCRC32_PKZIP_REVERSED, "THashCRC32_PKZIP_REVERSED", 8, &Make<THashCRC32_PKZIP_REVERSED>},
+      {kHashIdGost, "THashGost", 64, &Make<THashGost>},
+      {kHashIdMD2, "THashMD2", 32, &Make<THashMD2>},
+      {kHashIdMD4, "THashMD4", 32, &Make<THashMD4>},
       {kHashIdMD5, "THashMD5", 32, &Make<THashMD5>},
+      {kHashIdRIPEMD, "THashRIPEMD", 32, &Make<THashRIPEMD>},
+      {kHashIdRIPEMD128, "THashRIPEMD128", 32, &Make<THashRIPEMD128>},
+      {kHashIdRIPEMD160, "THashRIPEMD160", 40, &Make<THashRIPEMD160>},
+      {kHashIdRIPEMD256, "THashRIPEMD256", 64, &Make<THashRIPEMD256>},
+      {kHashIdRIPEMD320, "THashRIPEMD320", 80, &Make<THashRIPEMD320>},
       {kHashIdSHA1, "THashSHA1", 40, &Make<THashSHA1>},
       {kHashIdSHA2_224, "THashSHA2_224", 56, &Make<THashSHA2_224>},
       {kHashIdSHA2_256, "THashSHA2_256", 64, &Make<THashSHA2_256>},
       {kHashIdSHA2_384, "THashSHA2_384", 96, &Make<THashSHA2_384>},
       {kHashIdSHA2_512, "THashSHA2_512", 128, &Make<THashSHA2_512>},
+      {kHashIdSHA3_224, "THashSHA3_224", 56, &Make<THashSHA3_224>},
+      {kHashIdSHA3_256, "THashSHA3_256", 64, &Make<THashSHA3_256>},
+      {kHashIdSHA3_384, "THashSHA3_384", 96, &Make<THashSHA3_384>},
+      {kHashIdSHA3_512, "THashSHA3_512", 128, &Make<THashSHA3_512>},
   };
   return kAlgorithms;
 }

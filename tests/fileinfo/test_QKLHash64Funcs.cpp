@@ -41,10 +41,24 @@ class QKLHash64FuncsTest : public ::testing::Test {
 // Checksum of "123456789" for every id this build offers.
 const std::pair<int32_t, const char*> kCheckTexts[] = {
     {kHashIdAdler32, "091E01DE"},            // RFC 1950 Adler-32
+    {kHashIdWhirlpool,                       // rhash --whirlpool
+     "21D5CB651222C347EA1284C0ACF162000B4D3E34766F0D00312E3480F633088822809B6A54BA7EDFA17E8FCB5713F891"
+     "2EE3A218DD98D88C38BBF611B1B1ED2B"},
     {kHashIdCRC32_BZIP2_REVERSED, "181989FC"},  // catalogue FC891918, bytes reversed
     {kHashIdCRC32_PKZIP, "CBF43926"},        // catalogue check value
     {kHashIdCRC32_PKZIP_REVERSED, "2639F4CB"},
+    {kHashIdGost, "264B4E433DEE474AEC465FA9C725FE963BC4B4ABC4FDAC63B7F73B671663AFC9"},  // rhash --gost94
+    {kHashIdMD2, "12BD4EFDD922B5C8C7B773F26EF4E35F"},  // php hash("md2")
+    {kHashIdMD4, "2AE523785D0CAF4D2FB557C12016185C"},  // rhash --md4
     {kHashIdMD5, "25F9E794323B453885F5181F1B624D0B"},  // md5sum
+    // No outside tool has the first RIPEMD; the class meets its designers'
+    // vectors (test_QKLHashRIPEMD.cpp), and this is its value.
+    {kHashIdRIPEMD, "C905B44C6429AD0A1934550037D4816F"},
+    {kHashIdRIPEMD128, "1886DB8ACDCBFEAB1E7EE3780400536F"},          // php hash("ripemd128")
+    {kHashIdRIPEMD160, "D3D0379126C1E5E0BA70AD6E5E53FF6AEAB9F4FA"},  // rhash --ripemd160
+    {kHashIdRIPEMD256, "6BE43FF65DD40EA4F2FF4AD58A7C1ACC7C8019137698945B16149EB95DF244B7"},  // php
+    {kHashIdRIPEMD320,  // php hash("ripemd320")
+     "7E36771775A8D279475D4FD76B0C8E412B6AD085A0002475A148923CCFA5D71492E12FA88EEAF1A9"},
     {kHashIdSHA1, "F7C3BC1D808E04732ADF679965CCC34CA7AE3441"},  // sha1sum
     {kHashIdSHA2_224, "9B3E61BF29F17C75572FAE2E86E17809A4513D07C8A18152ACF34521"},
     {kHashIdSHA2_256, "15E2B0D3C33891EBB0F1EF609EC419420C20E320CE94C65FBC8C3312448EB225"},
@@ -53,6 +67,14 @@ const std::pair<int32_t, const char*> kCheckTexts[] = {
     {kHashIdSHA2_512,
      "D9E6762DD1C8EAF6D61B3C6192FC408D4D6D5F1176D0C29169BC24E71C3F274AD27FCD5811B313D681F7E55EC02D73D4"
      "99C95455B6B5BB503ACF574FBA8FFE85"},
+    // openssl dgst -sha3-224 ... -sha3-512
+    {kHashIdSHA3_224, "5795C3D628FD638C9835A4C79A55809F265068C88729A1A3FCDF8522"},
+    {kHashIdSHA3_256, "87CD084D190E436F147322B90E7384F6A8E0676C99D21EF519EA718E51D45F9C"},
+    {kHashIdSHA3_384,
+     "8B90EDE4D095409F1A12492C2520599683A9478DC70B7566D23B3E41ECE8538C6CDE92382A5E38786490375C54672ABF"},
+    {kHashIdSHA3_512,
+     "E1E44D20556E97A180B6DD3ED7AE5C465CAFD553FA8747DCA038FB95635B77A37318F7DDF7AEC1F6C3C14BB160BA2497"
+     "007DECF38DD361CAB199E3B8C8FE1F5C"},
 };
 
 }  // namespace
@@ -65,6 +87,53 @@ TEST_F(QKLHash64FuncsTest, CheckTextsOfEveryId) {
     EXPECT_EQ(Text, HashFileById(File, Id));
     ASSERT_NE(nullptr, FindHashAlgorithm(Id));
     EXPECT_EQ(FindHashAlgorithm(Id)->HexDigits, static_cast<int32_t>(std::string(Text).size()));
+  }
+}
+
+TEST_F(QKLHash64FuncsTest, EveryIdWithItsClassAndSizes) {
+  struct TRow {
+    int32_t Id;
+    const char* ClassName;
+    int32_t HexDigits, BlockSize;
+  };
+  // Settings files store these ids; the hex lengths are those the checksum
+  // columns and the base conversion expect.
+  const TRow kRows[] = {
+      {1000, "THashAdler32", 8, 1},
+      {1001, "THashWhirlPool", 128, 64},
+      {2001, "THashCRC32_BZIP2_REVERSED", 8, 1},
+      {2002, "THashCRC32_PKZIP", 8, 1},
+      {2003, "THashCRC32_PKZIP_REVERSED", 8, 1},
+      {3001, "THashGost", 64, 32},
+      {5001, "THashMD2", 32, 16},
+      {5002, "THashMD4", 32, 64},
+      {5003, "THashMD5", 32, 64},
+      {6000, "THashRIPEMD", 32, 64},
+      {6001, "THashRIPEMD128", 32, 64},
+      {6002, "THashRIPEMD160", 40, 64},
+      {6003, "THashRIPEMD256", 64, 64},
+      {6004, "THashRIPEMD320", 80, 64},
+      {7001, "THashSHA1", 40, 64},
+      {7002, "THashSHA2_224", 56, 64},
+      {7003, "THashSHA2_256", 64, 64},
+      {7004, "THashSHA2_384", 96, 128},
+      {7005, "THashSHA2_512", 128, 128},
+      {7006, "THashSHA3_224", 56, 144},
+      {7007, "THashSHA3_256", 64, 136},
+      {7008, "THashSHA3_384", 96, 104},
+      {7009, "THashSHA3_512", 128, 72},
+  };
+  ASSERT_EQ(std::size(kRows), HashAlgorithms().size());
+  const std::string Empty = Write("empty", "");
+  for (const TRow& R : kRows) {
+    SCOPED_TRACE(R.ClassName);
+    const THashAlgorithmInfo* A = FindHashAlgorithm(R.Id);
+    ASSERT_NE(nullptr, A);
+    EXPECT_STREQ(R.ClassName, A->ClassName);
+    EXPECT_EQ(R.HexDigits, A->HexDigits);
+    EXPECT_EQ(R.BlockSize, CreateHashById(R.Id)->GetBlockSize());
+    // Even the empty file gives a digest of the full length.
+    EXPECT_EQ(static_cast<size_t>(R.HexDigits), HashFileById(Empty, R.Id).size());
   }
 }
 
