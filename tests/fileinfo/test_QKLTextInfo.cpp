@@ -1,0 +1,209 @@
+#include "fileinfo/QKLTextInfo.h"
+
+#include "core/QKLBasic.h"
+#include "core/QKLTextFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace tally {
+namespace {
+
+std::string WriteFile(const QTemporaryDir& ADir, const std::string& AName, const std::string& AData) {
+  const std::string Path = ADir.path().toStdString() + "/" + AName;
+  std::ofstream(Path, std::ios::binary) << AData;
+  return Path;
+}
+
+struct TExpected {
+  int32_t Encoding;
+  bool BOM;
+  int32_t Chars;
+  int32_t Words;
+  int32_t LineBreak;
+  int32_t Lines;
+  bool Result;
+};
+
+// The whole-file computation: detect, decode the whole file, test and count
+// the text with the core's routines.
+TExpected WholeFileReference(const std::string& APath) {
+  int Code = 0;
+  bool Mark = false;
+  DetectTextFileEncoding(APath, Code, Mark);
+  const std::string Text = DecodeTextFile(APath, Code);
+  if (HasBinaryControlChars(Text)) return {kCodeBinary, Mark, 0, 0, kLineBreakBinary, 0, false};
+  const int LineBreak = DetectLineBreak(Text);
+  const int Lines = Text.empty() ? 0 : CountLineBreaks(Text, LineBreak) + 1;
+  return {Code, Mark, static_cast<int32_t>(UTF8Length(Text)), CountWords(Text), LineBreak, Lines, true};
+}
+
+void ExpectInfo(const std::string& APath, const TExpected& AWant, const std::string& ALabel) {
+  TTextInfo Info;
+  EXPECT_EQ(Info.ReadFromFile(APath), AWant.Result) << ALabel;
+  EXPECT_EQ(Info.Encoding(), AWant.Encoding) << ALabel;
+  EXPECT_EQ(Info.HasBOM(), AWant.BOM) << ALabel;
+  EXPECT_EQ(Info.CharCount(), AWant.Chars) << ALabel;
+  EXPECT_EQ(Info.WordCount(), AWant.Words) << ALabel;
+  EXPECT_EQ(Info.LineBreak(), AWant.LineBreak) << ALabel;
+  EXPECT_EQ(Info.LineCount(), AWant.Lines) << ALabel;
+}
+
+TEST(TextInfoTest, CountsOfTheListedCases) {
+  QTemporaryDir Dir;
+  struct TCase {
+    std::string Data;
+    TExpected Want;
+  };
+  const TCase kCases[] = {
+      {"Hello world", {kCodeASCII, false, 11, 2, kLineBreakNone, 1, true}},
+      {"\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e\r\n", {kCodeUTF8BOM, true, 7, 1, kLineBreakCRLF, 2, true}},
+      {"a\nb\n", {kCodeASCII, false, 4, 2, kLineBreakLF, 3, true}},
+      // CR LF ranks first and only complete pairs count.
+      {"a\r\nb\nc", {kCodeASCII, false, 6, 3, kLineBreakCRLF, 2, true}},
+      {"Yes!No?Maybe.", {kCodeASCII, false, 13, 3, kLineBreakNone, 1, true}},
+      {"one - two", {kCodeASCII, false, 9, 3, kLineBreakNone, 1, true}},
+      {"tab\tseparated", {kCodeASCII, false, 13, 1, kLineBreakNone, 1, true}},
+      {"well-known a,b", {kCodeASCII, false, 14, 2, kLineBreakNone, 1, true}},
+      {"", {kCodeASCII, false, 0, 0, kLineBreakNone, 0, true}},
+      // UTF-16 without a mark and an executable's header hold byte 0.
+      {std::string("h\0i\0", 4), {kCodeBinary, false, 0, 0, kLineBreakBinary, 0, false}},
+      {std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10), {kCodeBinary, false, 0, 0, kLineBreakBinary, 0, false}},
+      // A binary character after decoding keeps the detected mark.
+      {std::string("\xFF\xFEh\0\0\0", 6), {kCodeBinary, true, 0, 0, kLineBreakBinary, 0, false}},
+      // SUB and NL are text; NL ranks before VT and FF before NEL.
+      {"a\x1A" "b\x0B" "c\x15" "d", {kCodeASCII, false, 7, 1, kLineBreakNL, 2, true}},
+      {"a\x0C" "b\xC2\x85" "c", {kCodeUTF8, false, 5, 1, kLineBreakFF, 2, true}},
+      {"a\xE2\x80\xA8" "b\xE2\x80\xA8", {kCodeUTF8, false, 4, 1, kLineBreakLS, 3, true}},
+      // Continuation bytes 85 and A8 of other characters are no breaks.
+      {"\xE2\x82\xA8 \xC3\x85 \xE2\x80\xA9", {kCodeUTF8, false, 5, 3, kLineBreakPS, 2, true}},
+      // Windows-1252: 0x85 is an ellipsis there, not NEL.
+      {"caf\xE9 \x85", {kCodeAnsi, false, 6, 2, kLineBreakNone, 1, true}},
+      // A single byte is ASCII by rule and decodes as Latin-1, where 0x85 is NEL.
+      {"\x85", {kCodeASCII, false, 1, 1, kLineBreakNEL, 2, true}},
+      // UTF-16 with marks: a surrogate pair is one character, a lone one U+FFFD.
+      {std::string("\xFF\xFE" "a\0\r\0\n\0b\0", 10), {kCodeUTF16LE, true, 4, 2, kLineBreakCRLF, 2, true}},
+      {std::string("\xFE\xFF\xD8\x3D\xDE\x00\x00 \xD8\x3D", 10), {kCodeUTF16BE, true, 3, 2, kLineBreakNone, 1, true}},
+      {std::string("\xFF\xFE" "a", 3), {kCodeUTF16LE, true, 0, 0, kLineBreakNone, 0, true}},
+      {std::string("\xFF\xFE\0\0x\0\0\0\n\0\0\0", 12), {kCodeUTF32LE, true, 2, 1, kLineBreakLF, 2, true}},
+      {"+/v8-Hi!", {kCodeUTF7, true, 3, 1, kLineBreakNone, 1, true}},
+      // Invalid UTF-8 after a mark: each bad byte is one character.
+      {"\xEF\xBB\xBF\xFF\xFE" "a", {kCodeUTF8BOM, true, 3, 1, kLineBreakNone, 1, true}},
+      {"\xEF\xBB\xBF", {kCodeUTF8BOM, true, 0, 0, kLineBreakNone, 0, true}},
+  };
+  int N = 0;
+  for (const TCase& C : kCases) {
+    const std::string Path = WriteFile(Dir, "case" + std::to_string(N++) + ".txt", C.Data);
+    ExpectInfo(Path, C.Want, "case " + std::to_string(N - 1));
+    ExpectInfo(Path, WholeFileReference(Path), "reference " + std::to_string(N - 1));
+  }
+}
+
+TEST(TextInfoTest, MissingFileAndFolderChangeNothing) {
+  QTemporaryDir Dir;
+  TTextInfo Info;
+  Info.SetTag(7);
+  ASSERT_TRUE(Info.ReadFromFile(WriteFile(Dir, "good.txt", "a\nb\n")));
+  EXPECT_FALSE(Info.ReadFromFile(Dir.path().toStdString() + "/missing.txt"));
+  EXPECT_FALSE(Info.ReadFromFile(Dir.path().toStdString()));
+  EXPECT_FALSE(Info.ReadFromFile(""));
+  EXPECT_EQ(Info.LineCount(), 3);
+  EXPECT_EQ(Info.WordCount(), 2);
+  EXPECT_EQ(Info.Tag(), 7);
+  Info.Clear();
+  EXPECT_EQ(Info.LineCount(), 0);
+  EXPECT_EQ(Info.Tag(), 7);
+}
+
+TEST(TextInfoTest, FileThatCannotBeReadClearsEverything) {
+  QTemporaryDir Dir;
+  TTextInfo Info;
+  ASSERT_TRUE(Info.ReadFromFile(WriteFile(Dir, "good.txt", "\xEF\xBB\xBFone two")));
+  // A FIFO is never opened (it would block): it cannot be read.
+  const std::string Fifo = Dir.path().toStdString() + "/fifo.txt";
+  ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(Info.ReadFromFile(Fifo));
+  EXPECT_EQ(Info.Encoding(), 0);
+  EXPECT_FALSE(Info.HasBOM());
+  EXPECT_EQ(Info.CharCount(), 0);
+  EXPECT_EQ(Info.WordCount(), 0);
+  EXPECT_EQ(Info.LineCount(), 0);
+}
+
+// Streamed reading must give what decoding the whole file gives, with
+// characters, CR LF pairs, surrogate pairs and words cut by block edges.
+TEST(TextInfoTest, StreamedLargeFilesMatchTheWholeFileComputation) {
+  QTemporaryDir Dir;
+  constexpr size_t kBlock = 256 * 1024;  // the reader's block size
+  std::string Edge(kBlock - 1, 'x');
+  Edge += "\r\nword \xE2\x82\xAC";
+  std::string Cut = std::string(kBlock - 2, ' ') + "\xE2\x82\xAC" + "\xF0\x9F\x98\x80 end";
+  std::string Utf16 = "\xFF\xFE";
+  while (Utf16.size() < kBlock - 2) Utf16 += std::string("w\0 \0", 4);
+  Utf16 += std::string("\x3D\xD8\x00\xDE\r\0\n\0z", 9);  // pair across the edge, odd end byte
+  const std::pair<const char*, std::string> kFiles[] = {
+      {"crlf-at-edge.txt", Edge},
+      {"utf8-at-edge.txt", Cut},
+      {"utf8-bom-at-edge.txt", "\xEF\xBB\xBF" + Cut.substr(3)},
+      {"utf16-at-edge.txt", Utf16},
+      {"binary-late.txt", std::string(3 * kBlock, 'a') + std::string(1, '\0')},
+  };
+  for (const auto& [Name, Data] : kFiles) {
+    const std::string Path = WriteFile(Dir, Name, Data);
+    ExpectInfo(Path, WholeFileReference(Path), Name);
+  }
+
+  // Random mixtures of separators, breaks, valid and broken UTF-8 and the
+  // odd control byte, several blocks long; half of them without ASCII
+  // breaks, so that NEL, LS and PS decide.
+  struct TPiece {
+    const char* Bytes;
+    bool Broken;      // not well-formed UTF-8
+    bool AsciiBreak;  // CR, LF, FF, VT or NL
+  };
+  const TPiece kAlphabet[] = {
+      {"a", false, false},           {"b", false, false},           {" ", false, false},
+      {".", false, false},           {"\t", false, false},          {"\xC3\x85", false, false},
+      {"\xE2\x82\xA8", false, false}, {"\xF0\x9F\x98\x80", false, false}, {"\xC2\x85", false, false},
+      {"\xE2\x80\xA8", false, false}, {"\xE2\x80\xA9", false, false}, {"\r", false, true},
+      {"\n", false, true},           {"\r\n", false, true},         {"\x0C", false, true},
+      {"\x0B", false, true},         {"\x15", false, true},         {"\xC2", true, false},
+      {"\xE0\x80", true, false},     {"\xED\xA0\x80", true, false}, {"\xF4\x90\x80\x80", true, false},
+      {"\xFF", true, false},         {"\x80", true, false},
+  };
+  std::mt19937 Rng(20240611);
+  for (int Round = 0; Round < 8; ++Round) {
+    const bool Mark = Round % 2 == 1;
+    const bool Broken = Round >= 4;
+    const bool NoAsciiBreaks = Round % 4 >= 2;
+    std::vector<std::string> Pieces;
+    for (const TPiece& P : kAlphabet)
+      if ((Broken || !P.Broken) && !(NoAsciiBreaks && P.AsciiBreak)) Pieces.push_back(P.Bytes);
+    std::uniform_int_distribution<size_t> Pick(0, Pieces.size() - 1);
+    std::string Data = Mark ? "\xEF\xBB\xBF" : "";
+    while (Data.size() < 2 * kBlock + 777) Data += Pieces[Pick(Rng)];
+    if (Round == 7) Data[kBlock + 3] = '\x01';
+    const std::string Path = WriteFile(Dir, "random" + std::to_string(Round) + ".txt", Data);
+    ExpectInfo(Path, WholeFileReference(Path), "random " + std::to_string(Round));
+  }
+}
+
+TEST(TextInfoTest, CountTextOfInvalidUtf8) {
+  TTextInfo Info;
+  EXPECT_TRUE(Info.CountText("a\xFF\xC3 \xE2\x82 b\r\nc\r"));
+  EXPECT_EQ(Info.CharCount(), 12);
+  EXPECT_EQ(Info.WordCount(), 4);
+  EXPECT_EQ(Info.LineBreak(), kLineBreakCRLF);
+  EXPECT_EQ(Info.LineCount(), 2);
+}
+
+}  // namespace
+}  // namespace tally
