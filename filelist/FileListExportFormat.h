@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tally {
 
@@ -31,6 +32,8 @@ struct TFileListViewExportColumnFormatInfo {
   friend bool operator==(const TFileListViewExportColumnFormatInfo&,
                          const TFileListViewExportColumnFormatInfo&) = default;
 };
+// One element per exported column, in output order.
+using TFileListViewExportColumnFormatInfoArray = std::vector<TFileListViewExportColumnFormatInfo>;
 
 // Caption and alignment per column kind, indexed by the kind's ordinal
 // (ColumnFormats[flvColSize]). Kinds flvColName..flvColMax are meaningful;

@@ -157,6 +157,7 @@ TFileListView::~TFileListView() {
 
 void TFileListView::ClearList() {
   fileItems_.clear();
+  filteredIndexes_.clear();
   visibleColumns_.clear();
   columnOrder_.clear();
   Port().ColumnsCleared();

@@ -31,6 +31,8 @@
 #include "core/QKLHashTables.h"
 #include "filelist/FileListColumnIds.h"
 #include "filelist/FileListExportFormat.h"
+#include "filelist/FileListQuickFilter.h"
+#include "filelist/FileListReaderRun.h"
 #include "filelist/FileListViewServices.h"
 #include "search/QKLFileFilterObjects.h"
 #include "search/QKLFileFinderObjects.h"
@@ -868,8 +870,11 @@ class TFileListView {
   // view reports it (the first min(header count, shown count) columns).
   void StoreColumnWidths();
 
-  // Brings the view's header in line (captions, widths, column count);
-  // nothing while ColumnRebuildLock() is set.
+  // Brings the view's header in line (captions, widths, column count) and,
+  // while ReadOutCheckSums is on and a checksum column is shown, starts the
+  // checksum reader with a full rescan (the shown checksum columns may have
+  // changed; a widths-only rebuild starts nothing); nothing while
+  // ColumnRebuildLock() is set.
   void RebuildColumns(bool ACaptions, bool AWidths, bool ACount);
   // Header widths for the shown columns: their Width, or with
   // ColumnAutoSize the widths scaled so that they fill AClientWidth minus
@@ -1007,9 +1012,9 @@ class TFileListView {
   // image, document, attributes, volume, the reader of every kind whose
   // read-out switch is on (plain form, not the rescan form).
   void StartReaders();
-  // Called instead of the readers' start steps when set: receives each kind
-  // that StartReaders would start and ARescan false. The readers' face
-  // starts its threads here; tests observe the calls.
+  // When set, StartReaders hands each kind it starts (ARescan false) to this
+  // hook instead of the readers' start steps, so tests observe the starts
+  // without threads. Unset, the start steps run.
   using TFileListViewStartReaderProc =
       std::function<void(TFileListView& Sender, TFileListViewReaderKind AKind, bool ARescan)>;
   void SetStartReaderHook(TFileListViewStartReaderProc AHook) { startReaderHook_ = std::move(AHook); }
@@ -1054,30 +1059,325 @@ class TFileListView {
   TFileListViewShell* Shell() const { return shell_; }
 
   // -------------------------------------------------------------------------
-  // Cell display formatting
+  // Cell display formatting (FileListViewCells.cpp)
   // -------------------------------------------------------------------------
   // (the texts of a row's cells for each column kind)
+  //
+  // The view keeps no texts: it asks for a row each time it paints it, and
+  // every request formats the row anew from the item, its information
+  // records and the current settings, so a reader's hand-over, a changed
+  // option or a new language shows at the next repaint. Nothing is cached
+  // and nothing but the row is visited. The value texts are the free
+  // functions of filelist/FileListCellFormat.h, which the outputs share.
+  // No cell request throws: a dynamic-column handler that throws gives
+  // "?", and an item or column that went away gives an empty row or blank.
+
+  // One row as the view shows it. A view keeps one and passes it again and
+  // again, so the strings keep their buffers.
+  struct TRowData {
+    bool Filled = false;      // false: the row stays empty (no icon, no texts)
+    int32_t ImageIndex = -1;  // the item's IconIndex
+    std::string Caption;      // the cell of the first shown column
+    TStrArray SubItems;       // one per further shown column, in header order
+    bool HasCheckState = false;  // Checkboxes() is on
+    bool Checked = false;        // the item's Checked, when HasCheckState
+  };
+  // The owner-data request of the view for row ARow (translated through
+  // FilteredIndexes while FilterOn). The row stays empty (Filled false) for
+  // a row that shows no item and while no column is shown.
+  void ListViewData(int32_t ARow, TRowData& AData);
+  // The display text of the cell of item AItemIndex (an item index, not a
+  // row) in column description AColumnInfoIndex; "" for an item or
+  // description that does not exist. Not const: a dynamic column raises
+  // OnFetchDynamicColumnContent, whose handler may change the item's ID.
+  std::string GetListCellText(int32_t AItemIndex, int32_t AColumnInfoIndex);
+  void FormatListCell(int32_t AItemIndex, int32_t AColumnInfoIndex, std::string& AOut);
+  // The plain text of a cell for the cell description under the mouse:
+  // name, extension, type, size (blank for a folder item), the date in the
+  // format "c", path, folder, number, path length, folder level, volume
+  // name, the audio tag texts as stored ("" without a record), status and
+  // the custom text and integer values (decimal; "" for an index outside
+  // the item's values); "?" for every other kind; "" for an item that does
+  // not exist.
+  std::string GetCellText(int32_t AItemIndex, TFileListViewColumnType AColumnType,
+                          int32_t ACustomIndex) const;
 
   // -------------------------------------------------------------------------
-  // Sorting
+  // Sorting (FileListViewSorting.cpp)
   // -------------------------------------------------------------------------
-  // (SortByColumnAscending / Descending and the sort keys)
+  // One column at a time, in either direction. Every item's key is computed
+  // once, before the list's quicksort (filelist/FileListSort.h) runs; the
+  // whole item records then move once, the information records stay.
+  //
+  // Keys: texts compare as unsigned bytes, the shorter first on a common
+  // prefix. Name, Ext, Path, Folder (the folder at
+  // ExportFormat().FolderColumnLevel), the custom text column and the
+  // dynamic column are upper-cased; every other text (volume name, audio
+  // tags, Track and Year included, document author and title, link,
+  // checksums) is compared as is, so its order is case-sensitive. Type sorts
+  // by category number, Numbering gives every item 0, the dates and the
+  // aspect ratios, durations and frame rates are doubles, the rest integers.
+  // A key from an information record the item lacks takes the column's
+  // "none" value: "" for texts; 0 for the folder counts, sample and bit
+  // rate, aspect ratios, durations and frame rates; -1 for the text, image,
+  // channel, video size, page count and rating columns and for a combined
+  // column without either record. Records count whatever their Read flag.
+  // The dynamic column asks OnFetchDynamicColumnContent once per item, in
+  // item order (AFetchID = ACustomIndex; AID is the item's ID and a change
+  // sticks); without a handler every key is "?".
+  //
+  // The item's SortPosition (with SortStable) and SortKeyInt or
+  // SortKeyFloat (for those key kinds) hold the last sort's values; the
+  // text keys are not kept in SortKeyStr, which would double the memory of
+  // the path column for nothing. No field means anything between sorts.
+
+  // Sorts every item by the column's key. Nothing at all (no refresh, no
+  // event) with fewer than two items, for a kind without a key (flvColNone,
+  // flvColMax, values outside the kinds), while a folder search or a
+  // removal runs (a handler calling back), or when the dynamic column's
+  // handler changes the number of items. With
+  // SortStable items with equal keys keep their previous order; without
+  // it their order is the quicksort's. Then the quick filter is applied
+  // again when it is on (else the list is refreshed) and OnSortingDone is
+  // raised. An exception from OnFetchDynamicColumnContent propagates and
+  // leaves the order unchanged. ACustomIndex matters for the custom kinds
+  // only: out of range of an item's values it gives "" or 0.
+  void SortByColumn(TFileListViewColumnType AColumnType, int32_t ACustomIndex, bool AAscending);
+  void SortByColumnAscending(TFileListViewColumnType AColumnType, int32_t ACustomIndex) {
+    SortByColumn(AColumnType, ACustomIndex, true);
+  }
+  void SortByColumnDescending(TFileListViewColumnType AColumnType, int32_t ACustomIndex) {
+    SortByColumn(AColumnType, ACustomIndex, false);
+  }
+  // The sort of a header click on a column of that kind (the click handler
+  // clears the selection and finds the clicked column's kind first).
+  // Nothing for flvColNone or while AllowSortingColumnHeaders is off;
+  // otherwise descending when SortDescendingNext is set, which it then
+  // clears, else ascending, setting it. One flag serves every column, so
+  // the first click after construction sorts descending and a click on
+  // another column continues the alternation.
+  void SortByHeaderClick(TFileListViewColumnType AColumnType, int32_t ACustomIndex);
 
   // -------------------------------------------------------------------------
-  // Quick filter
+  // Quick filter (FileListViewQuickFilter.cpp)
   // -------------------------------------------------------------------------
-  // (QuickFilters, SetFilterOn, ApplyQuickFilter)
+  // While FilterOn, the rows show only the items that match at least one of
+  // the conditions (filelist/FileListQuickFilter.h), in item order: row r
+  // shows item FilteredIndexes()[r]. The items themselves stay untouched.
+  // A condition on an audio tag matches only items with an audio record (a
+  // record not read yet holds empty texts, or the artist and title taken
+  // from the file name). With no condition that can match, the filter
+  // shows no row. FilteredIndexes is rebuilt whenever the items change
+  // while the filter is on, so a row never shows another item than the
+  // conditions chose.
+
+  // The conditions; empty at start.
+  const TFileListViewFilterArray& QuickFilters() const { return quickFilters_; }
+  // Only stores: ApplyQuickFilter, or switching FilterOn on, applies them.
+  void SetQuickFilters(TFileListViewFilterArray AFilters) { quickFilters_ = std::move(AFilters); }
+  // No change: nothing; refused (nothing) while a folder search runs.
+  // Otherwise stores; on: ApplyQuickFilter; off: RefreshList, so the rows
+  // show every item again.
+  void SetFilterOn(bool AValue);
+  // Rebuilds FilteredIndexes from the conditions (each pattern compiled
+  // once per call) and, while FilterOn, refreshes the list. Refused while a
+  // folder search runs.
+  void ApplyQuickFilter();
+  // For the steps that change the items and refresh right afterwards
+  // (finishing an add, every removal, the file limit cut): while FilterOn,
+  // rebuilds FilteredIndexes without refreshing; nothing while off.
+  void ReapplyQuickFilterIfOn();
 
   // -------------------------------------------------------------------------
-  // Selection and rearranging
+  // Selection and rearranging (FileListViewRearranging.cpp)
   // -------------------------------------------------------------------------
-  // (selected rows, moving rows, OnRearrangingDone)
+  // The view forwards its select-item, drag-over and drop notifications
+  // here, with row numbers in place of the toolkit's row objects. A drag of
+  // the selected rows onto the list moves their items as one block inside
+  // FileItems. Rearranging is refused while the quick filter is on (a drop
+  // would permute items that no row shows) and while a folder search or a
+  // removal runs.
+  // Nothing survives from one drag to the next. The view starts drags only
+  // while AllowItemRearranging is on.
+
+  // The item row ARow shows: FilteredIndexes()[ARow] while FilterOn, else
+  // ARow; -1 for a row that shows no item.
+  int32_t RowToItemIndex(int32_t ARow) const;
+  // Row ARow was selected or deselected: raises OnSelectFileListItem with
+  // the row, ASelected, the item's index (not the row number), ID and
+  // FullPath. Nothing for a row that shows no item.
+  void ListViewSelectItem(int32_t ARow, bool ASelected);
+  // Whether a drag is accepted: only one that comes from the list itself,
+  // while AllowItemRearranging is on and rearranging is not refused.
+  bool ListViewDragOver(bool ASourceIsList) const;
+  // A drop on row ATargetRow (-1: below the last row or on empty space).
+  // Nothing unless ListViewDragOver would accept. The items of the selected
+  // rows move as one block in their order; the others keep theirs. On an
+  // unselected target row a block dragged downwards lands just after it,
+  // one dragged upwards just before it; on its own first row it stays; on
+  // a selected row below a selected one, and without a target, it goes to
+  // the end. Then the selection is cleared, the list refreshed and
+  // OnRearrangingDone raised, also when no row was selected (nothing moves).
+  // Items keep their ID, information indexes and everything else.
+  void ListViewDragDrop(bool ASourceIsList, int32_t ATargetRow);
+
+  // -------------------------------------------------------------------------
+  // Readers (FileListViewReaders.cpp; start steps FileListViewReaderStart.cpp)
+  // -------------------------------------------------------------------------
+  // Eight reader kinds fill the information arrays in the background, at
+  // most one run per kind at a time. A start step decides on the main
+  // thread which records need reading, appends the records that served
+  // items lack, and gives a private job list to a run of its kind. The run
+  // reads file after file on a thread of the dispatcher
+  // (filelist/FileListReaderDispatch.h) and hands its results over on the
+  // main thread at most every kReaderHandOverIntervalMs and at its end
+  // (filelist/FileListReaderRun.h). A hand-over writes the records, marks
+  // them read, sets ReaderPosition, raises OnReadingOutStatus and repaints;
+  // the done step clears ReaderBusy, starts the kind again with a full
+  // rescan when ReaderRestart was asked for, and raises OnReadingOutDone
+  // (then repaints) unless that started a new run or another kind is busy.
+  //
+  // Results of a run that started before the information arrays were
+  // emptied are dropped whole (InfoArraysGeneration), so a late result never
+  // lands on another file's record; ReaderPosition then stays. A reader that
+  // throws gives the job its cleared record, marked read. Destroying the
+  // list stops its runs: each ends after the file at hand (a checksum also
+  // between the chunks of a file), a waiting hand-over is dropped, and the
+  // list waits for the threads. Nothing else stops a run: switching a
+  // read-out switch off, removing items or emptying the list do not.
+  //
+  // Every start step: with no items it clears ReaderRestart and starts
+  // nothing; while its kind is busy it only sets ReaderRestart; a kind
+  // without a reader in InfoReaders() clears ReaderRestart and starts
+  // nothing. Otherwise it builds the jobs (ARescan: from the first item;
+  // without: only the trailing items after the last one read) and, with at
+  // least one job, starts a run: ReaderBusy is set and ReaderRestart
+  // cleared (the request is served by that run). With no job it clears
+  // ReaderRestart. Files are not opened by the start steps.
+
+  // What each kind reads files with. Each factory makes the reader of one
+  // run, on the main thread when the run starts; an empty factory means the
+  // kind has no reader in this build. CheckSums computes the digests of one
+  // file for several ids in one read.
+  struct TInfoReaderSet {
+    TFileListInfoReaderFactory<TFileListViewAudioInfo> Audio;
+    TFileListInfoReaderFactory<TFileListViewVideoInfo> Video;
+    TFileListInfoReaderFactory<TFileListViewImageInfo> Image;
+    TFileListInfoReaderFactory<TFileListViewTextInfo> Text;
+    TFileListInfoReaderFactory<TFileListViewDocumentInfo> Document;
+    TFileListInfoReaderFactory<TFileListViewAttributeInfo> Attribute;
+    TFileListInfoReaderFactory<TFileListViewVolumeInfo> Volume;
+    TFileListCheckSumFunc CheckSums;
+  };
+  // The readers of this build: audio, video, image, text, document,
+  // attribute and volume properties (fileinfo's TAudioInfo with line breaks
+  // made blanks, TVideoInfo, TImageInfo, TTextInfo, TDocumentInfo,
+  // TAttributeInfo, TVolumeInfo) and checksums (HashFileByIds).
+  static TInfoReaderSet DefaultInfoReaders();
+  // The list's readers, DefaultInfoReaders() at start; a change applies to
+  // the runs started afterwards.
+  TInfoReaderSet& InfoReaders() { return infoReaders_; }
+  // The dispatcher of the runs started afterwards (shared with them).
+  // nullptr, the start: a TFileListQtDispatcher made at the first start, on
+  // the thread that starts, which must be the main thread.
+  void SetReaderDispatcher(std::shared_ptr<TFileListReaderDispatcher> ADispatcher) {
+    readerDispatcher_ = std::move(ADispatcher);
+  }
+  // Clock of the hand-over interval of the runs started afterwards; empty,
+  // the start: the steady clock.
+  void SetReaderClock(TFileListReaderClock AClock) { readerClock_ = std::move(AClock); }
+
+  // Video (Category 4), image (2), document (5 and 7), text, attribute and
+  // volume (every item). The items' index means no record yet at -2 for the
+  // first three, -1 for the others; -1 means not applicable for the first
+  // three. The start item is item 0 with ARescan; without, the first of the
+  // trailing served items whose record is missing or unread (walking back
+  // over items not served or not applicable, stopping at the first served
+  // item with a read record). From it to the last item every served item
+  // without a record gets one (and a job), every one with an unread record
+  // a job; jobs in item order. No extension is tested: every video item at
+  // -2 gets a record.
+  void StartVideoReader(bool ARescan);
+  void StartImageReader(bool ARescan);
+  void StartDocumentReader(bool ARescan);
+  void StartTextReader(bool ARescan);
+  void StartAttributeReader(bool ARescan);
+  void StartVolumeReader(bool ARescan);
+  // Audio works on the records: with ARescan every item at -2 first gets a
+  // record when its Ext is one the audio reader knows, else -1. Then, unless
+  // AudioInfos is empty or its last record is read, the run takes every
+  // record after the last read one (from 0 when none is read), as (path,
+  // index) jobs built here.
+  void StartAudioReader(bool ARescan);
+  // Checksums: the digests of the shown checksum columns (each slot once, in
+  // header order). The start item is item 0 with ARescan, else the first of
+  // the trailing items without a checksum record (none when the last item
+  // has one). From it on, ordered by Size / 100 (negative sizes with 0) and
+  // in item order within that band, every item without a record gets an
+  // empty one and a job, every item whose record lacks a wanted digest a
+  // job holding the digests it has; items with all of them are skipped. A
+  // slot that stays empty (a folder, a missing file) is asked for again by
+  // the next start with ARescan.
+  void StartCheckSumReader(bool ARescan);
+  // The start step of the kind; nothing for a value outside the kinds.
+  void StartReader(TFileListViewReaderKind AKind, bool ARescan);
 
   // -------------------------------------------------------------------------
   // Read-out switches and popup menu
   // -------------------------------------------------------------------------
   // (setters of the nine read-out switches, ShowFileIcons, FileLimit,
-  //  Checkboxes, ShowStandardPopUpMenu; UpdateReadOutFromColumns; the popup)
+  //  Checkboxes, ShowStandardPopUpMenu; UpdateReadOutFlags; the popup)
+
+  // The read-out switches (FileListViewReadOut.cpp). Switching one on starts
+  // its reader with a full rescan; switching one off only stores it (a
+  // running reader goes on, records already read stay). These seven do
+  // nothing when the value does not change.
+  void SetReadOutAudioInfo(bool AValue);
+  void SetReadOutVideoInfo(bool AValue);
+  void SetReadOutImageInfo(bool AValue);
+  void SetReadOutTextInfo(bool AValue);
+  void SetReadOutDocumentInfo(bool AValue);
+  void SetReadOutAttributes(bool AValue);
+  void SetReadOutCheckSums(bool AValue);
+  // Store also when unchanged; on: StartVolumeReader(true) / MeasureFolders.
+  void SetReadOutVolumeInfo(bool AValue);
+  void SetReadOutFolderInfo(bool AValue);
+
+  // The nine read-out switches as one record.
+  struct TReadOutSwitches {
+    bool TextInfo = false;
+    bool ImageInfo = false;
+    bool AudioInfo = false;
+    bool VideoInfo = false;
+    bool DocumentInfo = false;
+    bool FolderInfo = true;
+    bool CheckSums = false;
+    bool Attributes = false;
+    bool VolumeInfo = false;
+    friend bool operator==(const TReadOutSwitches&, const TReadOutSwitches&) = default;
+  };
+  // The switches as they were when the list was set up (Loaded); the
+  // defaults until then. UpdateReadOutFlags starts from them.
+  const TReadOutSwitches& DesignReadOut() const { return designReadOut_; }
+  // The end of setting the list up: DesignReadOut := the current switches.
+  void Loaded();
+  // The read-out switches from the shown columns: each starts at its
+  // DesignReadOut value and is switched on when a shown column needs it
+  // (folder counts and depth: folder information; volume name; the text,
+  // image, audio, video, document, rating and link, checksum kinds; the
+  // combined width, height and aspect ratio: image and video; the combined
+  // duration: audio and video). Then they are set through their setters in
+  // the order attributes, text, image, audio, video, document, folder
+  // information, checksums, volume, so a switch turned on starts its reader
+  // (or measures the folders). ReadOutDates is not touched. (Also known as
+  // UpdateReadOutFromColumns.)
+  void UpdateReadOutFlags();
+  // Measures every folder item whose FolderInfoIndex is -2 (hidden entries
+  // not counted, links to folders not followed): a new folder record, its
+  // index in the item, and the item's Size := the folder's total size. A
+  // folder that cannot be read keeps -2. Runs on the main thread. (Also
+  // known as ReadFolderInfos.)
+  void MeasureFolders();
 
   // (FileListViewRemoving.cpp) Stores a changed limit (0 or less: none); a
   // positive limit below the number of items cuts the items to the first
@@ -1085,15 +1385,233 @@ class TFileListView {
   // OnDeleteItem). During a search the cut waits for the search's end.
   void SetFileLimit(int32_t AValue);
 
+  // The display switches (FileListViewPopup.cpp). ShowFileIcons stores and
+  // repaints: the view draws the items' icons only while it is on (every
+  // item gets its icon index either way). Checkboxes: no change, nothing;
+  // else stores and repaints, the rows then carry a check state.
+  void SetShowFileIcons(bool AValue);
+  void SetCheckboxes(bool AValue);
+  // No change: nothing. On: builds the standard popup menu
+  // (BuildPopupMenu); off: drops it. The view opens the menu only while
+  // StandardPopupMenu() exists.
+  void SetShowStandardPopUpMenu(bool AValue);
+
+  // The standard popup menu, toolkit-free: the view builds its menu from
+  // these entries each time it opens (after PopupMenuPopup) and reports a
+  // click with PopupItemClick. Tags name the entries: 1 to 15 the standard
+  // ones (kPopupTag*), 16 a separator, 100 + i the caller-defined item i of
+  // PopupCustomItems; a status sub-item's tag is its status code.
+  static constexpr int32_t kPopupTagOpen = 1;
+  static constexpr int32_t kPopupTagOpenFolder = 2;
+  static constexpr int32_t kPopupTagRemoveAll = 3;
+  static constexpr int32_t kPopupTagRemoveSelected = 4;
+  static constexpr int32_t kPopupTagRemoveNotSelected = 5;
+  static constexpr int32_t kPopupTagRemoveWithStatus = 6;     // submenu
+  static constexpr int32_t kPopupTagRemoveWithNotStatus = 7;  // submenu
+  static constexpr int32_t kPopupTagCopy = 8;
+  static constexpr int32_t kPopupTagProperties = 9;
+  static constexpr int32_t kPopupTagAddFiles = 10;
+  static constexpr int32_t kPopupTagSearchFolder = 11;
+  static constexpr int32_t kPopupTagExportFileList = 12;
+  static constexpr int32_t kPopupTagImportFileList = 13;
+  static constexpr int32_t kPopupTagFilter = 14;
+  static constexpr int32_t kPopupTagColumns = 15;
+  static constexpr int32_t kPopupTagSeparator = 16;
+  static constexpr int32_t kPopupTagCustomBase = 100;
+
+  // One caller-defined menu item.
+  struct TFileListViewPopUpCustomItemRec {
+    int32_t ID = 0;           // passed to OnPopUpClick as APopUpItemID
+    std::string Caption;
+    int32_t TextID = 0;       // above 0: the language binding sets Caption from that text
+    int32_t Position = 0;     // 0 above the standard items; 1 below them, after a separator
+    bool NeedsSelection = false;  // shown only while a row is selected
+    bool NeedsItems = false;      // shown only while the list has items (unless NeedsSelection)
+  };
+  using TFileListViewPopUpCustomItemArray = std::vector<TFileListViewPopUpCustomItemRec>;
+  // One menu entry; the status submenus (tags 6 and 7) hold one sub-entry
+  // per status text.
+  struct TPopupEntry {
+    int32_t Tag = 0;
+    std::string Caption;
+    bool Visible = true;
+    std::vector<TPopupEntry> SubEntries;
+    bool IsSeparator() const { return Tag == kPopupTagSeparator; }
+  };
+  using TPopupEntries = std::vector<TPopupEntry>;
+
+  // Caller-defined items, empty at start; read by the next BuildPopupMenu.
+  TFileListViewPopUpCustomItemArray& PopupCustomItems() { return popupCustomItems_; }
+  const TFileListViewPopUpCustomItemArray& PopupCustomItems() const { return popupCustomItems_; }
+  // The menu's entries in menu order; nullptr while ShowStandardPopUpMenu
+  // is off.
+  const TPopupEntries* StandardPopupMenu() const { return standardPopupMenu_.get(); }
+  // Builds the entries anew: the caller-defined items of Position 0, the
+  // twenty standard entries, a separator and the items of Position 1 when
+  // there are any, then the captions and one status sub-entry per status
+  // text in both submenus.
+  void BuildPopupMenu();
+  // Every entry's caption from StrRes (an empty text gives the English
+  // word), "..." after the ones that open a window; caller-defined items
+  // take their Caption; status sub-entries their status text while the
+  // submenu holds one per text.
+  void SetPopupCaptions();
+  // Decides which entries show, at each opening: the standard ones by
+  // their rules (selection, items, switches, the Status column shown),
+  // caller-defined ones by NeedsSelection / NeedsItems, a status sub-entry
+  // only when an item has that status. A separator shows only between two
+  // shown entries, so the menu never starts or ends with one and never
+  // shows two in a row. Nothing while there is no menu.
+  void PopupMenuPopup();
+  // Carries out entry ATag (a status sub-entry: ATag 6 or 7 with its code
+  // in AStatus). A caller-defined item raises OnPopUpClick with its ID and
+  // the first selected row (GetSelectedItemInfo), or row and index -1, ID 0
+  // and "" without one; nothing without a handler or for an item that no
+  // longer exists.
+  void PopupItemClick(int32_t ATag, int32_t AStatus = -1);
+  // The first selected row and its item (translated through
+  // FilteredIndexes while FilterOn); false, with "", ID 0, row and index
+  // -1, when no row is selected or the row shows no item.
+  bool GetSelectedItemInfo(std::string& AFileName, int32_t& AID, int32_t& ARow,
+                           int32_t& AIndex) const;
+
+  // The dialogs of the commands (FileListViewDialogs.cpp), shown through
+  // the dialogs interface; nothing without one. Captions and filters come
+  // from StrRes (an empty text gives the English one).
+  // The add-files dialog in InitialDir (the current folder when empty),
+  // filtered by the extension filter's dialog filter; on OK, InitialDir :=
+  // the folder the dialog ended in and every chosen file is added, with
+  // one finish step.
+  void ShowAddFilesDialog();
+  // The folder dialog ("Add Files from Folder" while AddFiles is on and
+  // AddFolders off, else "Search Folder") in InitialDir. On OK with a
+  // folder: InitialDir := it; an existing folder is added (AddFolder), a
+  // missing one gives the "Directory not found." error box. Search options
+  // are those already set; the dialog with its own options comes later.
+  void ShowAddFolderDialog();
+  // A save dialog proposing "File List"; on OK the path list is written to
+  // the path as typed. True when a file was written.
+  bool ShowExportFileListDialog();
+  // A multi-select open dialog for path lists; on OK, when the first chosen
+  // file exists, every chosen file is imported, with one finish step.
+  void ShowImportFileListDialog();
+  // The filter options and columns dialogs: nothing yet.
+  void ShowFilterOptionsDialog();
+  void ShowColumnsDialog();
+  // The dialogs to show; nullptr (the start) for none. Not owned.
+  void SetDialogs(TFileListViewDialogs* ADialogs) { dialogs_ = ADialogs; }
+  TFileListViewDialogs* Dialogs() const { return dialogs_; }
+
   // -------------------------------------------------------------------------
   // Keyboard, mouse and cell editing
   // -------------------------------------------------------------------------
   // (key and click handling, GetCellInfoAt, GetCellText, the cell editor)
+  //
+  // The view hands its key presses, header clicks, mouse presses and double
+  // clicks here (FileListViewKeys.cpp) after its own handling, with row
+  // numbers for the toolkit's row objects and client pixels for points; it
+  // goes on with the toolkit's handling afterwards, so no key is consumed.
+  // Row r is translated to its item through FilteredIndexes while FilterOn.
+
+  // Keys the list reacts to, and the modifier bits of a key press.
+  enum TKey : int32_t { flvKeyOther = 0, flvKeyA = 1, flvKeyDelete = 2 };
+  static constexpr uint32_t kShiftShift = 1;
+  static constexpr uint32_t kShiftCtrl = 2;
+  static constexpr uint32_t kShiftAlt = 4;
+  static constexpr uint32_t kShiftMeta = 8;
+  // What the view still has to do after KeyDown.
+  enum TKeyAction : int32_t { flvKeyActionNone = 0, flvKeyActionSelectAll = 1 };
+  // A with exactly Ctrl or exactly Meta: select all rows. While
+  // AllowDelKey, Del with exactly Shift: RemoveNotSelected; exactly Ctrl:
+  // RemoveAll; any other modifiers: RemoveSelected.
+  TKeyAction KeyDown(TKey AKey, uint32_t AShift);
+  // A click on header column AColumn: the selection is cleared, then the
+  // column's kind sorts by SortByHeaderClick (nothing beyond the shown
+  // columns).
+  void ColClick(int32_t AColumn);
+  // Width of the check-box zone at the left of every row, client pixels.
+  static constexpr int32_t kCheckBoxZoneWidth = 18;
+  // A mouse press (any button) at client x AX on row ARow (-1 none): while
+  // Checkboxes and AX < kCheckBoxZoneWidth, the row's item changes its
+  // Checked, OnCheckItem reports it and the list is refreshed.
+  void MouseDown(int32_t AX, int32_t ARow);
+  // A click ends an open cell edit.
+  void Click() { EndCellEdit(); }
+  // A double click with ACell the cell under the mouse: ends an open edit;
+  // while OpenFileOnDoubleClick, the item of the first selected row is
+  // opened through the shell when it still exists, unless ACell lies on a
+  // row in a column with an editor; then OnDblClickItem reports that item
+  // (whether or not it was opened).
+  void DblClick(const TFileListViewCellInfo& ACell);
+
+  // The reset values of a cell description.
+  static void InitCellInfo(TFileListViewCellInfo& AInfo);
+  // The cell at client x AX on row ARow (-1: no row under the point) with
+  // the header scrolled by AScrollX pixels: the header columns are laid out
+  // from -AScrollX by their widths (HeaderColumnWidth of the port). ItemIndex
+  // and ListRow are the row; ItemID and Text belong to the item the row
+  // shows. A point right of the last column keeps the column fields reset.
+  void GetCellInfoAt(int32_t AX, int32_t ARow, int32_t AScrollX, TFileListViewCellInfo& AInfo);
+  // GetCellText of the item row ARow shows, for header column AColumn's
+  // kind; "" beyond the shown columns or for a row without an item.
+  std::string GetCellTextAt(int32_t ARow, int32_t AColumn) const;
+
+  // The cell editor's state. Nothing opens an editor yet; clicks,
+  // scrolling and header resizing end one (EndCellEdit resets the state).
+  bool CellEditing() const { return cellEditing_; }
+  const TFileListViewCellInfo& CellInfo() const { return cellInfo_; }
+  void EndCellEdit();
 
   // -------------------------------------------------------------------------
   // Exports
   // -------------------------------------------------------------------------
   // (export table, grouping, text formats, targets, path-list files)
+
+  // Export table (FileListViewExportTable.cpp; the cells by the export's
+  // rules are filelist/FileListExportCells.h). Every output starts from a
+  // table of cell texts: one row per item in item order (the quick filter,
+  // the selection and the check marks do not restrict it) and one cell per
+  // element of ExportColumns. It is built afresh on every call; nothing is
+  // cached. Records not read yet give their initial values; a missing
+  // record gives an empty cell; the custom kinds give empty cells.
+
+  // AFormats := one element per ExportColumns element: the caption and
+  // alignment of its kind in ExportFormat().ColumnFormats.
+  void GetExportColumnFormats(TFileListViewExportColumnFormatInfoArray& AFormats) const;
+  // ATable := the export table, replacing whatever it held. Grouped
+  // outputs (ExportGrouping with group columns) take their own table, which
+  // passes AGroupCaptionRows on and ignores AWithHeader; until they exist
+  // this is the flat table.
+  void GetExportTable(bool AWithHeader, TStrArray2D& ATable, bool AGroupCaptionRows) const;
+  // ATable := the flat table: with AWithHeader and ExportFormat().
+  // ColumnHeaders row 0 holds the captions of GetExportColumnFormats and
+  // the items follow from row 1; otherwise the items start at row 0. Every
+  // row has exactly ExportColumns().size() cells.
+  void GetExportTableFlat(bool AWithHeader, TStrArray2D& ATable) const;
+
+  // Single export cells by the export options; each writes AText.
+  // The path column: ExportFormat()'s PathFormat (0 full path, 1 the folder
+  // holding the item, 2 short path, 3 from PathFromLevel on, 4 shortened to
+  // PathMaxLength, 65 when that is below 1), PathWithName,
+  // PathWithExtension and PathTrailingDelimiter.
+  void FormatPathCell(const std::string& APath, std::string& AText) const;
+  // The encoding of text record ATextInfoIndex by its short name (with
+  // EncodingWithBOM, " BOM" after it when the file has one); "" for an
+  // index outside TextInfos.
+  void FormatEncodingCell(int32_t ATextInfoIndex, std::string& AText) const;
+  // HiddenYesText / HiddenNoText (ReadOnlyYesText / ReadOnlyNoText) by the
+  // item's flag; "" for an index outside the items.
+  void FormatHiddenCell(int32_t AItemIndex, std::string& AText) const;
+  void FormatReadOnlyCell(int32_t AItemIndex, std::string& AText) const;
+  // The combined columns: width, height and aspect ratio (by
+  // CombinedAspectRatioFormat) of the image record, else of the video
+  // record; the duration (milliseconds by CombinedDurationMilliseconds) of
+  // the audio record, else of the video record. "" when the item has
+  // neither record, or for an index outside the items.
+  void GetCombinedWidthText(int32_t AItemIndex, std::string& AText) const;
+  void GetCombinedHeightText(int32_t AItemIndex, std::string& AText) const;
+  void GetCombinedAspectRatioText(int32_t AItemIndex, std::string& AText) const;
+  void GetCombinedDurationText(int32_t AItemIndex, std::string& AText) const;
 
   // Path-list files (FileListViewFileLists.cpp): one full path per line.
   // Written as UTF-8 without byte-order mark, every line ending in CR LF
@@ -1241,9 +1759,10 @@ class TFileListView {
   // --- State of the later faces (each face adds its members in its block) --
   // Adding:
   // The paths of the items with how many items carry each: the exact half
-  // of the duplicate test. A cache: rebuilt from FileItems whenever its
-  // total differs from the number of items (a face that empties or appends
-  // without telling it).
+  // of the duplicate test. A cache, rebuilt from FileItems when it is out
+  // of step: its total differs from the number of items, or the list was
+  // emptied since (InfoArraysGeneration changed) by a face that empties or
+  // appends without telling it.
   struct TPathHash {
     using is_transparent = void;
     size_t operator()(std::string_view APath) const noexcept {
@@ -1253,6 +1772,12 @@ class TFileListView {
   using TPathCounts = std::unordered_map<std::string, int32_t, TPathHash, std::equal_to<>>;
   mutable TPathCounts presentPaths_;
   mutable size_t presentPathsTotal_ = 0;
+  mutable uint64_t presentPathsGeneration_ = 0;
+  bool PresentPathsInStep() const {
+    return presentPathsGeneration_ == infoArraysGeneration_ &&
+           presentPathsTotal_ == fileItems_.size();
+  }
+  void ResetPresentPaths();
   TStrArray importingLists_;  // path-list files being read, outermost first
   TFileListViewSearchProgressFactory searchProgressFactory_;
   std::unique_ptr<TFileListViewSearchProgress> searchProgressDialog_;
@@ -1282,16 +1807,66 @@ class TFileListView {
   TFileListViewShell* shell_ = nullptr;
   TFileListViewStartReaderProc startReaderHook_;
   // Cell formatting:
+  // The cell of a column description for an existing item.
+  void FormatItemCell(int32_t AItemIndex, const TFileListViewColumnInfo& AColumn, std::string& AOut);
   // Sorting:
+  // The keys of one sort (FileListViewSorting.cpp).
+  struct TSortKeys;
+  // Fills AKeys for the kind; false for a kind without a key, or when the
+  // dynamic column's handler changed the number of items.
+  bool BuildSortKeys(TFileListViewColumnType AColumnType, int32_t ACustomIndex, TSortKeys& AKeys);
+  // Moves each item once so that position k holds the item that was at
+  // AOrder[k] (a permutation of 0..count-1); RecentlyAddedItems follows its
+  // items. Shared with the rearranging.
+  void MoveItemsToOrder(const TIntArray& AOrder);
   // Quick filter:
+  void RebuildFilteredIndexes();
+  TFileListViewFilterArray quickFilters_;
   // Selection and rearranging:
+  // While rearranging is refused whatever AllowItemRearranging says.
+  bool RearrangingRefused() const { return filterOn_ || searching_ || removing_; }
   // Read-out switches and popup menu:
+  TFileListViewPopUpCustomItemArray popupCustomItems_;
+  std::unique_ptr<TPopupEntries> standardPopupMenu_;
+  TFileListViewDialogs* dialogs_ = nullptr;
+  // The first selected row, -1 for none.
+  int32_t FirstSelectedRow() const;
   // Keyboard, mouse and cell editing:
+  bool cellEditing_ = false;
+  TFileListViewCellInfo cellInfo_;
   // Exports:
   // Settings:
 
   // --- Readers: declared last, so they are destroyed first, while every
   // --- other member they may touch still exists.
+  // Makes the run of the kind around AWork, marks the kind busy, consumes
+  // its restart request and launches the run (FileListViewReaders.cpp).
+  void StartRun(TFileListViewReaderKind AKind, std::unique_ptr<TFileListReaderWork> AWork);
+  // The run's main-thread steps: the end of a hand-over (ReaderPosition
+  // := ALastInfoIndex when AWritten, status, repaint) and the done step.
+  void FinishHandOver(TFileListViewReaderKind AKind, bool AWritten, int32_t ALastInfoIndex);
+  void ReaderRunDone(TFileListViewReaderKind AKind);
+  void DoReadingOutStatus();
+  void DoReadingOutDone();
+  // A run of a property kind over AJobs with a reader from AFactory, its
+  // results going into AInfos (FileListViewReaderStart.cpp).
+  template <typename TInfo>
+  void StartInfoRun(TFileListViewReaderKind AKind, TFileListViewThreadFileList AJobs,
+                    const TFileListInfoReaderFactory<TInfo>& AFactory, std::vector<TInfo>& AInfos);
+  // The common opening of every start step; false when the step ends there.
+  bool ReaderMayStart(TFileListViewReaderKind AKind, bool AHasReader);
+  TReaderState& ReaderStateOf(TFileListViewReaderKind AKind) {
+    return readers_[static_cast<size_t>(AKind)];
+  }
+
+  std::shared_ptr<TFileListReaderDispatcher> readerDispatcher_;
+  TFileListReaderClock readerClock_;
+  TInfoReaderSet infoReaders_ = DefaultInfoReaders();
+  TReadOutSwitches designReadOut_;
+  // Raised by every run start, per kind: the done step tells by it whether
+  // its restart started a run (which may have ended already, inline).
+  std::array<uint64_t, kFileListViewReaderKindCount> readerRunSerials_{};
+  TFileListReaderRuns readerRuns_{kFileListViewReaderKindCount};
 };
 
 }  // namespace tally

@@ -254,9 +254,7 @@ void TFileListView::SetColumnLayout(bool ARebuild, bool AReadOut,
   columnOrder_ = std::move(order);
   visibleColumns_ = std::move(visible);
   if (ARebuild) RebuildColumns(true, true, true);
-  // The read-out switches follow the shown columns once that face exists
-  // (UpdateReadOutFromColumns); until then the flag changes nothing.
-  (void)AReadOut;
+  if (AReadOut) UpdateReadOutFlags();
 }
 
 void TFileListView::SyncColumnVisibleFlags() {
@@ -280,8 +278,17 @@ void TFileListView::StoreColumnWidths() {
 void TFileListView::RebuildColumns(bool ACaptions, bool AWidths, bool ACount) {
   if (columnRebuildLock_) return;
   Port().ColumnsRebuilt(ACaptions, AWidths, ACount);
-  // With ReadOutCheckSums on, the readers face restarts the checksum reader
-  // here: the digests it computes follow the shown checksum columns.
+  // The digests the checksum reader computes follow the shown columns. A
+  // widths-only rebuild (a resize) shows no other column, and without a
+  // shown checksum column there is no digest to compute.
+  if (!readOutCheckSums_ || (AWidths && !ACaptions && !ACount)) return;
+  const bool checksumShown =
+      std::any_of(visibleColumns_.begin(), visibleColumns_.end(), [&](int32_t index) {
+        if (!IsInside(index, columnInfos_.size())) return false;
+        const TFileListViewColumnType kind = columnInfos_[static_cast<size_t>(index)].ColumnType;
+        return kind >= flvColCheckSumMD5 && kind <= flvColCheckSumSHA2_512;
+      });
+  if (checksumShown) StartCheckSumReader(true);
 }
 
 TIntArray TFileListView::HeaderColumnWidths(int32_t AClientWidth) const {

@@ -5,5 +5,6 @@ namespace tally {
 // Out of line so that the interfaces' tables live in one object file.
 TFileListViewSearchProgress::~TFileListViewSearchProgress() = default;
 TFileListViewShell::~TFileListViewShell() = default;
+TFileListViewDialogs::~TFileListViewDialogs() = default;
 
 }  // namespace tally

@@ -1,14 +1,14 @@
 #pragma once
 // What the file list needs of the desktop around it while it adds and acts
-// on items: the progress window of a folder search, and the shell actions
+// on items: the progress window of a folder search, the shell actions
 // (open with the default application, the properties sheet, copying files
-// to the clipboard, a yes/no question).
+// to the clipboard, a yes/no question) and the file dialogs.
 //
-// Both are small interfaces so that the list core stays free of the
-// toolkit: the Qt view supplies the real window and shell, tests supply
-// recording fakes. A list without them simply shows no progress window and
-// carries out no shell action (nothing is opened, copied or asked; a
-// question counts as answered No).
+// All are small interfaces so that the list core stays free of the
+// toolkit: the Qt view supplies the real window, shell and dialogs, tests
+// supply recording fakes. A list without them simply shows no progress
+// window and carries out no shell action (nothing is opened, copied or
+// asked; a question counts as answered No; a dialog counts as cancelled).
 
 #include "core/QKLBasic.h"
 
@@ -73,6 +73,30 @@ class TFileListViewShell {
   // A modal question with two buttons; true when the user chose AYes.
   virtual bool AskYesNo(const std::string& ACaption, const std::string& AMessage,
                         const std::string& AYes, const std::string& ANo) = 0;
+};
+
+// The modal file dialogs of the list's commands (add files, search a
+// folder, export and import a path list). Filters are in the form
+// "Caption|*.ext;*.ext2|Caption|*.*" (caption and patterns alternating,
+// joined with "|"); an empty filter offers every file. Every call returns
+// true only when the user confirmed with at least one path chosen.
+class TFileListViewDialogs {
+ public:
+  virtual ~TFileListViewDialogs();
+  // A multi-select open dialog for existing files. AFolder holds the start
+  // folder on entry and, on OK, the folder the dialog ended in.
+  virtual bool OpenFiles(const std::string& ACaption, const std::string& AFilter,
+                         std::string& AFolder, TStrArray& AFiles) = 0;
+  // A save dialog; APath holds the proposed name on entry and, on OK, the
+  // path as the user typed it (no extension is added).
+  virtual bool SaveFile(const std::string& ACaption, const std::string& AFilter,
+                        const std::string& AFolder, std::string& APath) = 0;
+  // A folder dialog; AFolder holds the start folder on entry and, on OK,
+  // the chosen folder.
+  virtual bool SelectFolder(const std::string& ACaption, std::string& AFolder) = 0;
+  // A modal error box with one button.
+  virtual void ShowError(const std::string& ACaption, const std::string& AMessage,
+                         const std::string& AOk) = 0;
 };
 
 }  // namespace tally

@@ -36,9 +36,8 @@ std::string_view NamePart(std::string_view fileName) {
   return fileName;
 }
 
-// Upper-cases a pattern for a case-free search but leaves the character
-// after an unescaped backslash alone: "\d" must stay a digit class, "\w" a
-// word class, where "\D" and "\W" would mean the opposite.
+}  // namespace
+
 std::string UpperCasePattern(std::string_view pattern) {
   std::string out;
   out.reserve(pattern.size());
@@ -60,6 +59,8 @@ std::string UpperCasePattern(std::string_view pattern) {
   }
   return out;
 }
+
+namespace {
 
 // Modifier "i" of the engine.
 constexpr int kModifierIgnoreCase = 1;

@@ -32,6 +32,13 @@ namespace tally {
 
 class TRegExprW;
 
+// Upper-cases a regular expression for a case-free match of an upper-cased
+// subject, but leaves the character after an unescaped backslash alone:
+// "\d" must stay a digit class and "\w" a word class, where "\D" and "\W"
+// would mean the opposite. The name filter and the file list's quick filter
+// share this rule.
+std::string UpperCasePattern(std::string_view pattern);
+
 class TFileExtensionFilterObj {
  public:
   // Buckets of each lookup table; the lists are short (a few dozen entries).

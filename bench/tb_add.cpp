@@ -1,0 +1,80 @@
+// tallybench add: adds a folder to a file list the way the folder button
+// does (search, admission rules, items and their records, finish step) and
+// prints how many items it holds, how long it took and what the process
+// used: items per second and resident memory per item, so that adding can
+// be checked for linear time. Duplicates are off unless --allow-duplicates;
+// --twice adds the folder a second time (every entry is then a duplicate).
+#include "tallybench.h"
+
+#include "filelist/FileListView.h"
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace tallybench {
+
+namespace {
+
+constexpr const char* kAddSynopsis = "add DIR [--allow-duplicates] [--twice] [--hidden]";
+
+// Resident set size (current and peak) of this process in KiB; 0 when the
+// system does not say.
+void ReadMemory(long& current, long& peak) {
+  current = peak = 0;
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmRSS:") status >> current;
+    if (key == "VmHWM:") status >> peak;
+    status.ignore(1 << 10, '\n');
+  }
+}
+
+int RunAdd(const Args& args) {
+  std::string folder;
+  bool duplicates = false, twice = false, hidden = false;
+  for (const std::string& a : args) {
+    if (a == "--allow-duplicates") {
+      duplicates = true;
+    } else if (a == "--twice") {
+      twice = true;
+    } else if (a == "--hidden") {
+      hidden = true;
+    } else if (a.empty() || a[0] == '-' || !folder.empty()) {
+      return Usage(kAddSynopsis);
+    } else {
+      folder = a;
+    }
+  }
+  if (folder.empty()) return Usage(kAddSynopsis);
+
+  long rssBefore = 0, peakBefore = 0;
+  ReadMemory(rssBefore, peakBefore);
+  tally::TFileListView list;
+  list.SetAllowDublicates(duplicates);
+  list.SetAddHiddenFiles(hidden);
+  list.SetShowFileSearchProgressDialog(false);
+
+  const auto start = std::chrono::steady_clock::now();
+  list.AddFolder(folder);
+  if (twice) list.AddFolder(folder);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  long rss = 0, peak = 0;
+  ReadMemory(rss, peak);
+  const int32_t items = list.GetFileCount();
+  std::cout << "items\t" << items << "\nseconds\t" << seconds << "\nitems_per_second\t"
+            << (seconds > 0 ? items / seconds : 0) << "\npeak_rss_kib\t" << peak
+            << "\nbytes_per_item\t"
+            << (items > 0 ? static_cast<double>(peak - rssBefore) * 1024.0 / items : 0) << '\n';
+  return items > 0 ? 0 : 1;
+}
+
+}  // namespace
+
+TALLYBENCH_COMMAND("add", kAddSynopsis, RunAdd);
+
+}  // namespace tallybench

@@ -1,0 +1,182 @@
+// Path-list files: writing the list's paths and reading them back through
+// the adding rules, lists that name lists included.
+#include "filelist/FileListView.h"
+
+#include "FileListFakes.h"
+#include "FileListTestUtil.h"
+#include "core/QKLTextFiles.h"
+#include "search/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace tally;
+using namespace tally::filelisttest;
+using tally::testing::TempTree;
+
+namespace {
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+struct FileListPathListTest : ::testing::Test {
+  TempTree tree;
+  TFileListView list{TestEnvironment()};
+  int32_t addingDone = 0;
+
+  void SetUp() override {
+    ASSERT_TRUE(tree.Ok());
+    list.OnAddingDone = [this](TFileListView&, const TIntArray&) { ++addingDone; };
+  }
+  std::string P(const std::string& rel) const { return tree.Path(rel); }
+};
+
+}  // namespace
+
+TEST_F(FileListPathListTest, ExportWritesOneCrLfLinePerItemWithoutMark) {
+  for (const char* name : {"a.txt", "b c.txt", "ä.txt"}) {
+    tree.File(name);
+    list.AddFile(P(name), false);
+  }
+  ASSERT_TRUE(list.ExportFileList(P("out/list.filelist")));  // the folder is made
+  EXPECT_EQ(P("a.txt") + "\r\n" + P("b c.txt") + "\r\n" + P("ä.txt") + "\r\n",
+            ReadBytes(P("out/list.filelist")));
+
+  TFileListView empty(TestEnvironment());
+  tree.File("old", "previous content");
+  ASSERT_TRUE(empty.ExportFileList(P("old")));
+  EXPECT_EQ("", ReadBytes(P("old")));
+
+  // A file cannot hold a folder: the writer's failure comes back.
+  EXPECT_FALSE(list.ExportFileList(P("a.txt") + "/x.filelist"));
+}
+
+TEST_F(FileListPathListTest, ImportAcceptsLineBreaksMarksAndBlanks) {
+  tree.File("one.txt");
+  tree.File("two.txt");
+  tree.Dir("folder");
+  const std::string one = P("one.txt");
+  const std::string two = P("two.txt");
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"CR LF", one + "\r\n" + two + "\r\n"},
+      {"LF only", one + "\n" + two},
+      {"UTF-8 mark", "\xEF\xBB\xBF" + one + "\n" + two + "\n"},
+      {"UTF-16 LE", EncodeTextData(one + "\r\n" + two + "\r\n", kCodeUTF16LE, true)},
+      {"blanks, tabs and empty lines", " " + one + "\t\r\n\r\n\t  \r\n" + two + "\r\n"},
+      {"folders and missing files",
+       P("folder") + "\r\n" + one + "\r\n" + P("missing.txt") + "\r\n" + two + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    tree.File("list.txt", c.content);
+    TFileListView fresh(TestEnvironment());
+    fresh.SetAddFolders(true);
+    EXPECT_TRUE(fresh.ImportFileList(P("list.txt"), false)) << c.name;
+    EXPECT_EQ((std::vector<std::string>{one, two}), Paths(fresh)) << c.name;
+  }
+}
+
+TEST_F(FileListPathListTest, ImportOfWhatIsNotAFileDoesNothing) {
+  tree.Dir("folder");
+  EXPECT_FALSE(list.ImportFileList(P("missing.filelist"), true));
+  EXPECT_FALSE(list.ImportFileList(P("folder"), true));
+  EXPECT_FALSE(list.ImportFileLists({}, true));
+  EXPECT_EQ(0, addingDone);
+  EXPECT_EQ(0, list.GetFileCount());
+}
+
+TEST_F(FileListPathListTest, ImportingTwiceWithoutDuplicatesAddsEachFileOnce) {
+  tree.File("a.txt");
+  tree.File("b.txt");
+  tree.File("l.filelist", P("a.txt") + "\r\n" + P("b.txt") + "\r\n" + P("a.txt") + "\r\n");
+  list.SetAllowDublicates(false);
+  EXPECT_TRUE(list.ImportFileList(P("l.filelist"), true));
+  EXPECT_TRUE(list.ImportFileList(P("l.filelist"), true));
+  EXPECT_EQ((std::vector<std::string>{P("a.txt"), P("b.txt")}), Paths(list));
+  EXPECT_EQ(2, addingDone);
+}
+
+TEST_F(FileListPathListTest, SeveralListsFinishOnce) {
+  tree.File("a.txt");
+  tree.File("b.txt");
+  tree.File("1.filelist", P("a.txt"));
+  tree.File("2.filelist", P("b.txt"));
+  TIntArray reported;
+  list.OnAddingDone = [&](TFileListView&, const TIntArray& AAdded) {
+    ++addingDone;
+    reported = AAdded;
+  };
+  EXPECT_TRUE(list.ImportFileLists({P("1.filelist"), P("missing"), P("2.filelist")}, true));
+  EXPECT_EQ(1, addingDone);
+  EXPECT_EQ((TIntArray{0, 1}), reported);
+}
+
+TEST_F(FileListPathListTest, AddingAPathListFileImportsItFirst) {
+  tree.File("a.txt");
+  tree.File("list.FileList", P("a.txt") + "\r\n" + P("missing.txt") + "\r\n");
+  list.AddFile(P("list.FileList"), true);
+  EXPECT_EQ((std::vector<std::string>{P("a.txt"), P("list.FileList")}), Paths(list));
+  EXPECT_EQ(1, addingDone);
+
+  TFileListView plain(TestEnvironment());
+  plain.SetAllowFileListImport(false);
+  plain.AddFile(P("list.FileList"), false);
+  EXPECT_EQ((std::vector<std::string>{P("list.FileList")}), Paths(plain));
+}
+
+TEST_F(FileListPathListTest, ListsThatNameThemselvesAreReadOnce) {
+  tree.File("x.txt");
+  tree.File("a.filelist",
+            P("a.filelist") + "\r\n" + P("b.filelist") + "\r\n" + P("x.txt") + "\r\n");
+  // b names a in another spelling.
+  tree.File("b.filelist", tree.Root() + "/./a.filelist\r\n");
+  list.SetAllowDublicates(false);
+  list.AddFile(P("a.filelist"), true);
+  // The other spelling is another path to the duplicate test, not another read.
+  EXPECT_EQ((std::vector<std::string>{P("a.filelist"), tree.Root() + "/./a.filelist",
+                                      P("b.filelist"), P("x.txt")}),
+            Paths(list));
+
+  // With duplicates allowed every mention adds an item, each list is read once.
+  TFileListView all(TestEnvironment());
+  all.AddFile(P("a.filelist"), false);
+  EXPECT_EQ((std::vector<std::string>{P("a.filelist"), tree.Root() + "/./a.filelist",
+                                      P("b.filelist"), P("x.txt"), P("a.filelist")}),
+            Paths(all));
+}
+
+TEST_F(FileListPathListTest, NestingOfListsIsCapped) {
+  constexpr int kChain = 20;
+  for (int i = 0; i < kChain; ++i) {
+    tree.File("f" + std::to_string(i) + ".txt");
+    tree.File("l" + std::to_string(i) + ".filelist",
+              P("f" + std::to_string(i) + ".txt") + "\r\n" +
+                  P("l" + std::to_string(i + 1) + ".filelist"));
+  }
+  list.AddFile(P("l0.filelist"), false);
+  int files = 0;
+  for (const std::string& path : Paths(list))
+    files += path.size() > 4 && path.substr(path.size() - 4) == ".txt";
+  EXPECT_EQ(TFileListView::kMaxFileListImportDepth, files);
+}
+
+TEST_F(FileListPathListTest, ExportedListImportsToTheSameItems) {
+  tree.Dir("d");
+  for (const char* name : {"d/a", "d/b", "d/c"}) tree.File(name);
+  list.AddFolder(P("d"));
+  ASSERT_TRUE(list.ExportFileList(P("saved.filelist")));
+  TFileListView other(TestEnvironment());
+  EXPECT_TRUE(other.ImportFileList(P("saved.filelist"), true));
+  EXPECT_EQ(Paths(list), Paths(other));
+}
