@@ -1,0 +1,94 @@
+// The file list's dialogs on QFileDialog and QMessageBox.
+#include "filelist/FileListViewWidgetDialogs.h"
+
+#include "core/QKLBasic.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+
+namespace tally {
+
+namespace {
+
+QString ToQString(const std::string& AText) { return QString::fromUtf8(AText); }
+
+// The caption without a trailing "(...)" pattern list.
+QString BareCaption(QString ACaption) {
+  ACaption = ACaption.trimmed();
+  if (ACaption.endsWith(QLatin1Char(')'))) {
+    const qsizetype open = ACaption.lastIndexOf(QLatin1Char('('));
+    if (open >= 0) ACaption = ACaption.left(open).trimmed();
+  }
+  return ACaption;
+}
+
+}  // namespace
+
+QString ToQtFileDialogFilter(const std::string& AFilter) {
+  const QStringList parts = ToQString(AFilter).split(QLatin1Char('|'));
+  QStringList entries;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString& pattern : patterns) pattern = pattern.trimmed();
+    patterns.removeAll(QString());
+    if (patterns.isEmpty()) continue;
+    entries.push_back(BareCaption(parts[i]) + QStringLiteral(" (") +
+                      patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+  }
+  return entries.join(QStringLiteral(";;"));
+}
+
+bool TFileListViewWidgetDialogs::OpenFiles(const std::string& ACaption, const std::string& AFilter,
+                                           std::string& AFolder, TStrArray& AFiles) {
+  QFileDialog dialog(parent_, ToQString(ACaption), ToQString(AFolder),
+                     ToQtFileDialogFilter(AFilter));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  dialog.setViewMode(QFileDialog::Detail);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return false;
+  AFiles.clear();
+  for (const QString& file : files) AFiles.push_back(file.toStdString());
+  AFolder = dialog.directory().absolutePath().toStdString();
+  return true;
+}
+
+bool TFileListViewWidgetDialogs::SaveFile(const std::string& ACaption, const std::string& AFilter,
+                                          const std::string& AFolder, std::string& APath) {
+  QFileDialog dialog(parent_, ToQString(ACaption), ToQString(AFolder),
+                     ToQtFileDialogFilter(AFilter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setViewMode(QFileDialog::Detail);
+  dialog.selectFile(ToQString(APath));
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty() || files.front().isEmpty()) return false;
+  APath = files.front().toStdString();
+  return true;
+}
+
+bool TFileListViewWidgetDialogs::SelectFolder(const std::string& ACaption, std::string& AFolder) {
+  const QString folder =
+      QFileDialog::getExistingDirectory(parent_, ToQString(ACaption), ToQString(AFolder));
+  if (folder.isEmpty()) return false;
+  AFolder = folder.toStdString();
+  return true;
+}
+
+void TFileListViewWidgetDialogs::ShowError(const std::string& ACaption,
+                                           const std::string& AMessage, const std::string& AOk) {
+  QMessageBox box(QMessageBox::Critical, ToQString(ACaption), ToQString(AMessage),
+                  QMessageBox::NoButton, parent_);
+  box.setTextFormat(Qt::PlainText);
+  QPushButton* ok = box.addButton(ToQString(AOk), QMessageBox::AcceptRole);
+  box.setDefaultButton(ok);
+  box.setEscapeButton(ok);
+  box.exec();
+}
+
+}  // namespace tally
