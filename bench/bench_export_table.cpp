@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchMusicList.h"
 #include "filelist/FileListView.h"
 
 namespace {
@@ -17,23 +18,7 @@ using namespace tally;
 constexpr int32_t kRows = 100000;
 
 std::unique_ptr<TFileListView> MakeList() {
-  TFileListViewEnvironment environment;
-  environment.ProgramFolder = "/opt/tally/";
-  auto list = std::make_unique<TFileListView>(environment);
-  for (int32_t row = 0; row < kRows; ++row) {
-    TFileListViewItem item;
-    item.FullPath = "/home/user/Music/Artist " + std::to_string(row / 100) + "/Band - Title " +
-                    std::to_string(row) + ".mp3";
-    item.Name = item.FullPath.substr(item.FullPath.rfind('/') + 1);
-    item.Ext = "MP3";
-    item.Category = 3;
-    item.PathLength = static_cast<int32_t>(item.FullPath.size());
-    item.FolderLevel = 4;
-    item.Size = 4'000'000 + int64_t{row} * 1337;
-    item.Date = 45000.5 + row / 1000.0;
-    item.AudioInfoIndex = list->AppendAudioInfo(item.FullPath);
-    list->AppendItem(std::move(item));
-  }
+  auto list = bench::MakeMusicList(kRows, false);
   list->SetExportColumns({{flvColName, 0},
                           {flvColExt, 0},
                           {flvColType, 0},

@@ -317,10 +317,7 @@ bool TDocXLSXMinimal::SaveToFile(const std::string& fileName) {
 }
 
 bool TDocXLSXMinimal::SaveToDevice(QIODevice& device) {
-  TZipWriter writer(device);
-  const bool ok = WritePackage(writer) && writer.Finish();
-  LastError_ = ok ? zipErrNone : (writer.Error() != zipErrNone ? writer.Error() : zipErrWriteFailed);
-  return ok;
+  return WriteZipToDevice(device, [this](TZipWriter& writer) { return WritePackage(writer); }, LastError_);
 }
 
 }  // namespace tally

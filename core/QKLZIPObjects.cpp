@@ -276,10 +276,7 @@ bool WriteZipFileAtomically(const std::string& fileName,
     error = zipErrOpenFailed;
     return false;
   }
-  TZipWriter writer(file);
-  const bool built = build(writer) && writer.Finish();
-  if (!built) {
-    error = writer.Error() != zipErrNone ? writer.Error() : zipErrWriteFailed;
+  if (!WriteZipToDevice(file, build, error)) {
     file.cancelWriting();
     return false;
   }
@@ -288,6 +285,13 @@ bool WriteZipFileAtomically(const std::string& fileName,
     return false;
   }
   return true;
+}
+
+bool WriteZipToDevice(QIODevice& device, const std::function<bool(TZipWriter&)>& build, TZipError& error) {
+  TZipWriter writer(device);
+  const bool built = build(writer) && writer.Finish();
+  error = built ? zipErrNone : (writer.Error() != zipErrNone ? writer.Error() : zipErrWriteFailed);
+  return built;
 }
 
 // ---------------------------------------------------------------------------

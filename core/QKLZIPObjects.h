@@ -124,6 +124,10 @@ class TZipWriter {
 bool WriteZipFileAtomically(const std::string& fileName,
                             const std::function<bool(TZipWriter&)>& build, TZipError& error);
 
+// Lets `build` add the members to an archive written to `device` and
+// finishes it. True only when all of it worked; otherwise `error` says why.
+bool WriteZipToDevice(QIODevice& device, const std::function<bool(TZipWriter&)>& build, TZipError& error);
+
 // The OEM code page that pairs with an ANSI code page: 850 for 1252, 852
 // for 1250, 866 for 1251, 737 for 1253 (850 for any other value).
 int OemCodePageForAnsi(int ansiCodePage);

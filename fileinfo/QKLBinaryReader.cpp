@@ -11,11 +11,6 @@
 
 namespace tally {
 
-namespace {
-
-// Opens a regular file read-only without blocking on a FIFO, then switches
-// blocking reads back on; -1 for anything else. Other openers are not
-// locked out (Linux has no share modes on open).
 int OpenRegularFileForReading(const std::string& AFileName, uint64_t& ASize) {
   if (AFileName.empty() || AFileName.find('\0') != std::string::npos) return -1;
   int Fd;
@@ -33,8 +28,6 @@ int OpenRegularFileForReading(const std::string& AFileName, uint64_t& ASize) {
   ASize = static_cast<uint64_t>(St.st_size);
   return Fd;
 }
-
-}  // namespace
 
 TBinaryReader::TBinaryReader() = default;
 

@@ -65,6 +65,12 @@ inline uint16_t GetU16(const uint8_t* P, TByteOrder O) { return O == TByteOrder:
 inline uint32_t GetU32(const uint8_t* P, TByteOrder O) { return O == TByteOrder::BigEndian ? GetU32BE(P) : GetU32LE(P); }
 inline uint64_t GetU64(const uint8_t* P, TByteOrder O) { return O == TByteOrder::BigEndian ? GetU64BE(P) : GetU64LE(P); }
 
+// Opens a regular file read-only without blocking on a FIFO, then switches
+// blocking reads back on; the descriptor (the caller closes it) and the
+// file's size, or -1 for anything but a regular file. Other openers are not
+// locked out (Linux has no share modes on open).
+int OpenRegularFileForReading(const std::string& AFileName, uint64_t& ASize);
+
 class TBinaryReader {
  public:
   // A closed reader: Size() 0, every read fails.

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "fileinfo/QKLBinaryReader.h"
 #include "fileinfo/QKLHashAdler32.h"
 #include "fileinfo/QKLHashCRC.h"
 #include "fileinfo/QKLHashGOST.h"
@@ -59,23 +60,11 @@ class TFdGuard {
   int FFd;
 };
 
-// Opens a regular file for reading; -1 for anything else. The open does not
-// block on a FIFO, and the file stays open to every other reader and writer.
+// Opens a regular file for sequential reading; -1 for anything else.
 int OpenRegularFile(const std::string& AFileName) {
-  if (AFileName.empty() || AFileName.find('\0') != std::string::npos) return -1;
-  int Fd;
-  do {
-    Fd = ::open(AFileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  } while (Fd < 0 && errno == EINTR);
-  if (Fd < 0) return -1;
-  struct stat St;
-  const int Flags = ::fcntl(Fd, F_GETFL);
-  if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode) || Flags < 0 ||
-      ::fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK) != 0) {
-    ::close(Fd);
-    return -1;
-  }
-  ::posix_fadvise(Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  uint64_t Size = 0;
+  const int Fd = OpenRegularFileForReading(AFileName, Size);
+  if (Fd >= 0) ::posix_fadvise(Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   return Fd;
 }
 
