@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "AudioTestBytes.h"
+#include "TestBytes.h"
 
 using namespace tally;
-using namespace tally::testing_audio;
+using namespace tally::testing_bytes;
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "AudioTestBytes.h"
+#include "TestBytes.h"
 #include "core/QKLNumberFormat.h"
 #include "core/QKLTextFiles.h"
 #include "fileinfo/QKLBinaryReader.h"
 
 using namespace tally;
-using namespace tally::testing_audio;
+using namespace tally::testing_bytes;
 
 namespace {
 

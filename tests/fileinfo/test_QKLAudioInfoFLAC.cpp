@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "AudioTestBytes.h"
+#include "TestBytes.h"
 #include "fileinfo/QKLBinaryReader.h"
 
 using namespace tally;
-using namespace tally::testing_audio;
+using namespace tally::testing_bytes;
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "AudioTestBytes.h"
+#include "TestBytes.h"
 #include "core/QKLTextFiles.h"
 #include "fileinfo/QKLBinaryReader.h"
 
 using namespace tally;
-using namespace tally::testing_audio;
+using namespace tally::testing_bytes;
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <unistd.h>
 
-#include "AudioTestBytes.h"
+#include "TestBytes.h"
 #include "fileinfo/QKLBinaryReader.h"
 
 using namespace tally;
-using namespace tally::testing_audio;
+using namespace tally::testing_bytes;
 
 namespace {
 

@@ -9,40 +9,13 @@
 
 #include <sys/stat.h>
 
+#include "TestBytes.h"
+
 using namespace tally;
 
 namespace {
 
-// Builds a byte image of a file field by field.
-class TBytes {
- public:
-  TBytes& U8(unsigned AValue) {
-    FData.push_back(static_cast<uint8_t>(AValue));
-    return *this;
-  }
-  TBytes& BE16(unsigned AValue) { return U8(AValue >> 8).U8(AValue); }
-  TBytes& LE16(unsigned AValue) { return U8(AValue).U8(AValue >> 8); }
-  TBytes& BE32(uint32_t AValue) { return BE16(AValue >> 16).BE16(AValue & 0xFFFF); }
-  TBytes& LE32(uint32_t AValue) { return LE16(AValue & 0xFFFF).LE16(AValue >> 16); }
-  TBytes& Str(std::string_view AText) {
-    FData.insert(FData.end(), AText.begin(), AText.end());
-    return *this;
-  }
-  TBytes& Zeros(size_t ACount) {
-    FData.resize(FData.size() + ACount, 0);
-    return *this;
-  }
-  TBytes& PadTo(size_t ASize) {
-    if (FData.size() < ASize) FData.resize(ASize, 0);
-    return *this;
-  }
-  size_t Size() const { return FData.size(); }
-  const std::vector<uint8_t>& Data() const { return FData; }
-  operator std::span<const uint8_t>() const { return FData; }
-
- private:
-  std::vector<uint8_t> FData;
-};
+using testing_bytes::TBytes;
 
 const char kPngSig[] = "\x89PNG\r\n\x1a\n";
 
@@ -71,7 +44,7 @@ TBytes Bmp(int32_t AWidth, int32_t AHeight, unsigned ABits) {
   TBytes B;
   B.Str("BM").LE32(0).LE32(0).LE32(54);
   B.LE32(40).LE32(static_cast<uint32_t>(AWidth)).LE32(static_cast<uint32_t>(AHeight)).LE16(1).LE16(ABits);
-  B.Zeros(24);
+  B.Fill(24);
   return B;
 }
 
@@ -80,7 +53,7 @@ TBytes Bmp(int32_t AWidth, int32_t AHeight, unsigned ABits) {
 TBytes Gif(std::string_view AVersion, unsigned AWidth, unsigned AHeight, unsigned AFrames, unsigned ALeft = 0) {
   TBytes B;
   B.Str(AVersion).LE16(AWidth).LE16(AHeight).U8(0x80 | 0x01).U8(0).U8(0);
-  B.Zeros(3 * 4);  // global colour table of 4 entries
+  B.Fill(3 * 4);  // global colour table of 4 entries
   for (unsigned F = 0; F < AFrames; ++F) {
     B.U8(0x21).U8(0xF9).U8(4).U8(0).LE16(10).U8(0).U8(0);  // graphic control extension
     B.U8(0x2C).LE16(ALeft).LE16(0).LE16(AWidth).LE16(AHeight).U8(0);
@@ -291,11 +264,11 @@ TEST(QKLImageInfoTest, JpegWalksThatFindNoFrame) {
 
   // Lengths that cannot move the walk forward end it.
   TBytes ZeroLength;
-  ZeroLength.U8(0xFF).U8(0xD8).U8(0xFF).U8(0xDB).BE16(0).Zeros(4);
+  ZeroLength.U8(0xFF).U8(0xD8).U8(0xFF).U8(0xDB).BE16(0).Fill(4);
   ZeroLength.U8(0xFF).U8(0xC0).BE16(11).U8(8).BE16(20).BE16(30).U8(1).PadTo(64);
   EXPECT_FALSE(Info.ReadFromBuffer(ZeroLength, "jpg"));
   TBytes ShortApp0;
-  ShortApp0.U8(0xFF).U8(0xD8).U8(0xFF).U8(0xE0).BE16(4).Zeros(2);
+  ShortApp0.U8(0xFF).U8(0xD8).U8(0xFF).U8(0xE0).BE16(4).Fill(2);
   ShortApp0.U8(0xFF).U8(0xC0).BE16(11).U8(8).BE16(20).BE16(30).U8(1).PadTo(64);
   EXPECT_FALSE(Info.ReadFromBuffer(ShortApp0, "jpg"));
   EXPECT_EQ(Info.Width(), 0);
@@ -358,7 +331,7 @@ TEST(QKLImageInfoTest, GifFramesAtLeftPositionZero) {
 
   // 2C 00 00 inside the global colour table is skipped with the table.
   TBytes InTable;
-  InTable.Str("GIF89a").LE16(4).LE16(4).U8(0x80).U8(0).U8(0).U8(0x2C).U8(0).U8(0).Zeros(3).U8(0x3B);
+  InTable.Str("GIF89a").LE16(4).LE16(4).U8(0x80).U8(0).U8(0).U8(0x2C).U8(0).U8(0).Fill(3).U8(0x3B);
   EXPECT_TRUE(Info.ReadFromBuffer(InTable, "gif"));
   EXPECT_EQ(Info.ImageCount(), 0);
 
@@ -450,7 +423,7 @@ struct TIconImage {
 std::vector<uint8_t> DibHeader(int32_t AWidth, int32_t AHeight, unsigned ABits) {
   TBytes B;
   B.LE32(40).LE32(static_cast<uint32_t>(AWidth)).LE32(static_cast<uint32_t>(AHeight * 2)).LE16(1).LE16(ABits);
-  B.Zeros(24);
+  B.Fill(24);
   return B.Data();
 }
 
@@ -520,7 +493,7 @@ TEST(QKLImageInfoTest, BrokenIconsFail) {
 TEST(QKLImageInfoTest, PsdHeader) {
   TImageInfo Info;
   TBytes Psd;
-  Psd.Str("8BPS").BE16(1).Zeros(6).BE16(3).BE32(600).BE32(800).BE16(16).BE16(3);
+  Psd.Str("8BPS").BE16(1).Fill(6).BE16(3).BE32(600).BE32(800).BE16(16).BE16(3);
   EXPECT_TRUE(Info.ReadFromBuffer(Psd, "psd"));
   ExpectFields(Info, {800, 600, 16, 0, 0, 0, 1, 0, iifPSD});
   EXPECT_EQ(Info.AspectRatioStr(), "4:3");

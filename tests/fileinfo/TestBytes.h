@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the audio reader tests: a byte builder for hand-made files,
+// Helpers of the reader tests: a byte builder for hand-made files,
 // temporary files, and whole-file reading of fixtures.
 
 #include <QTemporaryDir>
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tally::testing_audio {
+namespace tally::testing_bytes {
 
 class TBytes {
  public:
@@ -83,4 +83,4 @@ class TTempFiles {
   QTemporaryDir FDir;
 };
 
-}  // namespace tally::testing_audio
+}  // namespace tally::testing_bytes
