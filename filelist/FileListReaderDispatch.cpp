@@ -1,10 +1,22 @@
 // The three ways a reader run's hand-over reaches the main thread.
 #include "filelist/FileListReaderDispatch.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 
 #include <utility>
+
+#if defined(__SANITIZE_THREAD__)
+#define TALLY_THREAD_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TALLY_THREAD_CHECKER 1
+#endif
+#endif
+#if defined(TALLY_THREAD_CHECKER)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 namespace tally {
 
@@ -163,7 +175,63 @@ bool TFileListManualDispatcher::PumpUntil(const std::function<bool()>& ADone,
 // Qt
 // ---------------------------------------------------------------------------
 
-TFileListQtDispatcher::TFileListQtDispatcher() : context_(std::make_unique<QObject>()) {}
+namespace {
+
+// Qt's event queue synchronises in code that the thread checker does not
+// see, so it cannot tell that posting an event happens before the event is
+// delivered. These marks say so; everything else the two sides share goes
+// through our own mutex. They do nothing in other builds.
+#if defined(TALLY_THREAD_CHECKER)
+char qtQueueSync;
+void MarkPosted() { __tsan_release(&qtQueueSync); }
+void MarkDelivered() { __tsan_acquire(&qtQueueSync); }
+#else
+void MarkPosted() {}
+void MarkDelivered() {}
+#endif
+
+}  // namespace
+
+// Lives on the thread that made the dispatcher. Work threads queue their
+// hand-overs here and post a wake-up event; the event carries nothing, the
+// context runs every queued hand-over when it arrives. A task that throws is
+// ended here: an exception must not cross the event loop.
+class TFileListQtDispatcher::TContext final : public QObject {
+ public:
+  void Queue(std::shared_ptr<TFileListHandOverSlot> ASlot) {
+    {
+      std::lock_guard lock(mutex_);
+      queued_.push_back(std::move(ASlot));
+    }
+    auto* wake = new QEvent(QEvent::User);
+    MarkPosted();
+    QCoreApplication::postEvent(this, wake);  // thread-safe; takes the event
+  }
+
+  bool event(QEvent* AEvent) override {
+    MarkDelivered();
+    if (AEvent->type() != QEvent::User) return QObject::event(AEvent);
+    std::deque<std::shared_ptr<TFileListHandOverSlot>> batch;
+    {
+      std::lock_guard lock(mutex_);
+      batch.swap(queued_);
+    }
+    for (const std::shared_ptr<TFileListHandOverSlot>& slot : batch) {
+      try {
+        slot->Run();
+      } catch (...) {
+        // Nothing may unwind into the event loop.
+      }
+    }
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<std::shared_ptr<TFileListHandOverSlot>> queued_;
+};
+
+TFileListQtDispatcher::TFileListQtDispatcher() : context_(std::make_unique<TContext>()) {}
 
 TFileListQtDispatcher::~TFileListQtDispatcher() = default;
 
@@ -174,18 +242,9 @@ std::jthread TFileListQtDispatcher::Launch(std::function<void()> AWork) {
 bool TFileListQtDispatcher::HandOver(const std::function<void()>& ATask, std::stop_token AStop) {
   if (AStop.stop_requested()) return false;
   auto slot = std::make_shared<TFileListHandOverSlot>(ATask);
-  // The queued call owns a reference to the slot; when the context goes
-  // away first, Qt drops the call and the work is released by its stop.
-  QMetaObject::invokeMethod(
-      context_.get(),
-      [slot] {
-        try {
-          slot->Run();
-        } catch (...) {
-          // Nothing may unwind into the event loop.
-        }
-      },
-      Qt::QueuedConnection);
+  // The context keeps a reference to the slot until it runs (or the context
+  // goes away with its queue); a run that is stopped first drops the task.
+  context_->Queue(slot);
   return slot->Wait(std::move(AStop));
 }
 

@@ -30,8 +30,6 @@
 #include <stop_token>
 #include <thread>
 
-class QObject;
-
 namespace tally {
 
 // Milliseconds on a steady clock; any fixed origin. Called on reader threads,
@@ -109,7 +107,8 @@ class TFileListQtDispatcher final : public TFileListReaderDispatcher {
   bool HandOver(const std::function<void()>& ATask, std::stop_token AStop) override;
 
  private:
-  std::unique_ptr<QObject> context_;
+  class TContext;  // a QObject on the constructing thread
+  std::unique_ptr<TContext> context_;
 };
 
 }  // namespace tally

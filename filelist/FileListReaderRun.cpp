@@ -37,8 +37,8 @@ void TFileListReaderRun::Start() {
     try {
       work_->Run(*this);
     } catch (...) {
-      // A work lets nothing escape its thread; what is left undone stays
-      // undone (the list keeps its records unread).
+      // A work ends with its done step even when it fails; nothing may
+      // escape its thread all the same.
     }
     finished_.store(true, std::memory_order_release);
   });
@@ -67,6 +67,15 @@ TFileListCheckSumWork::TFileListCheckSumWork(TFileListViewCheckSumTempInfoArray 
 }
 
 void TFileListCheckSumWork::Run(TFileListReaderRun& ARun) {
+  try {
+    RunJobs(ARun);
+  } catch (...) {
+    // Falls through to the done step.
+  }
+  ARun.HandOver(done_);  // answers false at once after a stop
+}
+
+void TFileListCheckSumWork::RunJobs(TFileListReaderRun& ARun) {
   size_t handedOver = 0;  // jobs before this one are in the list already
   size_t finished = 0;
   const std::function<void()> transfer = [&] { transfer_(jobs_, handedOver, finished); };
@@ -103,11 +112,7 @@ void TFileListCheckSumWork::Run(TFileListReaderRun& ARun) {
       t0 = ARun.Now();
     }
   }
-  if (!jobs_.empty() && handedOver < finished) {
-    if (!ARun.HandOver(transfer)) return;
-    handedOver = finished;
-  }
-  ARun.HandOver(done_);
+  if (!jobs_.empty()) ARun.HandOver(transfer);
 }
 
 // ---------------------------------------------------------------------------

@@ -127,7 +127,9 @@ struct TFileListInfoResult {
 // looked at, and once more than kReaderHandOverIntervalMs passed since the
 // last hand-over the results so far are handed over (the interval starts
 // anew when the hand-over returned). After the last job the remaining
-// results, then the done step.
+// results, then the done step. The done step also follows a run that failed
+// on its way (what it had not handed over stays unread), so the kind never
+// stays busy; only a stop skips it.
 template <typename TInfo>
 class TFileListPropertyWork final : public TFileListReaderWork {
  public:
@@ -145,6 +147,16 @@ class TFileListPropertyWork final : public TFileListReaderWork {
         done_(std::move(ADone)) {}
 
   void Run(TFileListReaderRun& ARun) override {
+    try {
+      RunJobs(ARun);
+    } catch (...) {
+      // Falls through to the done step.
+    }
+    ARun.HandOver(done_);  // answers false at once after a stop
+  }
+
+ private:
+  void RunJobs(TFileListReaderRun& ARun) {
     const std::function<void()> transfer = [this] { transfer_(results_); };
     uint64_t t0 = ARun.Now();
     for (size_t p = 0; p < jobs_.size(); ++p) {
@@ -167,10 +179,8 @@ class TFileListPropertyWork final : public TFileListReaderWork {
       if (!ARun.HandOver(transfer)) return;
       results_.clear();
     }
-    ARun.HandOver(done_);
   }
 
- private:
   TFileListViewThreadFileList jobs_;
   std::unique_ptr<TFileListInfoReader<TInfo>> reader_;
   TTransferProc transfer_;
@@ -187,8 +197,10 @@ using TFileListCheckSumFunc = std::function<TStrArray(
 // The work of the checksum reader: for each job, every algorithm whose slot
 // is still empty, all of them from one read of the file; then the job is
 // done. The clock is looked at after every job. A hand-over passes the jobs
-// finished since the previous one (the range [AFrom, ATo) of the jobs); at
-// the end come the jobs not handed over yet (if any), then the done step.
+// finished since the previous one (the range [AFrom, ATo) of the jobs, empty
+// when none finished since); a run with jobs hands over once more at its
+// end, then comes the done step, as for the property readers also after a
+// failure on the way.
 class TFileListCheckSumWork final : public TFileListReaderWork {
  public:
   using TTransferProc = std::function<void(const TFileListViewCheckSumTempInfoArray& AJobs,
@@ -201,6 +213,7 @@ class TFileListCheckSumWork final : public TFileListReaderWork {
   void Run(TFileListReaderRun& ARun) override;
 
  private:
+  void RunJobs(TFileListReaderRun& ARun);
   TFileListViewCheckSumTempInfoArray jobs_;
   TIntIntArray algorithms_;
   TFileListCheckSumFunc hash_;

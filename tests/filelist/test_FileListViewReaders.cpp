@@ -12,8 +12,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <future>
+#include <stdexcept>
 #include <thread>
 
 namespace tally::filelisttest {
@@ -54,8 +56,10 @@ class FileListReadersTest : public ::testing::Test {
 };
 
 // Hand-overs of a run whose reader takes AStepMs per file: the property
-// readers look at the clock after odd positions only, the checksum reader
-// after every job; each hand-over raises one status event.
+// readers look at the clock after odd positions only and end with the
+// results not handed over yet (if any); the checksum reader looks after every
+// job and always hands over once more at its end. Each hand-over raises one
+// status event.
 TEST_F(FileListReadersTest, HandOversComeInBatches) {
   struct Case {
     int jobs;
@@ -64,12 +68,12 @@ TEST_F(FileListReadersTest, HandOversComeInBatches) {
     size_t checkSumHandOvers;
   };
   const Case cases[] = {
-      {1, 5000, 1, 1},   // a single job: only the final hand-over
+      {1, 5000, 1, 2},   // a single job: position 0 is even; checksums look after it
       {4, 0, 1, 1},      // a quick run: only the final hand-over
-      {2, 2000, 1, 2},   // position 0 is even; the checksum reader hands over after it
+      {2, 2000, 1, 3},   // checksums after both jobs, then the final one
       {3, 1000, 2, 2},   // at position 1, then the rest at the end
       {4, 700, 1, 2},    // 1400 ms at position 1 is not more than the interval
-      {10, 1000, 5, 5},  // positions 1, 3, 5, 7, 9; nothing left for the end
+      {10, 1000, 5, 6},  // positions 1, 3, 5, 7, 9; nothing left for the end
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.jobs << " jobs of " << c.stepMs << " ms");
@@ -155,6 +159,51 @@ TEST_F(FileListReadersTest, ThrowingReaderGivesClearedReadRecords) {
   EXPECT_EQ("D", list.CheckSumInfos()[2][0]);
   EXPECT_TRUE(list.IsReadingOutDone());
   EXPECT_EQ(2, events.Done);
+}
+
+// A run that fails on its way (here its clock) still ends with its done
+// step: the kind is idle again, done is raised, and what was not handed over
+// stays unread for the next start.
+TEST_F(FileListReadersTest, RunThatFailsOnItsWayStillEnds) {
+  for (const TFileListViewReaderKind kind : {flvReaderImage, flvReaderCheckSum}) {
+    SCOPED_TRACE(kind);
+    TFileListView fresh(TestEnvironment());
+    fresh.SetReaderDispatcher(std::make_shared<TFileListInlineDispatcher>());
+    UseFakeReaders(fresh, reads, hashes);
+    int calls = 0;
+    fresh.SetReaderClock([&calls]() -> uint64_t {
+      if (++calls > 1) throw std::runtime_error("clock");
+      return 0;
+    });
+    fresh.SetVisibleColumns(flvColName, flvColCheckSumSHA1);
+    ReadingOutLog log;
+    log.Attach(fresh);
+    for (int i = 0; i < 3; ++i) fresh.AppendItem(ImageItem("/" + std::to_string(i)));
+
+    fresh.StartReader(kind, true);
+    EXPECT_FALSE(fresh.ReaderBusy(kind));
+    EXPECT_TRUE(fresh.IsReadingOutDone());
+    EXPECT_EQ(1, log.Done);
+    EXPECT_TRUE(log.Status.empty());
+    const auto allRead = [&] {
+      if (kind == flvReaderImage) {
+        return fresh.ImageInfos().size() == 3 &&
+               std::all_of(fresh.ImageInfos().begin(), fresh.ImageInfos().end(),
+                           [](const TFileListViewImageInfo& AInfo) { return AInfo.Read; });
+      }
+      return fresh.CheckSumInfos().size() == 3 &&
+             std::all_of(fresh.CheckSumInfos().begin(), fresh.CheckSumInfos().end(),
+                         [](const TFileListViewCheckSumInfo& AInfo) {
+                           return !AInfo[kFlvCheckSumSlotSHA1].empty();
+                         });
+    };
+    EXPECT_FALSE(allRead());
+
+    fresh.SetReaderClock(clock.Clock());
+    fresh.StartReader(kind, true);
+    EXPECT_TRUE(allRead());
+    EXPECT_EQ(2, log.Done);
+  }
 }
 
 // A restart asked for during a run is served by exactly one more run, also
