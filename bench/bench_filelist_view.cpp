@@ -47,8 +47,9 @@ Fixture& Shared() {
   return fixture;
 }
 
+// Adds the million items to an empty list (callers empty it first, outside
+// the timed part).
 void AddItems(TFileListView& list, TFileListViewPort& port) {
-  list.RemoveAll();
   port.BeginUpdate();
   char name[64];
   for (int32_t i = 0; i < kItems; ++i) {
@@ -74,6 +75,9 @@ void AddItems(TFileListView& list, TFileListViewPort& port) {
 void BM_ViewAddMillionItems(benchmark::State& state) {
   Fixture& f = Shared();
   for (auto _ : state) {
+    state.PauseTiming();
+    f.list.RemoveAll();
+    state.ResumeTiming();
     AddItems(f.list, f.widget);
     benchmark::DoNotOptimize(f.widget.model()->rowCount());
   }
@@ -83,7 +87,10 @@ BENCHMARK(BM_ViewAddMillionItems)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ViewShowOffscreen(benchmark::State& state) {
   Fixture& f = Shared();
-  if (f.list.GetFileCount() != kItems) AddItems(f.list, f.widget);
+  if (f.list.GetFileCount() != kItems) {
+    f.list.RemoveAll();
+    AddItems(f.list, f.widget);
+  }
   for (auto _ : state) {
     state.PauseTiming();
     f.widget.hide();
@@ -102,7 +109,10 @@ BENCHMARK(BM_ViewShowOffscreen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ViewScrollToEnd(benchmark::State& state) {
   Fixture& f = Shared();
-  if (f.list.GetFileCount() != kItems) AddItems(f.list, f.widget);
+  if (f.list.GetFileCount() != kItems) {
+    f.list.RemoveAll();
+    AddItems(f.list, f.widget);
+  }
   f.widget.show();
   QApplication::processEvents();
   std::set<int32_t> asked;
@@ -137,14 +147,17 @@ BENCHMARK(BM_ViewScrollToEnd)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_ViewSortByName(benchmark::State& state) {
   Fixture& f = Shared();
-  if (f.list.GetFileCount() != kItems) AddItems(f.list, f.widget);
   f.widget.show();
   QApplication::processEvents();
-  bool ascending = true;
   for (auto _ : state) {
-    f.list.SortByColumn(flvColName, 0, ascending);
+    // Every round sorts the scrambled order of a fresh list.
+    state.PauseTiming();
+    f.list.RemoveAll();
+    AddItems(f.list, f.widget);
     f.widget.viewport()->repaint();
-    ascending = !ascending;
+    state.ResumeTiming();
+    f.list.SortByColumn(flvColName, 0, true);
+    f.widget.viewport()->repaint();
   }
 }
 BENCHMARK(BM_ViewSortByName)->Unit(benchmark::kMillisecond)->Iterations(4);

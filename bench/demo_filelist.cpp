@@ -1,7 +1,10 @@
-// demo_filelist FOLDER: shows the files of FOLDER (and its subfolders) in
-// the file list view with the property readers running, for trying the
-// control by hand: sort by clicking a header, drag rows, press Del, use the
-// popup menu, tick the check boxes.
+// demo_filelist [--quit-after SECONDS] FOLDER: shows the files of FOLDER
+// (and its subfolders) in the file list view with the property readers
+// running, for trying the control by hand: sort by clicking a header, drag
+// rows, press Del, use the popup menu, tick the check boxes. With
+// --quit-after the window closes by itself after that many seconds and a
+// line with the number of items and the state of the readers is printed
+// (for checking it offscreen).
 #include "filelist/FileListView.h"
 #include "filelist/FileListViewWidget.h"
 
@@ -12,18 +15,27 @@
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QString>
+#include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 using namespace tally;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: demo_filelist FOLDER\n");
+  int quitAfterSeconds = 0;
+  int arg = 1;
+  if (arg + 1 < argc && std::string(argv[arg]) == "--quit-after") {
+    quitAfterSeconds = std::atoi(argv[arg + 1]);
+    arg += 2;
+  }
+  if (arg + 1 != argc || quitAfterSeconds < 0) {
+    std::fprintf(stderr, "usage: demo_filelist [--quit-after SECONDS] FOLDER\n");
     return 2;
   }
+  const char* folder = argv[arg];
   InitNumberFormatFromSystem();
 
   QMainWindow window;
@@ -43,7 +55,9 @@ int main(int argc, char** argv) {
                                      const TFileListViewReadingOutStatusInfoArray&) {
     status->setText(QStringLiteral("Reading %1 / %2").arg(ACurrent).arg(ACount));
   };
-  list.OnReadingOutDone = [status](TFileListView& ASender) {
+  bool readingDone = false;
+  list.OnReadingOutDone = [status, &readingDone](TFileListView& ASender) {
+    readingDone = true;
     status->setText(QStringLiteral("%1 items, all read").arg(ASender.GetFileCount()));
   };
   list.OnAddingDone = [status](TFileListView& ASender, const TIntArray&) {
@@ -52,8 +66,16 @@ int main(int argc, char** argv) {
 
   window.setCentralWidget(view);
   window.resize(1100, 650);
-  window.setWindowTitle(QString::fromLocal8Bit(argv[1]));
+  window.setWindowTitle(QString::fromLocal8Bit(folder));
   window.show();
-  list.AddFolder(argv[1]);
+  if (quitAfterSeconds > 0) {
+    QTimer::singleShot(quitAfterSeconds * 1000, &app, [&] {
+      std::printf("%d items shown, %d rows, reading-out done: %s\n", list.GetFileCount(),
+                  view->model()->rowCount(), readingDone ? "yes" : "no");
+      std::fflush(stdout);
+      app.quit();
+    });
+  }
+  list.AddFolder(folder);
   return app.exec();
 }

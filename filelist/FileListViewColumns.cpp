@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 namespace tally {
@@ -304,8 +305,11 @@ TIntArray TFileListView::HeaderColumnWidths(int32_t AClientWidth) const {
   const int64_t room = static_cast<int64_t>(AClientWidth) - kAutoSizeReservedWidth;
   if (!columnAutoSize_ || sum <= 0 || room <= 0) return widths;
   const double ratio = static_cast<double>(sum) / static_cast<double>(room);
+  // Clamped before the conversion: stored widths come from settings files,
+  // and a negative one can make the ratio tiny and a scaled width huge.
+  constexpr double kMaxWidth = std::numeric_limits<int32_t>::max();
   for (int32_t& width : widths) {
-    width = std::max(0, static_cast<int32_t>(std::floor(width / ratio)));
+    width = static_cast<int32_t>(std::clamp(std::floor(width / ratio), 0.0, kMaxWidth));
   }
   return widths;
 }

@@ -28,6 +28,10 @@ namespace {
 
 constexpr char kDragMimeFormat[] = "application/x-tallyscope-filelist-rows";
 
+// Widest header section: stored widths come from settings files, and the
+// header adds its section widths in int.
+constexpr int32_t kMaxHeaderSectionWidth = 100000;
+
 // Random bytes of the drag token of one view.
 constexpr int kDragTokenWords = 4;
 
@@ -98,6 +102,9 @@ TFileListViewWidget::TFileListViewWidget(std::unique_ptr<TFileListView> AOwned,
   head->setSectionsMovable(false);
   head->setSectionsClickable(true);
   head->setSectionResizeMode(QHeaderView::Interactive);
+  // Stored and scaled widths are shown as they are, down to 1 pixel; the
+  // style's minimum would widen narrow columns behind the list's back.
+  head->setMinimumSectionSize(1);
 
   model_ = new TFileListViewWidgetModel(list_, &sysIcons_, this);
   setModel(model_);
@@ -258,7 +265,8 @@ void TFileListViewWidget::ApplyHeaderWidths(int32_t AFirst) {
   applyingWidths_ = true;
   for (int32_t i = std::max(AFirst, 0); i < count; ++i) {
     // A zero-width section would vanish from the header for good.
-    header()->resizeSection(i, std::max(widths[static_cast<size_t>(i)], 1));
+    header()->resizeSection(
+        i, std::clamp(widths[static_cast<size_t>(i)], 1, kMaxHeaderSectionWidth));
   }
   applyingWidths_ = false;
 }

@@ -174,8 +174,12 @@ void TFileListViewWidgetShell::ShowFileProperties(const std::string& APath) {
   }
   QDBusConnection bus = QDBusConnection::sessionBus();
   QDBusConnectionInterface* busInterface = bus.isConnected() ? bus.interface() : nullptr;
+  // A file manager that is not running yet is started by the bus when it
+  // is activatable; only a service that is neither counts as absent.
+  const QString service = QString::fromLatin1(kFileManagerService);
   if (busInterface == nullptr ||
-      !busInterface->isServiceRegistered(QString::fromLatin1(kFileManagerService)).value()) {
+      (!busInterface->isServiceRegistered(service).value() &&
+       !busInterface->activatableServiceNames().value().contains(service))) {
     ShowOwnProperties(APath);
     return;
   }

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -349,6 +350,52 @@ TEST_F(FileListViewWidgetTest, DropsOfTheListsOwnRowsRearrangeAndOthersAreRefuse
   }
 }
 
+// While a folder search runs (its progress window lets events run), the
+// list's own rows may not be dropped: the drag is refused and a drop that
+// arrives all the same moves nothing.
+TEST_F(FileListViewWidgetTest, NoDropsWhileASearchRuns) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const char* name : {"x.txt", "y.txt"}) {
+    QFile file(dir.path() + QLatin1Char('/') + QLatin1String(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  Fill({"0", "1", "2"});
+  ShowWidget();
+  std::unique_ptr<QMimeData> mime(widget->MakeDragMimeData());
+  int rearranged = 0;
+  list.OnRearrangingDone = [&](TFileListView&) { ++rearranged; };
+  auto dragOnto = [&](int row) {
+    SelectRows({0});
+    const QPoint point = RowPoint(row);
+    QDragEnterEvent enter(point, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget->viewport(), &enter);
+    QDropEvent drop(point, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget->viewport(), &drop);
+    return enter.isAccepted();
+  };
+
+  std::vector<bool> acceptedDuringSearch;
+  std::vector<std::string> namesDuringSearch;
+  auto log = AttachProgress(list);
+  log->onUpdate = [&] {
+    if (!acceptedDuringSearch.empty()) return;
+    acceptedDuringSearch.push_back(dragOnto(2));
+    namesDuringSearch = Names();
+  };
+  list.SetShowFileSearchProgressDialog(true);
+  list.AddFolder(dir.path().toStdString());
+  ASSERT_EQ(acceptedDuringSearch, std::vector<bool>{false});
+  EXPECT_EQ(std::vector<std::string>(namesDuringSearch.begin(), namesDuringSearch.begin() + 3),
+            (std::vector<std::string>{"0", "1", "2"}));
+  EXPECT_EQ(rearranged, 0);
+
+  // After the search the same drag is taken.
+  EXPECT_TRUE(dragOnto(2));
+  EXPECT_EQ(rearranged, 1);
+  list.OnRearrangingDone = nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // Header widths
 // ---------------------------------------------------------------------------
@@ -379,6 +426,38 @@ TEST_F(FileListViewWidgetTest, AutoSizeScalesTheHeaderOnResizeAndKeepsTheStoredW
   }
   EXPECT_EQ(list.ColumnInfos()[static_cast<size_t>(name)].Width, 100);
   EXPECT_EQ(list.ColumnInfos()[static_cast<size_t>(size)].Width, 300);
+}
+
+// Stored widths as a settings file may hold them: nothing to share keeps
+// every section at least 1 pixel wide; a negative width beside a huge one
+// (a tiny ratio) gives bounded sections, never an overflow.
+TEST_F(FileListViewWidgetTest, AutoSizeKeepsSectionsVisibleAndBoundedForOddStoredWidths) {
+  const int32_t name = list.FindColumnInfo(flvColName, 0, false);
+  const int32_t size = list.FindColumnInfo(flvColSize, 0, false);
+  auto setWidths = [&](int32_t AFirst, int32_t ASecond) {
+    list.UpdateColumnInfo(name, "Name", AFirst, 0, taLeftJustify, flvEditNone, flvFormatDefault,
+                          {}, false, true);
+    list.UpdateColumnInfo(size, "Size", ASecond, 0, taRightJustify, flvEditNone,
+                          flvFormatDefault, {}, false, true);
+    list.SetVisibleColumns(flvColName, flvColSize);
+  };
+  list.SetColumnAutoSize(true);
+  ShowWidget();
+  widget->resize(425, 300);
+  QApplication::processEvents();
+
+  setWidths(0, 0);
+  EXPECT_EQ(widget->header()->sectionSize(0), 1);
+  EXPECT_EQ(widget->header()->sectionSize(1), 1);
+
+  constexpr int32_t kHuge = std::numeric_limits<int32_t>::max();
+  setWidths(kHuge, -(kHuge - 1));  // sum 1
+  const TIntArray scaled = list.HeaderColumnWidths(425);
+  EXPECT_EQ(scaled, (TIntArray{kHuge, 0}));
+  EXPECT_GE(widget->header()->sectionSize(0), 1);
+  EXPECT_LE(widget->header()->sectionSize(0), 100000);
+  EXPECT_EQ(widget->header()->sectionSize(1), 1);
+  EXPECT_GT(widget->header()->length(), 0);
 }
 
 TEST_F(FileListViewWidgetTest, StoreColumnWidthsTakesWhatTheUserDragged) {

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -115,6 +117,24 @@ TEST(FileListViewWidgetShellTest, OwnPropertiesWindowWhenNoFileManagerAnswers) {
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(shell.LastPropertiesDialog(), nullptr);
+}
+
+// Without a file manager on the session bus (none running, none that the
+// bus could start) the shell falls back to our own window at once.
+TEST(FileListViewWidgetShellTest, OwnPropertiesWindowWhenTheBusHasNoFileManager) {
+  const QString service = QStringLiteral("org.freedesktop.FileManager1");
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (bus.isConnected() && bus.interface() != nullptr &&
+      (bus.interface()->isServiceRegistered(service).value() ||
+       bus.interface()->activatableServiceNames().value().contains(service))) {
+    GTEST_SKIP() << "a file manager answers on this session bus";
+  }
+  TFileListViewWidgetShell shell;
+  shell.ShowFileProperties("/tmp/");
+  ASSERT_NE(shell.LastPropertiesDialog(), nullptr);
+  EXPECT_EQ(shell.LastPropertiesDialog()->Path(), "/tmp/");
+  shell.LastPropertiesDialog()->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace
