@@ -2,15 +2,25 @@
 // button does, reads what the chosen columns need to the end, and prints
 // one of the list's outputs. "table" is the export table itself, the cells
 // every output starts from: one line per row, cells separated by tabs, the
-// captions first unless --no-header. Columns are named by their ids
-// ("name", "size", "image_width", "checksum_md5" ...). Readers this build
-// lacks leave their columns at the values records have before reading.
+// captions first unless --no-header. "txt", "csv" and "html" are the
+// list's text outputs with its default export options (--no-header switches
+// their caption rows off), on standard output or with --out in that file
+// (UTF-8, no byte-order mark, replaced atomically); the spreadsheet, picture
+// and print formats write the file --out names. --group names up to three
+// columns whose values group the output. Columns
+// are named by their ids ("name", "size", "image_width", "checksum_md5" ...).
+// Readers this build lacks leave their columns at the values records have
+// before reading.
 #include "tallybench.h"
 
 #include "core/QKLBasic.h"
+#include "core/QKLTextFiles.h"
 #include "filelist/FileListColumnIds.h"
 #include "filelist/FileListReaderDispatch.h"
 #include "filelist/FileListView.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <iostream>
 #include <memory>
@@ -21,7 +31,20 @@ namespace tallybench {
 namespace {
 
 constexpr const char* kExportSynopsis =
-    "export DIR --columns ID[,ID...] [--format table] [--recursive] [--no-header]";
+    "export DIR --columns ID[,ID...] [--format table] [--recursive] [--no-header]"
+    " [--format txt|csv|html [--out FILE]] [--format xlsx|ods|dif|png|jpg|bmp|pdf --out FILE]"
+    " [--group ID[,ID[,ID]]]";
+
+// UTF-8 for the text outputs.
+constexpr int kUtf8CodePage = 65001;
+
+// The list's text kind of a text format; -1 for any other format.
+int32_t TextKindOfFormat(const std::string& AFormat) {
+  if (AFormat == "txt") return tally::TFileListView::kExportTextTXT;
+  if (AFormat == "csv") return tally::TFileListView::kExportTextCSV;
+  if (AFormat == "html") return tally::TFileListView::kExportTextHTML;
+  return -1;
+}
 
 // A cell on one line: tabs and line breaks inside it would split the row,
 // so every character below 32 becomes a blank.
@@ -29,8 +52,50 @@ void WriteCell(std::ostream& AOut, const std::string& ACell) {
   for (char c : ACell) AOut.put(static_cast<unsigned char>(c) < 32 ? ' ' : c);
 }
 
+// File targets: spreadsheets, pictures and the print layout as a PDF.
+bool IsFileTargetFormat(const std::string& AFormat) {
+  return AFormat == "xlsx" || AFormat == "ods" || AFormat == "dif" || AFormat == "png" ||
+         AFormat == "jpg" || AFormat == "bmp" || AFormat == "pdf";
+}
+
+// Writes the list to AOut in a file target format; the exit code.
+int WriteFileTarget(const tally::TFileListView& AList, const std::string& AFormat,
+                    const std::string& AOut) {
+  // Pictures and pages measure text, which needs a GUI application; a
+  // command-line run draws off screen.
+  static int argc = 1;
+  static char name[] = "tallybench";
+  static char* argv[] = {name, nullptr};
+  std::unique_ptr<QGuiApplication> app;
+  if (QCoreApplication::instance() == nullptr) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = std::make_unique<QGuiApplication>(argc, argv);
+  }
+  bool ok = false;
+  if (AFormat == "xlsx") {
+    ok = AList.SaveAsXLSX(AOut);
+  } else if (AFormat == "ods") {
+    ok = AList.SaveAsODS(AOut);
+  } else if (AFormat == "dif") {
+    ok = AList.SaveAsDIF(AOut);
+  } else if (AFormat == "png") {
+    ok = AList.SaveAsPNG(AOut);
+  } else if (AFormat == "jpg") {
+    ok = AList.SaveAsJPG(AOut);
+  } else if (AFormat == "bmp") {
+    ok = AList.SaveAsBMP(AOut);
+  } else if (AFormat == "pdf") {
+    ok = AList.PrintListToPDF(AOut, AList.FileListTitle());
+  }
+  if (!ok) {
+    std::cerr << "tallybench export: writing '" << AOut << "' as " << AFormat << " failed\n";
+    return 1;
+  }
+  return 0;
+}
+
 int RunExport(const Args& args) {
-  std::string folder, columnList, format = "table";
+  std::string folder, columnList, format = "table", out, groupList;
   bool recursive = false, header = true;
   for (size_t k = 0; k < args.size(); ++k) {
     const std::string& a = args[k];
@@ -38,8 +103,11 @@ int RunExport(const Args& args) {
       recursive = true;
     } else if (a == "--no-header") {
       header = false;
-    } else if ((a == "--columns" || a == "--format") && k + 1 < args.size()) {
-      (a == "--columns" ? columnList : format) = args[++k];
+    } else if (a == "--out" && k + 1 < args.size()) {
+      out = args[++k];
+    } else if ((a == "--columns" || a == "--format" || a == "--group") && k + 1 < args.size()) {
+      std::string& target = a == "--columns" ? columnList : a == "--format" ? format : groupList;
+      target = args[++k];
     } else if (a.empty() || a[0] == '-' || !folder.empty()) {
       return Usage(kExportSynopsis);
     } else {
@@ -47,9 +115,29 @@ int RunExport(const Args& args) {
     }
   }
   if (folder.empty() || columnList.empty()) return Usage(kExportSynopsis);
-  if (format != "table") {
-    std::cerr << "tallybench export: unknown format '" << format << "' (known: table)\n";
+  if (IsFileTargetFormat(format) && out.empty()) return Usage(kExportSynopsis);
+  const int32_t textKind = TextKindOfFormat(format);
+  if (format != "table" && textKind < 0 && !IsFileTargetFormat(format)) {
+    std::cerr << "tallybench export: unknown format '" << format
+              << "' (known: table, txt, csv, html, xlsx, ods, dif, png, jpg, bmp, pdf)\n";
     return kExitUsage;
+  }
+  tally::TStrArray groupIds;
+  if (!groupList.empty()) {
+    groupIds = tally::SplitText(",", groupList);
+    if (groupIds.size() > tally::TFileListView::kMaxExportGroupColumns) {
+      std::cerr << "tallybench export: at most " << tally::TFileListView::kMaxExportGroupColumns
+                << " group columns\n";
+      return kExitUsage;
+    }
+    for (const std::string& id : groupIds) {
+      tally::TFileListViewColumnType kind = tally::flvColNone;
+      int32_t custom = 0;
+      if (!tally::ColumnIdToType(id, kind, custom)) {
+        std::cerr << "tallybench export: unknown group column id '" << id << "'\n";
+        return kExitUsage;
+      }
+    }
   }
 
   tally::TFileListViewColumnTypeIndexRecArr columns;
@@ -64,6 +152,14 @@ int RunExport(const Args& args) {
   }
 
   tally::TFileListView list;
+  // No language is applied here: the words of titles and totals lines that
+  // only a language fills in get their English forms.
+  tally::TFileListViewStrRes& words = list.StrRes();
+  if (words.FileListTitle.empty()) words.FileListTitle = "File List";
+  if (words.File.empty()) words.File = "File";
+  if (words.Files.empty()) words.Files = "Files";
+  if (words.Line.empty()) words.Line = "Line";
+  if (words.Lines.empty()) words.Lines = "Lines";
   list.SetShowFileSearchProgressDialog(false);
   list.SetSearchSubDirectories(recursive);
   // Every reader run completes inside the start step that launches it, so
@@ -81,6 +177,25 @@ int RunExport(const Args& args) {
     }
   }
   list.AddFolder(folder);
+  if (!groupIds.empty()) {
+    groupIds.resize(tally::TFileListView::kMaxExportGroupColumns);
+    list.SetExportGroupColumns(groupIds[0], groupIds[1], groupIds[2]);
+    list.SetExportGrouping(true);
+  }
+  if (IsFileTargetFormat(format)) return WriteFileTarget(list, format, out);
+
+  if (textKind >= 0) {
+    list.ExportFormat().ColumnHeaders = header;
+    std::string text;
+    list.BuildExportText(textKind, text);
+    if (out.empty()) {
+      std::cout << text;
+    } else if (!tally::WriteTextFile(text, out, kUtf8CodePage, false, false)) {
+      std::cerr << "tallybench export: cannot write '" << out << "'\n";
+      return 1;
+    }
+    return 0;
+  }
 
   tally::TStrArray2D table;
   list.GetExportTable(header, table, true);

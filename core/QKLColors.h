@@ -7,6 +7,7 @@
 // where something is painted, so this header needs no Qt.
 
 #include <cstdint>
+#include <string>
 
 namespace tally {
 
@@ -28,5 +29,19 @@ constexpr TColor RGBToColor(uint8_t red, uint8_t green, uint8_t blue) {
 constexpr uint8_t ColorRed(TColor color) { return static_cast<uint8_t>(color & 0xFF); }
 constexpr uint8_t ColorGreen(TColor color) { return static_cast<uint8_t>((color >> 8) & 0xFF); }
 constexpr uint8_t ColorBlue(TColor color) { return static_cast<uint8_t>((color >> 16) & 0xFF); }
+
+// The colour as six upper-case hexadecimal digits, red, then green, then
+// blue (its lowest three bytes, lowest first), without "#"; the highest byte
+// is ignored. 0x00336699 gives "996633".
+inline std::string ColorToHexText(TColor color) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text(6, '0');
+  for (int k = 0; k < 3; ++k) {
+    const unsigned byte = (color >> (8 * k)) & 0xFFu;
+    text[static_cast<size_t>(2 * k)] = kDigits[byte >> 4];
+    text[static_cast<size_t>(2 * k + 1)] = kDigits[byte & 0x0Fu];
+  }
+  return text;
+}
 
 }  // namespace tally

@@ -74,20 +74,6 @@ const TStrArray& DefaultFileListStatusTexts() {
   return texts;
 }
 
-TFileListViewCancelToken TFileListViewCancelToken::MakeCancelToken() {
-  TFileListViewCancelToken token;
-  token.flag_ = std::make_shared<std::atomic<bool>>(false);
-  return token;
-}
-
-void TFileListViewCancelToken::Cancel() const {
-  if (flag_) flag_->store(true, std::memory_order_relaxed);
-}
-
-bool TFileListViewCancelToken::IsCancelled() const {
-  return flag_ && flag_->load(std::memory_order_relaxed);
-}
-
 void SetMonospaceFontNameProvider(TMonospaceFontNameFunc AProvider) {
   MonospaceFontNameProvider() = std::move(AProvider);
 }

@@ -50,6 +50,9 @@
 namespace tally {
 
 class TFileListView;
+class TColumnSpecificationObj;  // core/QKLColumnSpecificationObj.h
+class TImageAndPrintObj;        // core/QKLImageAndPrintObj.h
+class TIPOPageTarget;           // core/QKLImageAndPrintObj.h
 
 // ===========================================================================
 // Records and enumerations
@@ -406,22 +409,6 @@ struct TFileListViewStrRes {
 
 // The eleven default status texts, codes 0..10.
 const TStrArray& DefaultFileListStatusTexts();
-
-// A cancellation flag shared between the list and one reader run. Copies
-// share the flag, so the list cancels a run that its thread is still
-// working on. A default-constructed token has no flag: it never reads
-// cancelled and Cancel does nothing. A run takes a fresh token
-// (MakeCancelToken) when it starts.
-class TFileListViewCancelToken {
- public:
-  TFileListViewCancelToken() = default;
-  static TFileListViewCancelToken MakeCancelToken();
-  void Cancel() const;
-  bool IsCancelled() const;
-
- private:
-  std::shared_ptr<std::atomic<bool>> flag_;
-};
 
 // What the list needs of its surroundings when it is built. FromSystem()
 // asks the system; tests pass fixed values.
@@ -1578,10 +1565,10 @@ class TFileListView {
   // AFormats := one element per ExportColumns element: the caption and
   // alignment of its kind in ExportFormat().ColumnFormats.
   void GetExportColumnFormats(TFileListViewExportColumnFormatInfoArray& AFormats) const;
-  // ATable := the export table, replacing whatever it held. Grouped
-  // outputs (ExportGrouping with group columns) take their own table, which
-  // passes AGroupCaptionRows on and ignores AWithHeader; until they exist
-  // this is the flat table.
+  // ATable := the export table, replacing whatever it held: the grouped
+  // table (GetExportTableGrouped with AGroupCaptionRows; AWithHeader only
+  // keeps one caption row on top when ColumnHeaders is on and
+  // GroupColumnHeaders off) while grouping applies, else the flat table.
   void GetExportTable(bool AWithHeader, TStrArray2D& ATable, bool AGroupCaptionRows) const;
   // ATable := the flat table: with AWithHeader and ExportFormat().
   // ColumnHeaders row 0 holds the captions of GetExportColumnFormats and
@@ -1613,6 +1600,103 @@ class TFileListView {
   void GetCombinedAspectRatioText(int32_t AItemIndex, std::string& AText) const;
   void GetCombinedDurationText(int32_t AItemIndex, std::string& AText) const;
 
+  // Grouped export (FileListViewExportGroups.cpp). Grouping applies when
+  // ExportGrouping is on and ExportGroupColumns is not empty. An item's
+  // group key joins its key parts (one per group kind, in order) by " > ",
+  // the key built so far trimmed of characters below 33 before each part;
+  // kinds without a key rule (name, size, dates, counts, checksums ...)
+  // give an empty part. Each distinct key (compared exactly) is one group.
+
+  // Most kinds a group key is built from.
+  static constexpr size_t kMaxExportGroupColumns = 3;
+
+  // One group of a grouped output: its heading (the key), its rows with
+  // the flat table's cells, the items they show and the group's sums.
+  struct TFileListViewExportGroup {
+    std::string Heading;
+    TStrArray2D Rows;      // one per item of the group, in item order
+    TIntArray ItemIndexes; // per row, the index of its item in FileItems
+    int64_t ItemCount = 0;
+    int64_t SizeSum = 0;
+    double DurationSum = 0;  // seconds: audio plus video duration of each item
+    int64_t LineCountSum = 0;
+    int64_t WordCountSum = 0;
+    int64_t CharCountSum = 0;
+  };
+  using TFileListViewExportGroupArray = std::vector<TFileListViewExportGroup>;
+
+  // ExportGroupColumns := the kinds of the ids that ColumnIdToType accepts
+  // ("none" and "" are skipped), in order; the number of kinds minus 1
+  // (-1 when none).
+  int32_t SetExportGroupColumns(std::string_view AId1, std::string_view AId2 = {},
+                                std::string_view AId3 = {});
+  // ExportGroupColumns := the kinds of ATypes that are column kinds, the
+  // first kMaxExportGroupColumns of them.
+  void SetExportGroupColumnTypes(const TFileListViewColumnTypeArr& ATypes);
+  // Whether grouped outputs apply now.
+  bool ExportGroupingApplies() const { return exportGrouping_ && !exportGroupColumns_.empty(); }
+  // The group key of item AItemIndex; "" for an index outside the items.
+  std::string GetExportGroupKey(int32_t AItemIndex) const;
+  // AGroups := the groups of every item in the order of ExportGroupOrder
+  // (0 ascending, 1 descending by the upper-case keys, any other value the
+  // order in which the keys first appear). Empty for an empty list.
+  void GetExportGroups(TFileListViewExportGroupArray& AGroups) const;
+  // ATable := one table of AGroups: an empty row between groups, with
+  // GroupHeadings a heading row (heading in the first cell), with
+  // GroupColumnHeaders and AGroupCaptionRows a caption row, then the rows.
+  // With AWithHeader, ColumnHeaders on and GroupColumnHeaders off, one
+  // caption row stands on top. Empty for no groups.
+  void FlattenExportGroups(bool AGroupCaptionRows, TStrArray2D& ATable,
+                           const TFileListViewExportGroupArray& AGroups,
+                           bool AWithHeader = false) const;
+  // GetExportGroups, then FlattenExportGroups.
+  void GetExportTableGrouped(bool AGroupCaptionRows, TStrArray2D& ATable,
+                             bool AWithHeader = false) const;
+
+  // Totals (FileListViewTotals.cpp): sums over every item (the quick
+  // filter does not restrict them) and the totals lines.
+
+  // Whether any of the six totals switches of ExportFormat() is on.
+  bool HasTotals() const;
+  // Sum of every item's Size (folders included).
+  int64_t GetTotalSize() const;
+  // Seconds: each item's audio duration plus its video duration.
+  double GetTotalDuration() const;
+  // Sums of the text records' counts (records not read count 0).
+  int64_t GetTotalLineCount() const;
+  int64_t GetTotalCharCount() const;
+  int64_t GetTotalWordCount() const;
+  // AText := the whole list's totals line: count, size, lines, characters,
+  // words, duration (each by its switch; lines, characters, words and
+  // duration only when above 0) joined by " - "; "" when no part is on.
+  void GetTotalsText(std::string& AText) const;
+  // The same line from one group's sums; may be "".
+  void GetGroupTotalsText(const TFileListViewExportGroup& AGroup, std::string& AText) const;
+
+  // Text exports (FileListViewExportText.cpp). Each builds its text in
+  // memory, UTF-8, every line ending in CR LF; flat or grouped as grouping
+  // applies. An empty list gives "" for every kind.
+
+  // Text kinds of BuildExportText (the writers' own numbers).
+  static constexpr int32_t kExportTextTXT = 0;
+  static constexpr int32_t kExportTextCSV = 1;
+  static constexpr int32_t kExportTextHTML = 3;
+  static constexpr int32_t kExportTextDIF = 4;
+  // AText := the text of kind AKind (kExportText*), grouped when grouping
+  // applies; "" for any other kind.
+  void BuildExportText(int32_t AKind, std::string& AText) const;
+  // The flat and the grouped forms of BuildExportText.
+  void GetExportText(int32_t AKind, std::string& AText) const;
+  void GetExportTextGrouped(int32_t AKind, std::string& AText) const;
+  // AText := aligned plain text / CSV / HTML page / DIF text.
+  void GetExportTextTXT(std::string& AText) const;
+  void GetExportTextCSV(std::string& AText) const;
+  void GetExportTextHTML(std::string& AText) const;
+  void GetExportTextDIF(std::string& AText) const;
+  // AText := the CSV text with a tab as separator and quotes only where
+  // needed, whatever the CSV options say (they are not changed).
+  void GetClipboardText(std::string& AText) const;
+
   // Path-list files (FileListViewFileLists.cpp): one full path per line.
   // Written as UTF-8 without byte-order mark, every line ending in CR LF
   // (an empty list gives an empty file); read in any encoding the text
@@ -1635,6 +1719,58 @@ class TFileListView {
   // ImportFileList for each path without finishing, then one finish step
   // with ADoFinish. False, doing nothing, for an empty array.
   bool ImportFileLists(const TStrArray& APaths, bool ADoFinish);
+
+  // Spreadsheet and picture targets (FileListViewExportTargets.cpp). Each
+  // builds its output from the export table and the export options and
+  // changes no list state. Files are replaced only when the new file is
+  // complete; a failed save keeps the old file and returns false. Printing
+  // to a system printer and the clipboard need QtWidgets, which this core
+  // does not link: they are in filelist/FileListViewWidgetOutputs.h, on top
+  // of PrintListTo and CreateExportImage below.
+
+  // Render modes of CreateExportImage / RenderToImageObj.
+  static constexpr int32_t kExportRenderImage = 0;             // picture, image layout
+  static constexpr int32_t kExportRenderPrinter = 1;           // print job, print layout
+  static constexpr int32_t kExportRenderPrintLayoutImage = 2;  // growing picture, print layout
+  // RenderToImageObj without a row limit.
+  static constexpr int32_t kExportRenderAllRows = -1;
+
+  // A new specification, one record per ExportColumns element: text
+  // cells, dynamic width, the column's alignment.
+  std::unique_ptr<TColumnSpecificationObj> BuildColumnSpecification() const;
+  // The export table (header row when ColumnHeaders is on, group caption
+  // rows) written as XLSX / ODS / DIF (DIF: sheet name FileListTitle());
+  // the writer's success.
+  bool SaveAsXLSX(const std::string& AFileName) const;
+  bool SaveAsODS(const std::string& AFileName) const;
+  bool SaveAsDIF(const std::string& AFileName) const;
+  // A new renderer holding the list drawn in AMode (kExportRender*). Mode 1
+  // prints on ATarget (nullptr: a renderer whose Ok() is false and which
+  // draws nothing); modes 0 and 2 ignore ATarget. AMaxRows as in
+  // RenderToImageObj. Check Ok() before using the picture: a list too large
+  // for a picture gives a renderer with Ok() false and no bitmap.
+  std::unique_ptr<TImageAndPrintObj> CreateExportImage(
+      int32_t AMode, std::unique_ptr<TIPOPageTarget> ATarget = nullptr,
+      int32_t AMaxRows = kExportRenderAllRows) const;
+  // Draws the list onto AImageObj with the image layout (mode 0) or the
+  // print layout (any other mode): the TXT text in the monospace font in
+  // text style, else heading, table and totals line. With AMaxRows >= 0 at
+  // most that many table rows (text style: text lines) are drawn, for
+  // previews. Returns how many were left out (0 when everything was drawn).
+  int64_t RenderToImageObj(int32_t AMode, TImageAndPrintObj& AImageObj,
+                           int32_t AMaxRows = kExportRenderAllRows) const;
+  // The list as a mode-0 picture saved as BMP / PNG / JPEG (quality 100);
+  // false for an empty name, a picture too large for the format or the
+  // memory limits, or a failed write.
+  bool SaveAsBMP(const std::string& AFileName) const;
+  bool SaveAsPNG(const std::string& AFileName) const;
+  bool SaveAsJPG(const std::string& AFileName) const;
+  // Prints the list in mode 1 on ATarget with the document title and ends
+  // the job; whether every page was handed over (false for nullptr, a job
+  // that could not start or a failed page).
+  bool PrintListTo(std::unique_ptr<TIPOPageTarget> ATarget, const std::string& ADocumentTitle) const;
+  // PrintListTo a PDF file (A4 portrait), replaced only when complete.
+  bool PrintListToPDF(const std::string& AFileName, const std::string& ADocumentTitle) const;
 
   // -------------------------------------------------------------------------
   // Settings
@@ -1678,12 +1814,11 @@ class TFileListView {
   std::unique_ptr<TBloomFilter> duplicateFilter_;
   int32_t duplicateFilterLimit_ = kDuplicateFilterInitialLimit;
 
-  // Per reader kind; a run takes a fresh cancel token when it starts.
+  // Per reader kind; a run is stopped through its thread's stop token.
   struct TReaderState {
     bool Busy = false;
     bool Restart = false;
     int32_t Position = 0;
-    TFileListViewCancelToken CancelToken;
   };
   std::array<TReaderState, kFileListViewReaderKindCount> readers_{};
 
@@ -1835,6 +1970,8 @@ class TFileListView {
   bool cellEditing_ = false;
   TFileListViewCellInfo cellInfo_;
   // Exports:
+  // AText := the DIF text of GetExportTable(true, ..., true).
+  void BuildDifText(std::string& AText) const;
   // Settings:
 
   // --- Readers: declared last, so they are destroyed first, while every

@@ -32,9 +32,11 @@ void TFileListView::GetExportColumnFormats(
 
 void TFileListView::GetExportTable(bool AWithHeader, TStrArray2D& ATable,
                                    bool AGroupCaptionRows) const {
-  // Only the grouped table reads it.
-  static_cast<void>(AGroupCaptionRows);
-  GetExportTableFlat(AWithHeader, ATable);
+  if (ExportGroupingApplies()) {
+    GetExportTableGrouped(AGroupCaptionRows, ATable, AWithHeader);
+  } else {
+    GetExportTableFlat(AWithHeader, ATable);
+  }
 }
 
 void TFileListView::GetExportTableFlat(bool AWithHeader, TStrArray2D& ATable) const {

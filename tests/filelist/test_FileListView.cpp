@@ -502,15 +502,3 @@ TEST(FileListView, ResetToDefaults) {
   list.SetViewPort(nullptr);
 }
 
-TEST(FileListView, CancelTokens) {
-  TFileListViewCancelToken none;
-  none.Cancel();
-  EXPECT_FALSE(none.IsCancelled());
-
-  const TFileListViewCancelToken run = TFileListViewCancelToken::MakeCancelToken();
-  const TFileListViewCancelToken copy = run;  // the thread's copy
-  EXPECT_FALSE(copy.IsCancelled());
-  run.Cancel();
-  EXPECT_TRUE(copy.IsCancelled());
-  EXPECT_FALSE(TFileListViewCancelToken::MakeCancelToken().IsCancelled());
-}

@@ -1,0 +1,532 @@
+#include "filelist/FileListView.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "FileListTestUtil.h"
+#include "controls/QKLPrinterTarget.h"
+#include "core/DocWriterTestSupport.h"
+#include "core/QKLColumnSpecificationObj.h"
+#include "core/QKLImageAndPrintObj.h"
+#include "core/QKLNumberFormat.h"
+#include "filelist/FileListViewWidgetOutputs.h"
+
+using namespace tally;
+using namespace tally::filelisttest;
+using tally::testing::PythonHasModule;
+using tally::testing::RunPythonJson;
+using tally::testing::Slurp;
+using tally::testing::Spit;
+
+namespace {
+
+constexpr const char* kSansFont = "DejaVu Sans";
+constexpr const char* kMonoFont = "DejaVu Sans Mono";
+
+bool HasTool(const char* name) { return !QStandardPaths::findExecutable(name).isEmpty(); }
+
+std::string RunTool(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(-1) || p.exitCode() != 0) return "<failed>";
+  return p.readAllStandardOutput().toStdString();
+}
+
+// The "Pages:" figure of pdfinfo; -1 when it is not there.
+int PdfPages(const std::string& file) {
+  const std::string info = RunTool("pdfinfo", {QString::fromStdString(file)});
+  const size_t at = info.find("Pages:");
+  if (at == std::string::npos) return -1;
+  return std::stoi(info.substr(at + 6));
+}
+
+// Every row padded with empty cells to the widest row, so that tables read
+// back (which fill every row to the sheet's width) compare cell by cell.
+TStrArray2D Padded(TStrArray2D ATable) {
+  size_t width = 0;
+  for (const TStrArray& row : ATable) width = std::max(width, row.size());
+  for (TStrArray& row : ATable) row.resize(width);
+  return ATable;
+}
+
+TStrArray2D JsonRows(const QJsonArray& ARows) {
+  TStrArray2D table;
+  for (const QJsonValue& row : ARows) {
+    TStrArray cells;
+    for (const QJsonValue& cell : row.toArray()) cells.push_back(cell.toString().toStdString());
+    table.push_back(std::move(cells));
+  }
+  return table;
+}
+
+class ExportTargets : public ::testing::Test {
+ protected:
+  ExportTargets() : list(TestEnvironment()) {
+    SetNumberFormat(NumberFormat{".", ","});
+    TFileListViewExportFormatInfo& options = list.ExportFormat();
+    options.ImageFontName = kSansFont;
+    options.PrintFontName = kSansFont;
+    options.MonospaceFontName = kMonoFont;
+    list.StrRes().FileListTitle = "File List";
+    SetColumns({flvColName, flvColSize, flvColPath});
+  }
+  ~ExportTargets() override { SetNumberFormat(saved); }
+
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+  int32_t AddFile(const std::string& AFolder, const std::string& AName, int64_t ASize) {
+    TFileListViewItem item;
+    item.FullPath = AFolder + "/" + AName;
+    item.Name = AName;
+    item.Ext = "TXT";
+    item.Category = kFlvCategoryOther;
+    item.Size = ASize;
+    item.Date = 45356.5;
+    item.PathLength = static_cast<int32_t>(item.FullPath.size());
+    item.FolderLevel = 2;
+    return list.AppendItem(std::move(item));
+  }
+  void AddFiles(int ACount, const std::string& AFolder = "/data") {
+    for (int k = 0; k < ACount; ++k) {
+      char name[32];
+      std::snprintf(name, sizeof name, "item-%03d.txt", k);
+      AddFile(AFolder, name, 1000 + k);
+    }
+  }
+  void SetColumns(std::initializer_list<TFileListViewColumnType> AKinds) {
+    TFileListViewColumnTypeIndexRecArr columns;
+    for (TFileListViewColumnType kind : AKinds) columns.push_back({kind, 0});
+    list.SetExportColumns(columns);
+  }
+  void SetNoTotals() {
+    TFileListViewExportFormatInfo& o = list.ExportFormat();
+    o.TotalsCount = o.TotalsSize = o.TotalsDuration = o.TotalsLineCount = o.TotalsCharCount =
+        o.TotalsWordCount = false;
+  }
+  // Two folders, grouped by folder.
+  void MakeGrouped() {
+    AddFile("/data/a", "one.txt", 10);
+    AddFile("/data/b", "two.txt", 20);
+    AddFile("/data/a", "three.txt", 30);
+    list.SetExportGroupColumnTypes({flvColFolder});
+    list.SetExportGrouping(true);
+    ASSERT_TRUE(list.ExportGroupingApplies());
+  }
+
+  QImage Picture(int32_t AMode = TFileListView::kExportRenderImage) const {
+    std::unique_ptr<TImageAndPrintObj> obj = list.CreateExportImage(AMode);
+    EXPECT_TRUE(obj->Ok()) << obj->LastError();
+    return obj->GetBitmap().copy();
+  }
+  TStrArray2D Table() const {
+    TStrArray2D table;
+    list.GetExportTable(true, table, true);
+    return table;
+  }
+  std::string Path(const char* AName) const { return dir.filePath(AName).toStdString(); }
+
+  NumberFormat saved = GetNumberFormat();
+  TFileListView list;
+  QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(ExportTargets, ColumnSpecificationFollowsTheExportColumns) {
+  list.ExportFormat().ColumnFormats[flvColPath].Alignment = taCenter;
+  const std::unique_ptr<TColumnSpecificationObj> spec = list.BuildColumnSpecification();
+  ASSERT_EQ(spec->Count(), 3);
+  const TCSAlignment expected[] = {csAlignLeft, csAlignRight, csAlignCenter};
+  for (int32_t c = 0; c < 3; ++c) {
+    const TCSColumnRec& rec = spec->Columns()[static_cast<size_t>(c)];
+    EXPECT_EQ(rec.DataType, csDataStr) << c;
+    EXPECT_EQ(rec.WidthType, csWidthDynamic) << c;
+    EXPECT_EQ(rec.Width, 0.0) << c;
+    EXPECT_EQ(rec.Alignment, expected[c]) << c;
+  }
+  list.SetExportColumns({});
+  EXPECT_EQ(list.BuildColumnSpecification()->Count(), 0);
+}
+
+// Every cell of the sheet, read by openpyxl, equals the export table; all
+// cells are text (sizes included), alignments and widths come along.
+TEST_F(ExportTargets, XLSXReadBackWithOpenpyxl) {
+  if (!PythonHasModule("openpyxl")) GTEST_SKIP() << "python3-openpyxl is not installed";
+  AddFile("/data", "a&<>'\"b.txt", 1023);
+  AddFile("/data/\xC3\x9C" "bersicht", "\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80.txt", 5 << 20);
+  const char* script =
+      "import sys, json, openpyxl\n"
+      "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+      "rows = [['' if c.value is None else str(c.value) for c in row] for row in ws.iter_rows()]\n"
+      "types = sorted({c.data_type for row in ws.iter_rows() for c in row})\n"
+      "align = [ws.cell(ws.max_row, k).alignment.horizontal for k in (1, 2)]\n"
+      "widths = [ws.column_dimensions[k].width for k in 'ABC']\n"
+      "print(json.dumps([rows, types, align, widths]))\n";
+
+  const std::string path = Path("list.xlsx");
+  ASSERT_TRUE(list.SaveAsXLSX(path));
+  std::string error;
+  QJsonDocument json = RunPythonJson(script, {QString::fromStdString(path)}, error);
+  ASSERT_FALSE(json.isNull()) << error;
+  EXPECT_EQ(JsonRows(json.array()[0].toArray()), Table());
+  EXPECT_EQ(Table()[0], (TStrArray{"Name", "Size", "Path"}));
+  EXPECT_EQ(json.array()[1].toArray(), QJsonArray{"s"});
+  EXPECT_EQ(json.array()[2].toArray()[0].toString(), "left");
+  EXPECT_EQ(json.array()[2].toArray()[1].toString(), "right");
+  for (const QJsonValue& width : json.array()[3].toArray()) EXPECT_GT(width.toDouble(), 0);
+
+  // Without column headers the first row of the sheet is the first item.
+  list.ExportFormat().ColumnHeaders = false;
+  ASSERT_TRUE(list.SaveAsXLSX(path));
+  json = RunPythonJson(script, {QString::fromStdString(path)}, error);
+  ASSERT_FALSE(json.isNull()) << error;
+  const TStrArray2D rows = JsonRows(json.array()[0].toArray());
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][0], "a&<>'\"b.txt");
+}
+
+TEST_F(ExportTargets, GroupedXLSXHoldsHeadingsAndCaptionRows) {
+  if (!PythonHasModule("openpyxl")) GTEST_SKIP() << "python3-openpyxl is not installed";
+  MakeGrouped();
+  const std::string path = Path("grouped.xlsx");
+  ASSERT_TRUE(list.SaveAsXLSX(path));
+  std::string error;
+  const QJsonDocument json = RunPythonJson(
+      "import sys, json, openpyxl\n"
+      "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+      "print(json.dumps([['' if c.value is None else str(c.value) for c in row]"
+      " for row in ws.iter_rows()]))\n",
+      {QString::fromStdString(path)}, error);
+  ASSERT_FALSE(json.isNull()) << error;
+  const TStrArray2D table = Table();
+  ASSERT_GT(table.size(), 3u);  // more than the items: headings, caption rows
+  EXPECT_EQ(JsonRows(json.array()), Padded(table));
+}
+
+TEST_F(ExportTargets, ODSReadBackWithOdfpy) {
+  if (!PythonHasModule("odf.opendocument")) GTEST_SKIP() << "python3-odf is not installed";
+  AddFile("/data", "a&<>'\"b.txt", 1023);
+  AddFile("/data", "tab\there.txt", 7);
+  AddFile("/data/\xC3\x9C" "bersicht", "\xE6\x97\xA5\xE6\x9C\xAC.txt", 5 << 20);
+  const std::string path = Path("list.ods");
+  ASSERT_TRUE(list.SaveAsODS(path));
+  std::string error;
+  const QJsonDocument json = RunPythonJson(
+      "import sys, json\n"
+      "from odf.opendocument import load\n"
+      "from odf.table import Table, TableRow, TableCell\n"
+      "from odf.namespaces import OFFICENS\n"
+      "table = load(sys.argv[1]).spreadsheet.getElementsByType(Table)[0]\n"
+      "rows = [[[c.getAttrNS(OFFICENS, 'value-type'), c.getAttrNS(OFFICENS, 'string-value') or '']\n"
+      "         for c in r.getElementsByType(TableCell)] for r in table.getElementsByType(TableRow)]\n"
+      "print(json.dumps(rows))\n",
+      {QString::fromStdString(path)}, error);
+  ASSERT_FALSE(json.isNull()) << error;
+  const TStrArray2D table = Table();
+  const QJsonArray rows = json.array();
+  ASSERT_EQ(static_cast<size_t>(rows.size()), table.size());
+  for (size_t r = 0; r < table.size(); ++r) {
+    const QJsonArray cells = rows[static_cast<int>(r)].toArray();
+    ASSERT_EQ(static_cast<size_t>(cells.size()), table[r].size()) << "row " << r;
+    for (size_t c = 0; c < table[r].size(); ++c) {
+      const QJsonArray cell = cells[static_cast<int>(c)].toArray();
+      EXPECT_EQ(cell[0].toString(), "string") << r << "," << c;
+      EXPECT_EQ(cell[1].toString().toStdString(), table[r][c]) << r << "," << c;
+    }
+  }
+}
+
+TEST_F(ExportTargets, DIFFileHoldsTheTableUnderTheListTitle) {
+  SetColumns({flvColName, flvColSize});
+  AddFile("/data", "say \"hi\".txt", 1023);
+  const std::string path = Path("list.dif");
+  ASSERT_TRUE(list.SaveAsDIF(path));
+  const std::string expected =
+      "TABLE\r\n0,1\r\n\"File List\"\r\nVECTORS\r\n0,2\r\n\"\"\r\nTUPLES\r\n0,2\r\n\"\"\r\n"
+      "DATA\r\n0,0\r\n\"\"\r\n-1,0\r\n"
+      "BOT\r\n1,0\r\n\"Name\"\r\n1,0\r\n\"Size\"\r\n-1,0\r\n"
+      "BOT\r\n1,0\r\n\"say \"\"hi\"\".txt\"\r\n1,0\r\n\"1,023 Byte\"\r\n-1,0\r\nEOD";
+  EXPECT_EQ(Slurp(path), expected);
+  // The preview and clipboard text is the same document.
+  std::string text;
+  list.GetExportTextDIF(text);
+  EXPECT_EQ(text, expected);
+}
+
+// A failed save says so and leaves what was there.
+TEST_F(ExportTargets, FailedSpreadsheetSavesReportFalse) {
+  AddFiles(2);
+  const std::string missing = Path("no/such/folder/list");
+  EXPECT_FALSE(list.SaveAsXLSX(missing + ".xlsx"));
+  EXPECT_FALSE(list.SaveAsODS(missing + ".ods"));
+  EXPECT_FALSE(std::filesystem::exists(Path("no")));
+  // A folder in the way of the target is not replaced.
+  const std::string folder = Path("taken.xlsx");
+  std::filesystem::create_directory(folder);
+  Spit(folder + "/keep", "x");
+  EXPECT_FALSE(list.SaveAsXLSX(folder));
+  EXPECT_FALSE(list.SaveAsODS(folder));
+  EXPECT_FALSE(list.SaveAsDIF(folder));
+  EXPECT_EQ(Slurp(folder + "/keep"), "x");
+  EXPECT_FALSE(list.SaveAsXLSX(""));
+}
+
+TEST_F(ExportTargets, PictureSavesOfASmallList) {
+  AddFiles(3);
+  const QImage expected = Picture();
+  ASSERT_FALSE(expected.isNull());
+  struct Case {
+    const char* file;
+    bool (TFileListView::*save)(const std::string&) const;
+  };
+  for (const Case& c : {Case{"list.png", &TFileListView::SaveAsPNG},
+                        Case{"list.bmp", &TFileListView::SaveAsBMP},
+                        Case{"list.jpg", &TFileListView::SaveAsJPG}}) {
+    const std::string path = Path(c.file);
+    ASSERT_TRUE((list.*c.save)(path)) << c.file;
+    const QImage saved(QString::fromStdString(path));
+    EXPECT_EQ(saved.size(), expected.size()) << c.file;
+    // An empty name writes nothing.
+    EXPECT_FALSE((list.*c.save)("")) << c.file;
+  }
+  // Lossless formats hold the very picture.
+  EXPECT_EQ(QImage(QString::fromStdString(Path("list.png"))).convertToFormat(QImage::Format_RGB32),
+            expected.convertToFormat(QImage::Format_RGB32));
+  if (HasTool("identify")) {
+    EXPECT_EQ(RunTool("identify", {"-format", "%Q", dir.filePath("list.jpg")}), "100");
+  }
+}
+
+// The image layout takes its margins, background and line spacing from the
+// image options; each item adds one line.
+TEST_F(ExportTargets, ImageLayoutGeometry) {
+  SetNoTotals();
+  AddFiles(3);
+  TFileListViewExportFormatInfo& options = list.ExportFormat();
+  options.ImageBackgroundColor = RGBToColor(0x20, 0x80, 0xC0);
+  const QImage three = Picture();
+  EXPECT_EQ(three.pixel(0, 0), qRgb(0x20, 0x80, 0xC0));
+  AddFile("/data", "x.txt", 1);
+  const QImage four = Picture();
+  const int step = four.height() - three.height();
+  EXPECT_GT(step, 0);
+
+  options.ImageMargins[kMarginTop] += 10;
+  options.ImageMargins[kMarginLeft] += 7;
+  const QImage moved = Picture();
+  EXPECT_EQ(moved.height(), four.height() + 10);
+  EXPECT_EQ(moved.width(), four.width() + 7);
+  options.ImageMargins[kMarginTop] -= 10;
+  options.ImageMargins[kMarginLeft] -= 7;
+
+  options.ImageLineSpacing = 5;  // between lines: four items and the header row
+  EXPECT_EQ(Picture().height(), four.height() + 4 * 5);
+  options.ImageLineSpacing = 0;
+
+  // The header row is one line.
+  options.ColumnHeaders = false;
+  EXPECT_EQ(Picture().height(), three.height());
+  options.ColumnHeaders = true;
+
+  // A heading switched on without text draws nothing; with text a bold
+  // line and an empty line.
+  options.OverallHeading = true;
+  options.OverallHeadingText = "";
+  EXPECT_EQ(Picture(), four);
+  options.OverallHeadingText = "My Files";
+  EXPECT_NEAR(Picture().height(), four.height() + 2 * step, 2);
+}
+
+TEST_F(ExportTargets, TotalsLine) {
+  AddFiles(3);
+  SetNoTotals();
+  const QImage without = Picture();
+  list.ExportFormat().TotalsCount = true;
+  const QImage with = Picture();
+  AddFile("/data", "x.txt", 1);
+  const int step = Picture().height() - with.height();
+  EXPECT_EQ(with.height(), without.height() + step);
+}
+
+// Grouped with group column headers: no caption row on top (ColumnHeaders
+// changes nothing), and an empty line before the totals line.
+TEST_F(ExportTargets, GroupedPicture) {
+  MakeGrouped();
+  SetNoTotals();
+  list.ExportFormat().GroupColumnHeaders = true;
+  const QImage grouped = Picture();
+  list.ExportFormat().ColumnHeaders = false;
+  EXPECT_EQ(Picture(), grouped);
+  list.ExportFormat().ColumnHeaders = true;
+
+  AddFile("/data/a", "four.txt", 40);  // one more row in an existing group
+  const int step = Picture().height() - grouped.height();
+  ASSERT_GT(step, 0);
+  list.ExportFormat().TotalsCount = true;
+  const QImage withTotals = Picture();
+  EXPECT_EQ(withTotals.height(), grouped.height() + step + 2 * step);
+}
+
+// Text style shows exactly the TXT text in the monospace font.
+TEST_F(ExportTargets, TextStyleDrawsTheTXTText) {
+  AddFiles(4);
+  list.ExportFormat().ImageTextStyle = true;
+  list.ExportFormat().OverallHeading = true;
+  const QImage picture = Picture();
+
+  const TFileListViewExportFormatInfo& o = list.ExportFormat();
+  std::unique_ptr<TImageAndPrintObj> ref =
+      TImageAndPrintObj::CreateImage(10, 10, o.ImageBackgroundColor);
+  ref->SetAutoSize(true);
+  ref->SetFontSize(o.ImageFontSize);
+  ref->SetFontName(kMonoFont);
+  ref->SetFontColor(o.ImageFontColor);
+  ref->SetColorBackground(o.ImageBackgroundColor);
+  ref->SetMarginTop(o.ImageMargins[kMarginTop]);
+  ref->SetMarginRight(o.ImageMargins[kMarginRight]);
+  ref->SetMarginLeft(o.ImageMargins[kMarginLeft]);
+  ref->SetMarginBottom(o.ImageMargins[kMarginBottom]);
+  ref->ResetCursor();
+  std::string text;
+  list.GetExportTextTXT(text);
+  ASSERT_FALSE(text.empty());
+  ref->WriteText(text, taLeftJustify, true);
+  EXPECT_EQ(picture, ref->GetBitmap());
+}
+
+// Previews draw at most a number of rows and say how many were left out.
+TEST_F(ExportTargets, RowCapForPreviews) {
+  SetNoTotals();
+  AddFiles(3);
+  const QImage three = Picture();
+  AddFiles(7);  // ten items
+  std::unique_ptr<TImageAndPrintObj> obj = TImageAndPrintObj::CreateImage(10, 10, clWhite);
+  EXPECT_EQ(list.RenderToImageObj(TFileListView::kExportRenderImage, *obj, 3), 7);
+  EXPECT_EQ(obj->GetBitmap(), three);
+  obj = TImageAndPrintObj::CreateImage(10, 10, clWhite);
+  EXPECT_EQ(list.RenderToImageObj(TFileListView::kExportRenderImage, *obj, 10), 0);
+
+  list.ExportFormat().ImageTextStyle = true;
+  std::string text;
+  list.GetExportTextTXT(text);
+  const int64_t lines = static_cast<int64_t>(SplitText("\r\n", text).size()) -
+                        (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0 ? 1 : 0);
+  obj = TImageAndPrintObj::CreateImage(10, 10, clWhite);
+  EXPECT_EQ(list.RenderToImageObj(TFileListView::kExportRenderImage, *obj, 2), lines - 2);
+  obj = TImageAndPrintObj::CreateImage(10, 10, clWhite);
+  EXPECT_EQ(list.RenderToImageObj(TFileListView::kExportRenderImage, *obj,
+                                  static_cast<int32_t>(lines)),
+            0);
+}
+
+// The print layout on a picture measures in centimetres from the print
+// options.
+TEST_F(ExportTargets, PrintLayoutPicture) {
+  AddFiles(3);
+  const QImage base = Picture(TFileListView::kExportRenderPrintLayoutImage);
+  list.ExportFormat().PrintMargins[kMarginLeft] += 1.0f;
+  const QImage wider = Picture(TFileListView::kExportRenderPrintLayoutImage);
+  EXPECT_NEAR(wider.width() - base.width(), kIPOAutoImagePixelsPerCm, 1.0);
+  // The image options do not apply.
+  list.ExportFormat().ImageMargins[kMarginLeft] += 50;
+  EXPECT_EQ(Picture(TFileListView::kExportRenderPrintLayoutImage), wider);
+}
+
+// Too large for a picture: refused cleanly, the old file stays.
+TEST_F(ExportTargets, HugeListIsRefusedCleanly) {
+  SetColumns({flvColName});
+  AddFiles(100'000);
+  const std::string path = Path("huge.png");
+  Spit(path, "old");
+  EXPECT_FALSE(list.SaveAsPNG(path));
+  EXPECT_EQ(Slurp(path), "old");
+  std::unique_ptr<TImageAndPrintObj> obj = list.CreateExportImage(TFileListView::kExportRenderImage);
+  EXPECT_FALSE(obj->Ok());
+  EXPECT_FALSE(obj->LastError().empty());
+  EXPECT_TRUE(obj->GetBitmap().isNull());
+  EXPECT_FALSE(CopyImageToClipboard(list, false));
+}
+
+// Taller than JPEG allows, small enough for memory: only the JPEG save fails.
+TEST_F(ExportTargets, JPEGSideLimit) {
+  SetColumns({flvColName});
+  SetNoTotals();
+  AddFiles(3600);
+  const std::string path = Path("tall.jpg");
+  Spit(path, "old");
+  std::unique_ptr<TImageAndPrintObj> obj = list.CreateExportImage(TFileListView::kExportRenderImage);
+  ASSERT_TRUE(obj->Ok());
+  ASSERT_GT(obj->Height(), kIPOMaxJpegSide);
+  EXPECT_FALSE(list.SaveAsJPG(path));
+  EXPECT_EQ(Slurp(path), "old");
+}
+
+TEST_F(ExportTargets, PrintToPDF) {
+  if (!HasTool("pdfinfo") || !HasTool("pdftotext")) GTEST_SKIP() << "poppler tools missing";
+  AddFiles(200);
+  const std::string file = Path("list.pdf");
+  std::unique_ptr<TImageAndPrintObj> obj = list.CreateExportImage(
+      TFileListView::kExportRenderPrinter, std::make_unique<TIPOPdfTarget>(file));
+  ASSERT_TRUE(obj->Ok()) << obj->LastError();
+  const int32_t pages = obj->PageNumber();
+  EXPECT_GT(pages, 2);
+  ASSERT_TRUE(obj->Finish());
+  obj.reset();
+  EXPECT_EQ(PdfPages(file), pages);
+  const std::string text = RunTool("pdftotext", {QString::fromStdString(file), "-"});
+  EXPECT_NE(text.find("item-000.txt"), std::string::npos);
+  EXPECT_NE(text.find("item-199.txt"), std::string::npos);
+
+  const std::string titled = Path("titled.pdf");
+  ASSERT_TRUE(list.PrintListToPDF(titled, "My List"));
+  EXPECT_EQ(PdfPages(titled), pages);
+  EXPECT_NE(RunTool("pdfinfo", {QString::fromStdString(titled)}).find("My List"), std::string::npos);
+}
+
+TEST_F(ExportTargets, PrintFailuresReportFalse) {
+  AddFiles(2);
+  EXPECT_FALSE(list.PrintListTo(nullptr, "t"));
+  EXPECT_FALSE(list.PrintListToPDF(Path("no/such/folder/list.pdf"), "t"));
+  EXPECT_FALSE(std::filesystem::exists(Path("no")));
+  EXPECT_FALSE(list.PrintListToPDF("", "t"));
+  // Mode 1 without a page target draws nowhere.
+  EXPECT_FALSE(list.CreateExportImage(TFileListView::kExportRenderPrinter)->Ok());
+  EXPECT_FALSE(PrintList(list, "t", static_cast<QPrinter*>(nullptr)));
+  if (!TQKLPrinterTarget::HasPrinters()) {
+    EXPECT_FALSE(PrintList(list, "t", std::string()));
+  }
+}
+
+// The widget-side print goes through a printer set up by a print dialog;
+// here one that prints to a PDF file.
+TEST_F(ExportTargets, PrintListOnAConfiguredPrinter) {
+  if (!HasTool("pdfinfo")) GTEST_SKIP() << "poppler tools missing";
+  AddFiles(5);
+  const std::string file = Path("printer.pdf");
+  QPrinter printer;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(file));
+  ASSERT_TRUE(PrintList(list, "Printed", &printer));
+  EXPECT_EQ(PdfPages(file), 1);
+}
+
+TEST_F(ExportTargets, PictureOnTheClipboard) {
+  AddFiles(3);
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  ASSERT_NE(clipboard, nullptr);
+  ASSERT_TRUE(CopyImageToClipboard(list, false));
+  EXPECT_EQ(clipboard->image().size(), Picture().size());
+  ASSERT_TRUE(CopyImageToClipboard(list, true));
+  EXPECT_EQ(clipboard->image().size(), Picture(TFileListView::kExportRenderPrintLayoutImage).size());
+}
