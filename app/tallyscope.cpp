@@ -1,0 +1,40 @@
+// The program's main block: sets up texts, number format and code page,
+// builds the main window, lists the files and folders named on the command
+// line and runs the event loop until the window closes.
+#include "app/u_prog.h"
+
+#include "core/QKLNumberFormat.h"
+#include "core/QKLTextFiles.h"
+#include "lang/ProgramTexts.h"
+#include "lang/SprResGlobal.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QScreen>
+#include <QStringList>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tallyscope"));
+  QApplication::setOrganizationName(QStringLiteral("Quillmark Media"));
+
+  tally::InstallProgramTexts();
+  tally::LoadLanguage(0);
+  tally::InitNumberFormatFromSystem();
+  tally::SetSystemAnsiCodePage(tally::AnsiCodePageForLocale(QLocale::system().name().toStdString()));
+
+  tally::Tprog window;
+  window.setWindowTitle(QStringLiteral("Tallyscope"));
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
+  }
+  window.show();
+
+  tally::TStrArray args;
+  const QStringList arguments = QApplication::arguments();
+  for (qsizetype i = 1; i < arguments.size(); ++i) args.push_back(arguments[i].toStdString());
+  window.OpenCommandLine(args);
+  return QApplication::exec();
+}

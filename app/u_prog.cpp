@@ -1,0 +1,1143 @@
+#include "app/u_prog.h"
+
+#include "core/QKLNumberFormat.h"
+#include "core/QKLImageAndPrintObj.h"
+#include "core/QKLPaths.h"
+#include "core/QKLTextFiles.h"
+#include "filelist/FileListViewWidget.h"
+#include "filelist/FileListViewWidgetOutputs.h"
+#include "lang/SprResGlobal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScreen>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <sys/stat.h>
+
+#include <cmath>
+
+namespace tally {
+
+namespace {
+
+// Window size as designed, and the smallest the window may become.
+constexpr int kWindowWidth = 1079;
+constexpr int kWindowHeight = 791;
+constexpr int kWindowMinWidth = 700;
+constexpr int kWindowMinHeight = 500;
+// Heights of the button strips and the status bar.
+constexpr int kBottomPanelHeight = 40;
+constexpr int kFilesBottomHeight = 33;
+constexpr int kStatusBarHeight = 12;
+constexpr int kFilesHeight = 360;
+constexpr int kButtonMinWidth = 120;
+// Width of the left/right splitter's handle, height of the other one.
+constexpr int kSplitterHandle = 10;
+// Rows the storage-format list shows when open.
+constexpr int kStorageFormatRows = 12;
+// Width of the row-number column of the spreadsheet preview.
+constexpr int kGridFixedColumnWidth = 40;
+
+// Text ids of the captions.
+constexpr int32_t kTextInformation = 1;
+constexpr int32_t kTextError = 7;
+constexpr int32_t kTextFile = 9;
+constexpr int32_t kTextFiles = 10;
+constexpr int32_t kTextPreview = 15;
+constexpr int32_t kTextShowPreview = 16;
+constexpr int32_t kTextRemoveAll = 43;
+constexpr int32_t kTextRemoveAllFiles = 44;
+constexpr int32_t kTextRemoveSelected = 50;
+constexpr int32_t kTextRemoveNotSelected = 51;
+constexpr int32_t kTextFilter = 72;
+constexpr int32_t kTextFileNotCreated = 115;
+constexpr int32_t kTextOpenAfterCreating = 143;
+constexpr int32_t kTextYes = 147;
+constexpr int32_t kTextNo = 148;
+constexpr int32_t kTextCancel = 154;
+constexpr int32_t kTextSave = 157;
+constexpr int32_t kTextExportFormat = 168;
+constexpr int32_t kTextExit = 177;
+constexpr int32_t kTextPrint = 183;
+constexpr int32_t kTextFolders = 202;
+constexpr int32_t kTextFilesAndFolders = 205;
+constexpr int32_t kTextFileList = 206;
+constexpr int32_t kTextFileLists = 207;
+constexpr int32_t kTextImportFileList = 212;
+constexpr int32_t kTextExportFileList = 213;
+constexpr int32_t kTextAttributes = 271;
+constexpr int32_t kTextCheckSums = 288;
+constexpr int32_t kTextAddFiles = 432;
+constexpr int32_t kTextSearchFolder = 434;
+constexpr int32_t kTextDragHint = 437;
+constexpr int32_t kTextInclude = 440;
+constexpr int32_t kTextClipboard = 459;
+constexpr int32_t kTextTextFiles = 480;
+constexpr int32_t kTextColumns = 491;
+constexpr int32_t kTextDocuments = 493;
+constexpr int32_t kTextImages = 499;
+constexpr int32_t kTextAudioFiles = 599;
+constexpr int32_t kTextAudioInformation = 601;
+constexpr int32_t kTextReadingOut = 612;
+constexpr int32_t kTextVideos = 615;
+constexpr int32_t kTextSaveList = 786;
+constexpr int32_t kTextPrintList = 787;
+constexpr int32_t kTextCopyList = 788;
+constexpr int32_t kTextDataMedium = 802;
+constexpr int32_t kTextNoExport = 834;
+constexpr int32_t kTextAddOneFile = 835;
+constexpr int32_t kTextSelectColumn = 836;
+constexpr int32_t kTextNotReadYet = 837;
+constexpr int32_t kTextNoFullExport = 838;
+constexpr int32_t kTextMissingInfo = 839;
+constexpr int32_t kTextSaveUnfinished = 841;
+constexpr int32_t kTextYesLower = 924;
+constexpr int32_t kTextNoLower = 925;
+
+const char* const kCRLF = "\r\n";
+
+QString Q(const std::string& AText) { return QString::fromStdString(AText); }
+
+bool FileExists(const std::string& APath) {
+  struct stat st {};
+  return ::stat(APath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The columns shown and exported until the option catalogue chooses them.
+TFileListViewColumnTypeIndexRecArr FixedColumns() {
+  return {{flvColName, 0}, {flvColExt, 0}, {flvColSize, 0}, {flvColPath, 0}};
+}
+
+// A panel with a layout of its own and no margins.
+template <typename TLayout>
+TLayout* MakeLayout(QWidget* AOwner) {
+  auto* layout = new TLayout(AOwner);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  return layout;
+}
+
+QWidget* MakePanel(const char* AName, QWidget* AParent) {
+  auto* panel = new QWidget(AParent);
+  panel->setObjectName(QString::fromLatin1(AName));
+  return panel;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Free helpers
+// ---------------------------------------------------------------------------
+
+const std::array<TStorageFormatItem, 10>& StorageFormatItems() {
+  static const std::array<TStorageFormatItem, 10> kItems = {{
+      {"txt", sfTXT, 866},
+      {"html", sfHTML, 871},
+      {"csv", sfCSV, 870},
+      {"xlsx", sfXLSX, 872},
+      {"ods", sfODS, 873},
+      {"dif", sfDIF, 874},
+      {"png", sfPNG, 868},
+      {"jpg", sfJPG, 869},
+      {"bmp", sfBMP, 867},
+      {"print", sfPrint, 875},
+  }};
+  return kItems;
+}
+
+std::string ReadingOutStatusText(int32_t AFileCurrent, int32_t AFileCount,
+                                 const TFileListViewReadingOutStatusInfoArray& AStatusInfoArr,
+                                 int32_t& APercent) {
+  std::string text = Text(kTextReadingOut) + ": ";
+  for (const TFileListViewReadingOutStatusInfoRec& info : AStatusInfoArr) {
+    text += info.Caption;
+    text += " (";
+    text += std::to_string(info.Current);
+    text += '/';
+    text += std::to_string(info.Count);
+    text += ") - ";
+  }
+  const double percent =
+      AFileCount > 0 ? static_cast<double>(AFileCurrent) / AFileCount * 100.0 : 0.0;
+  AppendFixed(text, percent, 2, false);
+  text += " % ";
+  const double rounded = std::nearbyint(percent);
+  APercent = rounded < 0 ? 0 : rounded > 100 ? 100 : static_cast<int32_t>(rounded);
+  return text;
+}
+
+std::string UnfinishedListQuestion(const std::array<bool, kFileListViewReaderKindCount>& ABusy) {
+  std::string message = Text(kTextNotReadYet) + " " + Text(kTextNoFullExport) + kCRLF + kCRLF +
+                        Text(kTextMissingInfo) + ": " + kCRLF;
+  static constexpr std::pair<TFileListViewReaderKind, int32_t> kBusyLines[] = {
+      {flvReaderAudio, kTextAudioInformation}, {flvReaderVideo, kTextVideos},
+      {flvReaderImage, kTextImages},           {flvReaderText, kTextTextFiles},
+      {flvReaderDocument, kTextDocuments},     {flvReaderCheckSum, kTextCheckSums},
+      {flvReaderVolume, kTextDataMedium},
+  };
+  for (const auto& [kind, textId] : kBusyLines) {
+    if (ABusy[static_cast<size_t>(kind)]) message += "- " + Text(textId) + kCRLF;
+  }
+  message += kCRLF + Text(kTextSaveUnfinished);
+  return message;
+}
+
+int32_t FilesPreviewSplitterTop(int32_t APaTopHeight, int32_t& ARatio, bool AShowPreview,
+                                int32_t ACurrentTop) {
+  if (ARatio == 0) {
+    const int32_t top = APaTopHeight / 2;
+    if (APaTopHeight > 0) {
+      ARatio = static_cast<int32_t>(static_cast<int64_t>(top) * kSplitterRatioScale / APaTopHeight);
+    }
+    return top;
+  }
+  if (!AShowPreview) return ACurrentTop;
+  int64_t top = static_cast<int64_t>(APaTopHeight) * ARatio / kSplitterRatioScale;
+  if (top < kFilesMinHeight) top = kFilesMinHeight;
+  const int64_t upper = static_cast<int64_t>(APaTopHeight) - kPreviewMinHeight - kSplitterClampMargin;
+  if (top > upper) top = upper;
+  return static_cast<int32_t>(top);
+}
+
+int32_t ClampLeftRightSplitterPos(int32_t APos, int32_t APaTopWidth) {
+  int32_t pos = APos < kLeftMinWidth ? kLeftMinWidth : APos;
+  const int32_t upper = APaTopWidth - kRightMinWidth - kSplitterClampMargin;
+  if (pos > upper) pos = upper;
+  return pos;
+}
+
+TStrArray LocalPathsFromUrls(const QList<QUrl>& AUrls) {
+  TStrArray paths;
+  for (const QUrl& url : AUrls) {
+    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+  }
+  return paths;
+}
+
+void SplitCommandLinePaths(const TStrArray& AArgs, TStrArray& AFiles, TStrArray& AFolders) {
+  AFiles.clear();
+  AFolders.clear();
+  for (const std::string& arg : AArgs) {
+    if (arg.empty()) continue;
+    const QFileInfo info(Q(arg));
+    if (!info.exists()) continue;
+    const std::string path = info.absoluteFilePath().toStdString();
+    (info.isDir() ? AFolders : AFiles).push_back(path);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+// ---------------------------------------------------------------------------
+
+Tprog::Tprog(TAppDialogs* ADialogs, QWidget* AParent) : QMainWindow(AParent), dialogs_(ADialogs) {
+  setObjectName(QStringLiteral("prog"));
+  openDocument_ = [](const std::string& APath) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(Q(APath)));
+  };
+  BuildControls();
+  BuildMenu();
+  ConnectHandlers();
+  FormCreate();
+}
+
+Tprog::~Tprog() {
+  // The list's events point into this window, which goes first.
+  TFileListView& list = List();
+  list.OnAddingDone = nullptr;
+  list.OnDeletionDone = nullptr;
+  list.OnSortingDone = nullptr;
+  list.OnRearrangingDone = nullptr;
+  list.OnReadingOutDone = nullptr;
+  list.OnReadingOutStatus = nullptr;
+}
+
+TFileListView& Tprog::List() { return lv_files->List(); }
+
+TAppDialogs& Tprog::Dialogs() {
+  if (dialogs_ != nullptr) return *dialogs_;
+  if (!ownDialogs_) ownDialogs_ = std::make_unique<TQtAppDialogs>(this);
+  return *ownDialogs_;
+}
+
+void Tprog::BuildControls() {
+  setWindowTitle(QStringLiteral("prog"));
+  resize(kWindowWidth, kWindowHeight);
+  setMinimumSize(kWindowMinWidth, kWindowMinHeight);
+  setAcceptDrops(true);
+
+  auto* central = new QWidget(this);
+  central->setObjectName(QStringLiteral("central"));
+  auto* centralLayout = MakeLayout<QVBoxLayout>(central);
+  setCentralWidget(central);
+
+  // The list and options on top, the Save and Clipboard strip below.
+  pa_top = MakePanel("pa_top", central);
+  pa_bottom = MakePanel("pa_bottom", central);
+  pa_bottom->setFixedHeight(kBottomPanelHeight);
+  centralLayout->addWidget(pa_top, 1);
+  centralLayout->addWidget(pa_bottom);
+
+  auto* bottomLayout = MakeLayout<QHBoxLayout>(pa_bottom);
+  bottomLayout->setContentsMargins(10, 5, 10, 5);
+  bottomLayout->setSpacing(6);
+  la_donate = new QLabel(pa_bottom);
+  la_donate->setObjectName(QStringLiteral("la_donate"));
+  la_donate->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+  bt_clipbrd = new QPushButton(pa_bottom);
+  bt_clipbrd->setObjectName(QStringLiteral("bt_clipbrd"));
+  bt_clipbrd->setMinimumWidth(kButtonMinWidth);
+  bt_save = new QPushButton(pa_bottom);
+  bt_save->setObjectName(QStringLiteral("bt_save"));
+  bt_save->setMinimumWidth(kButtonMinWidth);
+  bottomLayout->addWidget(la_donate, 1);
+  bottomLayout->addWidget(bt_clipbrd);
+  bottomLayout->addWidget(bt_save);
+
+  auto* topLayout = MakeLayout<QHBoxLayout>(pa_top);
+  splitter_left_right = new QSplitter(Qt::Horizontal, pa_top);
+  splitter_left_right->setObjectName(QStringLiteral("splitter_left_right"));
+  splitter_left_right->setHandleWidth(kSplitterHandle);
+  splitter_left_right->setChildrenCollapsible(false);
+  topLayout->addWidget(splitter_left_right);
+
+  pa_left = MakePanel("pa_left", splitter_left_right);
+  pa_left->setMinimumWidth(kLeftMinWidth);
+  pa_right = MakePanel("pa_right", splitter_left_right);
+  pa_right->setMinimumWidth(kRightMinWidth);
+  splitter_left_right->addWidget(pa_left);
+  splitter_left_right->addWidget(pa_right);
+  splitter_left_right->setStretchFactor(0, 1);
+  splitter_left_right->setStretchFactor(1, 0);
+
+  // Right side: include options, the option container, the storage format.
+  auto* rightLayout = MakeLayout<QVBoxLayout>(pa_right);
+  pa_actions_top = MakePanel("pa_actions_top", pa_right);
+  pa_actions_client = MakePanel("pa_actions_client", pa_right);
+  pa_actions_bottom = MakePanel("pa_actions_bottom", pa_right);
+  pa_actions_bottom->setFixedHeight(3);
+  rightLayout->addWidget(pa_actions_top);
+  rightLayout->addWidget(pa_actions_client, 1);
+  rightLayout->addWidget(pa_actions_bottom);
+
+  auto* clientLayout = MakeLayout<QVBoxLayout>(pa_actions_client);
+  clientLayout->setContentsMargins(5, 10, 10, 0);
+  pa_include = new QGroupBox(pa_actions_client);
+  pa_include->setObjectName(QStringLiteral("pa_include"));
+  QFont bold = pa_include->font();
+  bold.setBold(true);
+  pa_include->setFont(bold);
+  auto* includeLayout = new QVBoxLayout(pa_include);
+  cb_files = new QCheckBox(pa_include);
+  cb_files->setObjectName(QStringLiteral("cb_files"));
+  cb_files->setChecked(true);
+  cb_folders = new QCheckBox(pa_include);
+  cb_folders->setObjectName(QStringLiteral("cb_folders"));
+  cb_folders->setChecked(false);
+  QWidget* rawPanel1 = MakePanel("RawPanel1", pa_include);
+  auto* rawLayout = MakeLayout<QHBoxLayout>(rawPanel1);
+  bt_filter = new QPushButton(rawPanel1);
+  bt_filter->setObjectName(QStringLiteral("bt_filter"));
+  rawLayout->addWidget(bt_filter);
+  rawLayout->addStretch(1);
+  for (QWidget* w : {static_cast<QWidget*>(cb_files), static_cast<QWidget*>(cb_folders), rawPanel1}) {
+    QFont normal = w->font();
+    normal.setBold(false);
+    w->setFont(normal);
+    includeLayout->addWidget(w);
+  }
+
+  la_columns = new QLabel(pa_actions_client);
+  la_columns->setObjectName(QStringLiteral("la_columns"));
+  la_columns->setFont(bold);
+  la_columns->setContentsMargins(0, 15, 0, 9);
+  SC = MakePanel("SC", pa_actions_client);
+  SC->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+
+  pa_storageformat = new QGroupBox(pa_actions_client);
+  pa_storageformat->setObjectName(QStringLiteral("pa_storageformat"));
+  pa_storageformat->setFont(bold);
+  auto* formatLayout = new QVBoxLayout(pa_storageformat);
+  cb_storageformat = new QComboBox(pa_storageformat);
+  cb_storageformat->setObjectName(QStringLiteral("cb_storageformat"));
+  cb_storageformat->setMaxVisibleItems(kStorageFormatRows);
+  cb_openfileaftercreation = new QCheckBox(pa_storageformat);
+  cb_openfileaftercreation->setObjectName(QStringLiteral("cb_openfileaftercreation"));
+  cb_openfileaftercreation->setChecked(true);
+  cb_showpreview = new QCheckBox(pa_storageformat);
+  cb_showpreview->setObjectName(QStringLiteral("cb_showpreview"));
+  cb_showpreview->setChecked(true);
+  for (QWidget* w : {static_cast<QWidget*>(cb_storageformat),
+                     static_cast<QWidget*>(cb_openfileaftercreation),
+                     static_cast<QWidget*>(cb_showpreview)}) {
+    QFont normal = w->font();
+    normal.setBold(false);
+    w->setFont(normal);
+    formatLayout->addWidget(w);
+  }
+
+  clientLayout->addWidget(pa_include);
+  clientLayout->addWidget(la_columns);
+  clientLayout->addWidget(SC, 1);
+  clientLayout->addSpacing(15);
+  clientLayout->addWidget(pa_storageformat);
+
+  // Left side: the list above, the preview below.
+  auto* leftLayout = MakeLayout<QVBoxLayout>(pa_left);
+  splitter_files_preview = new QSplitter(Qt::Vertical, pa_left);
+  splitter_files_preview->setObjectName(QStringLiteral("splitter_files_preview"));
+  splitter_files_preview->setHandleWidth(kSplitterHandle);
+  splitter_files_preview->setChildrenCollapsible(false);
+  leftLayout->addWidget(splitter_files_preview);
+
+  pa_files = MakePanel("pa_files", splitter_files_preview);
+  pa_files->setMinimumHeight(kFilesMinHeight);
+  pa_files->resize(pa_files->width(), kFilesHeight);
+  pa_preview = MakePanel("pa_preview", splitter_files_preview);
+  pa_preview->setMinimumHeight(kPreviewMinHeight);
+  splitter_files_preview->addWidget(pa_files);
+  splitter_files_preview->addWidget(pa_preview);
+
+  auto* filesLayout = MakeLayout<QVBoxLayout>(pa_files);
+  filesLayout->setContentsMargins(0, 0, 0, 5);
+  pa_files_client = MakePanel("pa_files_client", pa_files);
+  pa_files_bottom = MakePanel("pa_files_bottom", pa_files);
+  pa_files_bottom->setFixedHeight(kFilesBottomHeight);
+  filesLayout->addWidget(pa_files_client, 1);
+  filesLayout->addWidget(pa_files_bottom);
+
+  auto* filesBottomLayout = MakeLayout<QHBoxLayout>(pa_files_bottom);
+  filesBottomLayout->setContentsMargins(10, 4, 5, 4);
+  filesBottomLayout->setSpacing(6);
+  bt_addfiles = new QPushButton(pa_files_bottom);
+  bt_addfiles->setObjectName(QStringLiteral("bt_addfiles"));
+  bt_searchdir = new QPushButton(pa_files_bottom);
+  bt_searchdir->setObjectName(QStringLiteral("bt_searchdir"));
+  bt_removeall = new QPushButton(pa_files_bottom);
+  bt_removeall->setObjectName(QStringLiteral("bt_removeall"));
+  filesBottomLayout->addWidget(bt_addfiles);
+  filesBottomLayout->addWidget(bt_searchdir);
+  filesBottomLayout->addStretch(1);
+  filesBottomLayout->addWidget(bt_removeall);
+
+  auto* filesClientLayout = MakeLayout<QVBoxLayout>(pa_files_client);
+  la_files = new QLabel(pa_files_client);
+  la_files->setObjectName(QStringLiteral("la_files"));
+  la_files->setFont(bold);
+  la_files->setContentsMargins(10, 10, 10, 7);
+  la_files_desc = new QLabel(pa_files_client);
+  la_files_desc->setObjectName(QStringLiteral("la_files_desc"));
+  la_files_desc->setWordWrap(true);
+  la_files_desc->setContentsMargins(10, 0, 10, 5);
+  lv_files = new TFileListViewWidget(pa_files_client);
+  lv_files->setObjectName(QStringLiteral("lv_files"));
+  lv_files->SetMultiSelect(true);
+  pa_status = MakePanel("pa_status", pa_files_client);
+  auto* statusLayout = MakeLayout<QVBoxLayout>(pa_status);
+  statusLayout->setContentsMargins(10, 3, 5, 0);
+  pb_status = new QProgressBar(pa_status);
+  pb_status->setObjectName(QStringLiteral("pb_status"));
+  pb_status->setFixedHeight(kStatusBarHeight);
+  pb_status->setRange(0, 100);
+  pb_status->setTextVisible(false);
+  la_status = new QLabel(pa_status);
+  la_status->setObjectName(QStringLiteral("la_status"));
+  statusLayout->addWidget(pb_status);
+  statusLayout->addWidget(la_status);
+  pa_status->hide();
+
+  auto* listHolder = new QWidget(pa_files_client);
+  listHolder->setObjectName(QStringLiteral("pa_files_list"));
+  auto* listLayout = MakeLayout<QVBoxLayout>(listHolder);
+  listLayout->setContentsMargins(10, 0, 5, 0);
+  listLayout->addWidget(lv_files);
+  filesClientLayout->addWidget(la_files);
+  filesClientLayout->addWidget(la_files_desc);
+  filesClientLayout->addWidget(listHolder, 1);
+  filesClientLayout->addWidget(pa_status);
+
+  auto* previewLayout = MakeLayout<QVBoxLayout>(pa_preview);
+  previewLayout->setContentsMargins(0, 0, 0, 3);
+  la_preview = new QLabel(pa_preview);
+  la_preview->setObjectName(QStringLiteral("la_preview"));
+  la_preview->setFont(bold);
+  la_preview->setContentsMargins(10, 5, 10, 5);
+  pa_previewarea = MakePanel("pa_previewarea", pa_preview);
+  previewLayout->addWidget(la_preview);
+  previewLayout->addWidget(pa_previewarea, 1);
+
+  auto* areaLayout = MakeLayout<QVBoxLayout>(pa_previewarea);
+  areaLayout->setContentsMargins(10, 0, 5, 0);
+  memo_preview = new QPlainTextEdit(pa_previewarea);
+  memo_preview->setObjectName(QStringLiteral("memo_preview"));
+  memo_preview->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memo_preview->setReadOnly(true);
+  imagescrollbox_preview = new QScrollArea(pa_previewarea);
+  imagescrollbox_preview->setObjectName(QStringLiteral("imagescrollbox_preview"));
+  imagescrollbox_image = new QLabel;
+  imagescrollbox_image->setObjectName(QStringLiteral("imagescrollbox_image"));
+  imagescrollbox_preview->setWidget(imagescrollbox_image);
+  imagescrollbox_preview->hide();
+  grid_preview = new QTableWidget(pa_previewarea);
+  grid_preview->setObjectName(QStringLiteral("grid_preview"));
+  grid_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_preview->horizontalHeader()->setDefaultSectionSize(100);
+  grid_preview->verticalHeader()->setFixedWidth(kGridFixedColumnWidth);
+  grid_preview->hide();
+  areaLayout->addWidget(memo_preview);
+  areaLayout->addWidget(imagescrollbox_preview);
+  areaLayout->addWidget(grid_preview);
+
+  pa_left->installEventFilter(this);
+}
+
+void Tprog::BuildMenu() {
+  m_file = menuBar()->addMenu(QString());
+  m_file->setObjectName(QStringLiteral("m_file"));
+  menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+  auto add = [this](const char* AName) {
+    QAction* action = m_file->addAction(QString());
+    action->setObjectName(QString::fromLatin1(AName));
+    return action;
+  };
+  auto divider = [this](const char* AName) {
+    QAction* action = m_file->addSeparator();
+    action->setObjectName(QString::fromLatin1(AName));
+  };
+  m_save = add("m_save");
+  m_print = add("m_print");
+  m_clipbrd = add("m_clipbrd");
+  divider("m_file_divider1");
+  m_addfiles = add("m_addfiles");
+  m_searchdir = add("m_searchdir");
+  divider("m_file_divider2");
+  m_removeselected = add("m_removeselected");
+  m_removenotselected = add("m_removenotselected");
+  m_removeall = add("m_removeall");
+  divider("MenuItem3");
+  m_exportfilelist = add("m_exportfilelist");
+  m_importfilelist = add("m_importfilelist");
+  divider("m_file_divider3");
+  m_exit = add("m_exit");
+}
+
+void Tprog::ConnectHandlers() {
+  connect(bt_save, &QPushButton::clicked, this, [this] { bt_saveClick(); });
+  connect(m_save, &QAction::triggered, this, [this] { bt_saveClick(); });
+  connect(bt_clipbrd, &QPushButton::clicked, this, [this] { bt_clipbrdClick(); });
+  connect(m_clipbrd, &QAction::triggered, this, [this] { bt_clipbrdClick(); });
+  connect(m_print, &QAction::triggered, this, [this] { m_printClick(); });
+  connect(bt_addfiles, &QPushButton::clicked, this, [this] { List().ShowAddFilesDialog(); });
+  connect(m_addfiles, &QAction::triggered, this, [this] { List().ShowAddFilesDialog(); });
+  connect(bt_searchdir, &QPushButton::clicked, this, [this] { List().ShowAddFolderDialog(); });
+  connect(m_searchdir, &QAction::triggered, this, [this] { List().ShowAddFolderDialog(); });
+  connect(bt_filter, &QPushButton::clicked, this, [this] { List().ShowFilterOptionsDialog(); });
+  connect(bt_removeall, &QPushButton::clicked, this, [this] { List().RemoveAll(); });
+  connect(m_removeall, &QAction::triggered, this, [this] { List().RemoveAll(); });
+  connect(m_removeselected, &QAction::triggered, this, [this] { List().RemoveSelected(); });
+  connect(m_removenotselected, &QAction::triggered, this, [this] { List().RemoveNotSelected(); });
+  connect(m_exportfilelist, &QAction::triggered, this, [this] { List().ShowExportFileListDialog(); });
+  connect(m_importfilelist, &QAction::triggered, this, [this] { List().ShowImportFileListDialog(); });
+  connect(m_exit, &QAction::triggered, this, [this] { close(); });
+  connect(cb_files, &QCheckBox::toggled, this, [this] { RefreshFileFolderOption(); });
+  connect(cb_folders, &QCheckBox::toggled, this, [this] { RefreshFileFolderOption(); });
+  connect(cb_showpreview, &QCheckBox::toggled, this, [this] { RefreshShowPreview(); });
+  // Only a pick by the user switches the format; a value set by code
+  // raises nothing.
+  connect(cb_storageformat, &QComboBox::activated, this, [this](int AIndex) {
+    if (AIndex < 0) return;
+    SetStorageFormat(cb_storageformat->itemData(AIndex, Qt::UserRole + 1).toInt());
+    CreatePreview();
+  });
+  connect(splitter_files_preview, &QSplitter::splitterMoved, this, [this](int APos, int) {
+    const int h = pa_top->height();
+    if (h > 0) {
+      filesPreviewRatio_ =
+          static_cast<int32_t>(static_cast<int64_t>(APos) * kSplitterRatioScale / h);
+    }
+  });
+
+  TFileListView& list = List();
+  list.OnAddingDone = [this](TFileListView&, const TIntArray&) {
+    RefreshFileCount();
+    SchedulePreview();
+  };
+  list.OnDeletionDone = [this](TFileListView&) {
+    RefreshFileCount();
+    SchedulePreview();
+  };
+  list.OnSortingDone = [this](TFileListView&) { SchedulePreview(); };
+  list.OnRearrangingDone = [this](TFileListView&) { SchedulePreview(); };
+  list.OnReadingOutDone = [this](TFileListView&) { lv_filesReadingOutDone(); };
+  list.OnReadingOutStatus = [this](TFileListView&, int32_t ACurrent, int32_t ACount,
+                                   const TFileListViewReadingOutStatusInfoArray& AInfo) {
+    lv_filesReadingOutStatus(ACurrent, ACount, AInfo);
+  };
+}
+
+void Tprog::FormCreate() {
+  FInitDone = false;
+  FPreviewOn = true;
+  FStorageFormat = sfTXT;
+  FPendingSplitterPos = 0;
+  FInitialDirSave.clear();
+
+  TFileListView& list = List();
+  list.ClearList();
+  list.SetAllowDublicates(false);
+  list.SetOpenFileOnDoubleClick(false);
+  list.SetShowFileIcons(true);
+  list.SetShowStandardPopUpMenu(true);
+  list.SetShowFilterOptOnlyTextFiles(true);
+  list.SetDateFormat("dd.mm.yyyy hh:nn:ss");
+  list.SetCollectFilesRemoved(true);
+  list.SetFileListExportExt("filelist");
+  list.SetReadOutDates(true);
+  list.SetAddFiles(cb_files->isChecked());
+  list.SetAddFolders(cb_folders->isChecked());
+
+  for (const TStorageFormatItem& item : StorageFormatItems()) {
+    cb_storageformat->addItem(QString(), QString::fromLatin1(item.StrId));
+    cb_storageformat->setItemData(cb_storageformat->count() - 1, static_cast<int>(item.IntId),
+                                  Qt::UserRole + 1);
+  }
+  cb_storageformat->setCurrentIndex(0);
+
+  SetLanguage(language_);
+  FInitDone = true;
+
+  // The columns, until the option catalogue chooses them.
+  list.SetColumnsByTypeAndId(FixedColumns());
+  list.SetExportColumns(FixedColumns());
+  list.UpdateReadOutFlags();
+
+  SetStorageFormat(FStorageFormat);
+  SplitterResize(true);
+  RefreshFileCount();
+  CreatePreview();
+}
+
+// ---------------------------------------------------------------------------
+// Language
+// ---------------------------------------------------------------------------
+
+void Tprog::SetLanguage(int32_t ALanguage) {
+  language_ = ALanguage;
+  const auto dots = [](int32_t AId) { return Q(Text(AId) + "..."); };
+  m_file->setTitle(Q(Text(kTextFile)));
+  m_save->setText(dots(kTextSaveList));
+  m_print->setText(dots(kTextPrintList));
+  m_clipbrd->setText(Q(Text(kTextCopyList)));
+  m_addfiles->setText(dots(kTextAddFiles));
+  m_searchdir->setText(dots(kTextSearchFolder));
+  m_removeselected->setText(Q(Text(kTextRemoveSelected)));
+  m_removenotselected->setText(Q(Text(kTextRemoveNotSelected)));
+  m_removeall->setText(Q(Text(kTextRemoveAllFiles)));
+  m_exportfilelist->setText(dots(kTextExportFileList));
+  m_importfilelist->setText(dots(kTextImportFileList));
+  m_exit->setText(Q(Text(kTextExit)));
+  RefreshFileCount();
+  la_files_desc->setText(Q(Text(kTextDragHint)));
+  bt_addfiles->setText(dots(kTextAddFiles));
+  bt_searchdir->setText(dots(kTextSearchFolder));
+  bt_removeall->setText(Q(Text(kTextRemoveAll)));
+  la_preview->setText(Q(Text(kTextPreview)));
+  pa_include->setTitle(Q(Text(kTextInclude)));
+  cb_files->setText(Q(Text(kTextFiles)));
+  cb_folders->setText(Q(Text(kTextFolders)));
+  bt_filter->setText(dots(kTextFilter));
+  la_columns->setText(Q(Text(kTextColumns)));
+  pa_storageformat->setTitle(Q(Text(kTextExportFormat)));
+  cb_openfileaftercreation->setText(Q(Text(kTextOpenAfterCreating)));
+  cb_showpreview->setText(Q(Text(kTextShowPreview)));
+  bt_save->setText(dots(FStorageFormat == sfPrint ? kTextPrint : kTextSave));
+  bt_clipbrd->setText(Q(Text(kTextClipboard)));
+
+  const auto& items = StorageFormatItems();
+  for (int i = 0; i < cb_storageformat->count() && i < static_cast<int>(items.size()); ++i) {
+    cb_storageformat->setItemText(i, Q(Text(items[static_cast<size_t>(i)].TextId)));
+  }
+  ApplyFileListTexts();
+  TFileListViewExportFormatInfo& format = List().ExportFormat();
+  format.HiddenYesText = Text(kTextYesLower);
+  format.ReadOnlyYesText = Text(kTextYesLower);
+  format.HiddenNoText = Text(kTextNoLower);
+  format.ReadOnlyNoText = Text(kTextNoLower);
+}
+
+// The list's own texts that the window's outputs and status line show.
+void Tprog::ApplyFileListTexts() {
+  TFileListViewStrRes& res = List().StrRes();
+  res.Yes = Text(kTextYes);
+  res.No = Text(kTextNo);
+  res.Cancel = Text(kTextCancel);
+  res.Error = Text(kTextError);
+  res.File = Text(kTextFile);
+  res.Files = Text(kTextFiles);
+  res.FileListTitle = Text(kTextFileList);
+  res.FileListTitles = Text(kTextFileLists);
+  res.AddFiles = Text(kTextAddFiles);
+  res.AddFilesDialogCaption = Text(kTextAddFiles);
+  res.SearchFolder = Text(kTextSearchFolder);
+  res.ImportFileList = Text(kTextImportFileList);
+  res.ExportFileList = Text(kTextExportFileList);
+  res.TextFiles = Text(kTextTextFiles);
+  res.ReaderCaptions[flvReaderAudio] = Text(kTextAudioFiles);
+  res.ReaderCaptions[flvReaderVideo] = Text(kTextVideos);
+  res.ReaderCaptions[flvReaderImage] = Text(kTextImages);
+  res.ReaderCaptions[flvReaderText] = Text(kTextTextFiles);
+  res.ReaderCaptions[flvReaderDocument] = Text(kTextDocuments);
+  res.ReaderCaptions[flvReaderAttribute] = Text(kTextAttributes);
+  res.ReaderCaptions[flvReaderCheckSum] = Text(kTextCheckSums);
+}
+
+// ---------------------------------------------------------------------------
+// List handlers
+// ---------------------------------------------------------------------------
+
+void Tprog::OpenCommandLine(const TStrArray& AArgs) {
+  TStrArray files, folders;
+  SplitCommandLinePaths(AArgs, files, folders);
+  SPOpenFiles(files, folders);
+}
+
+void Tprog::SPOpenFiles(const TStrArray& AFiles, const TStrArray& AFolders) {
+  List().AddFilesAndFolders(AFiles, AFolders, true);
+}
+
+void Tprog::FormDropFiles(const TStrArray& AFileNames) { List().AddFileArray(AFileNames, true); }
+
+void Tprog::RefreshFileCount() {
+  la_files->setText(Q(FormatCaptionWithCount(List().GetFileCount(), cb_files->isChecked(),
+                                             cb_folders->isChecked(), Text(kTextFiles),
+                                             Text(kTextFolders), Text(kTextFilesAndFolders))));
+}
+
+void Tprog::RefreshFileFolderOption() {
+  const bool files = cb_files->isChecked();
+  const bool folders = cb_folders->isChecked();
+  TFileListView& list = List();
+  list.RemoveFilesOrFolders(!files, !folders);
+  list.SetAddFiles(files);
+  list.SetAddFolders(folders);
+  RefreshFileCount();
+  SchedulePreview();
+}
+
+void Tprog::RefreshShowPreview() {
+  FPreviewOn = cb_showpreview->isChecked();
+  auto* filesLayout = pa_files->layout();
+  if (FPreviewOn) {
+    pa_preview->show();
+    splitter_files_preview->handle(1)->show();
+    filesLayout->setContentsMargins(0, 0, 0, 5);
+  } else {
+    pa_preview->hide();
+    splitter_files_preview->handle(1)->hide();
+    filesLayout->setContentsMargins(0, 0, 0, 0);
+  }
+  SplitterResize(true);
+  if (FInitDone && FPreviewOn) CreatePreview();
+}
+
+void Tprog::SplitterResize(bool AApply) {
+  if (!AApply || splitter_files_preview == nullptr) return;
+  const QList<int> sizes = splitter_files_preview->sizes();
+  const int current = sizes.isEmpty() ? 0 : sizes.first();
+  const int32_t top =
+      FilesPreviewSplitterTop(pa_top->height(), filesPreviewRatio_, cb_showpreview->isChecked(),
+                              current);
+  if (!cb_showpreview->isChecked() || top == current) return;
+  const int total = splitter_files_preview->height() - splitter_files_preview->handleWidth();
+  splitter_files_preview->setSizes({top, total > top ? total - top : 0});
+}
+
+void Tprog::ApplyLeftRightSplitterPos(int32_t APos) {
+  FPendingSplitterPos = APos;
+  const int32_t pos = ClampLeftRightSplitterPos(APos, pa_top->width());
+  const int total = splitter_left_right->width() - splitter_left_right->handleWidth();
+  splitter_left_right->setSizes({pos, total > pos ? total - pos : 0});
+}
+
+void Tprog::lv_filesReadingOutStatus(int32_t AFileCurrent, int32_t AFileCount,
+                                     const TFileListViewReadingOutStatusInfoArray& AStatusInfoArr) {
+  int32_t percent = 0;
+  const std::string text = ReadingOutStatusText(AFileCurrent, AFileCount, AStatusInfoArr, percent);
+  pa_status->show();
+  la_status->setText(Q(text));
+  pb_status->setValue(percent);
+}
+
+void Tprog::lv_filesReadingOutDone() {
+  SchedulePreview();
+  pa_status->hide();
+  pb_status->setValue(0);
+}
+
+// ---------------------------------------------------------------------------
+// Window events
+// ---------------------------------------------------------------------------
+
+void Tprog::showEvent(QShowEvent* AEvent) {
+  QMainWindow::showEvent(AEvent);
+  if (AEvent->spontaneous()) return;
+  bt_save->setFocus();
+  if (FPendingSplitterPos != 0) {
+    ApplyLeftRightSplitterPos(FPendingSplitterPos);
+    FPendingSplitterPos = 0;
+  }
+  SplitterResize(true);
+}
+
+bool Tprog::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  if (AWatched == pa_left && AEvent->type() == QEvent::Resize) SplitterResize(true);
+  return QMainWindow::eventFilter(AWatched, AEvent);
+}
+
+void Tprog::dragEnterEvent(QDragEnterEvent* AEvent) {
+  if (AEvent->mimeData()->hasUrls() && !LocalPathsFromUrls(AEvent->mimeData()->urls()).empty()) {
+    AEvent->acceptProposedAction();
+  }
+}
+
+void Tprog::dragMoveEvent(QDragMoveEvent* AEvent) {
+  if (AEvent->mimeData()->hasUrls()) AEvent->acceptProposedAction();
+}
+
+void Tprog::dropEvent(QDropEvent* AEvent) {
+  const TStrArray paths = LocalPathsFromUrls(AEvent->mimeData()->urls());
+  if (paths.empty()) return;
+  AEvent->acceptProposedAction();
+  FormDropFiles(paths);
+}
+
+// ---------------------------------------------------------------------------
+// Storage format and preview
+// ---------------------------------------------------------------------------
+
+void Tprog::SetStorageFormat(int32_t AIndex) {
+  if (AIndex < sfTXT || AIndex > sfPrint) return;
+  const auto index = static_cast<StorageFormatIndex>(AIndex);
+  if (index == sfPrint && FStorageFormat != sfPrint) {
+    bt_save->setText(Q(Text(kTextPrint) + "..."));
+  } else if (index != sfPrint && FStorageFormat == sfPrint) {
+    bt_save->setText(Q(Text(kTextSave) + "..."));
+  }
+  FStorageFormat = index;
+  for (int i = 0; i < cb_storageformat->count(); ++i) {
+    if (cb_storageformat->itemData(i, Qt::UserRole + 1).toInt() == AIndex) {
+      cb_storageformat->setCurrentIndex(i);
+      break;
+    }
+  }
+  switch (index) {
+    case sfTXT:
+    case sfCSV:
+    case sfHTML:
+    case sfDIF:
+      imagescrollbox_preview->hide();
+      grid_preview->hide();
+      memo_preview->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+      memo_preview->show();
+      break;
+    case sfXLSX:
+    case sfODS:
+      imagescrollbox_preview->hide();
+      memo_preview->hide();
+      grid_preview->show();
+      break;
+    default:
+      memo_preview->hide();
+      grid_preview->hide();
+      imagescrollbox_preview->show();
+      break;
+  }
+}
+
+void Tprog::SchedulePreview() {
+  if (previewPending_) return;
+  previewPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    previewPending_ = false;
+    CreatePreview();
+  });
+}
+
+std::string Tprog::TextOfFormat(StorageFormatIndex AFormat) const {
+  std::string text;
+  const TFileListView& list = lv_files->List();
+  switch (AFormat) {
+    case sfTXT: list.GetExportTextTXT(text); break;
+    case sfCSV: list.GetExportTextCSV(text); break;
+    case sfHTML: list.GetExportTextHTML(text); break;
+    case sfDIF: list.GetExportTextDIF(text); break;
+    default: break;
+  }
+  return text;
+}
+
+void Tprog::CreatePreview() {
+  if (!FInitDone || !FPreviewOn) return;
+  ++previewBuildCount_;
+  switch (FStorageFormat) {
+    case sfTXT:
+    case sfCSV:
+    case sfHTML:
+    case sfDIF:
+      memo_preview->setPlainText(Q(TextOfFormat(FStorageFormat)));
+      break;
+    case sfXLSX:
+    case sfODS:
+      CreatePreviewSpreadSheet();
+      break;
+    case sfBMP:
+    case sfPNG:
+    case sfJPG:
+      CreatePreviewImg(false);
+      break;
+    case sfPrint:
+      CreatePreviewImg(true);
+      break;
+  }
+}
+
+void Tprog::CreatePreviewImg(bool APrintLayout) {
+  const TFileListView& list = lv_files->List();
+  std::unique_ptr<TImageAndPrintObj> picture;
+  if (list.GetFileCount() > 0) {
+    picture = list.CreateExportImage(APrintLayout ? TFileListView::kExportRenderPrintLayoutImage
+                                                  : TFileListView::kExportRenderImage);
+  }
+  // A list too large for a picture shows an empty box, as an empty list does.
+  if (!picture || !picture->Ok()) {
+    imagescrollbox_image->clear();
+    imagescrollbox_image->resize(0, 0);
+    return;
+  }
+  imagescrollbox_image->setPixmap(QPixmap::fromImage(picture->GetBitmap()));
+  imagescrollbox_image->adjustSize();
+}
+
+QPixmap Tprog::PreviewPicture() const { return imagescrollbox_image->pixmap(); }
+
+void Tprog::ClearGridPreview() {
+  grid_preview->clear();
+  grid_preview->setRowCount(0);
+  grid_preview->setColumnCount(0);
+}
+
+void Tprog::CreatePreviewSpreadSheet() {
+  const TFileListView& list = lv_files->List();
+  TStrArray2D table;
+  list.GetExportTable(true, table, true);
+  if (list.GetFileCount() == 0 || table.empty()) {
+    ClearGridPreview();
+    return;
+  }
+  TFileListViewExportColumnFormatInfoArray formats;
+  list.GetExportColumnFormats(formats);
+  const int columns = static_cast<int>(table.front().size());
+  const int rows = static_cast<int>(table.size());
+  grid_preview->setUpdatesEnabled(false);
+  grid_preview->clear();
+  grid_preview->setColumnCount(columns);
+  grid_preview->setRowCount(rows);
+  QStringList titles;
+  for (int c = 0; c < columns; ++c) titles << Q(IntToColumnLetters(c + 1, true));
+  grid_preview->setHorizontalHeaderLabels(titles);
+  for (int r = 0; r < rows; ++r) {
+    const TStrArray& row = table[static_cast<size_t>(r)];
+    for (int c = 0; c < columns && c < static_cast<int>(row.size()); ++c) {
+      auto* cell = new QTableWidgetItem(Q(row[static_cast<size_t>(c)]));
+      Qt::Alignment align = Qt::AlignLeft;
+      if (c < static_cast<int>(formats.size())) {
+        const TAlignment a = formats[static_cast<size_t>(c)].Alignment;
+        align = a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+      }
+      cell->setTextAlignment(align | Qt::AlignVCenter);
+      grid_preview->setItem(r, c, cell);
+    }
+  }
+  grid_preview->setUpdatesEnabled(true);
+}
+
+// ---------------------------------------------------------------------------
+// Outputs
+// ---------------------------------------------------------------------------
+
+bool Tprog::CheckListBeforeOutput(bool AShowMessages) {
+  const TFileListView& list = lv_files->List();
+  const std::string blank = std::string(kCRLF) + kCRLF;
+  if (list.GetFileCount() == 0 || list.ExportColumns().empty()) {
+    if (AShowMessages) {
+      const int32_t second = list.GetFileCount() == 0 ? kTextAddOneFile : kTextSelectColumn;
+      Dialogs().ShowError(Text(kTextError), Text(kTextNoExport) + blank + Text(second));
+    }
+    return false;
+  }
+  if (list.IsReadingOutDone()) return true;
+  if (!AShowMessages) return false;
+  std::array<bool, kFileListViewReaderKindCount> busy{};
+  for (int32_t k = 0; k < kFileListViewReaderKindCount; ++k) {
+    busy[static_cast<size_t>(k)] = list.ReaderBusy(static_cast<TFileListViewReaderKind>(k));
+  }
+  const std::string message = UnfinishedListQuestion(busy);
+  return Dialogs().AskYesNo(Text(kTextInformation), message, Text(kTextYes), Text(kTextCancel));
+}
+
+std::string Tprog::AskSavePath(const std::string& AFormatWord, bool AConfirmOverwrite) {
+  std::string name = Text(kTextFileList);
+  if (AFormatWord != "TXT") {
+    std::string compact;
+    for (char c : name) {
+      if (c != ' ') compact += c;
+    }
+    name = UTF8LowerCase(compact);
+  }
+  const std::string path =
+      ShowSaveFileDialog(Dialogs(), name, AFormatWord, FInitialDirSave, AConfirmOverwrite);
+  if (path == NoneMarker()) return path;
+  std::string folder, file;
+  if (SplitFolderAndName(path, folder, file)) FInitialDirSave = IncludeTrailingPathDelimiter(folder);
+  return path;
+}
+
+void Tprog::ShowSaveFailed(const std::string& APath) {
+  Dialogs().ShowError(Text(kTextError), Text(kTextFileNotCreated) + kCRLF + kCRLF + APath);
+}
+
+void Tprog::OpenAfterCreation(const std::string& APath) {
+  if (cb_openfileaftercreation->isChecked() && FileExists(APath) && openDocument_) {
+    openDocument_(APath);
+  }
+}
+
+void Tprog::SaveAsText(StorageFormatIndex AFormat) {
+  static constexpr const char* kWords[] = {"TXT", "CSV", "HTML"};
+  const std::string word = kWords[AFormat];
+  const std::string path = AskSavePath(word, true);
+  if (path == NoneMarker()) return;
+  // Until the export tabs choose them, TXT and CSV are written as UTF-8
+  // without byte-order mark, like HTML always is.
+  if (!WriteTextFile(TextOfFormat(AFormat), path, kCodeUTF8, false, false)) {
+    ShowSaveFailed(path);
+    return;
+  }
+  OpenAfterCreation(path);
+}
+
+void Tprog::SaveAsTable(StorageFormatIndex AFormat) {
+  const std::string word = AFormat == sfXLSX ? "XLSX" : AFormat == sfODS ? "ODS" : "DIF";
+  const std::string path = AskSavePath(word, true);
+  if (path == NoneMarker()) return;
+  const TFileListView& list = lv_files->List();
+  const bool ok = AFormat == sfXLSX ? list.SaveAsXLSX(path)
+                  : AFormat == sfODS ? list.SaveAsODS(path)
+                                     : list.SaveAsDIF(path);
+  if (!ok) {
+    ShowSaveFailed(path);
+    return;
+  }
+  OpenAfterCreation(path);
+}
+
+void Tprog::SaveAsImage(StorageFormatIndex AFormat) {
+  const std::string word = AFormat == sfBMP ? "BMP" : AFormat == sfPNG ? "PNG" : "JPG";
+  // An existing picture is replaced without a question.
+  const std::string path = AskSavePath(word, false);
+  if (path == NoneMarker()) return;
+  const TFileListView& list = lv_files->List();
+  const bool ok = AFormat == sfBMP ? list.SaveAsBMP(path)
+                  : AFormat == sfPNG ? list.SaveAsPNG(path)
+                                     : list.SaveAsJPG(path);
+  if (!ok) {
+    ShowSaveFailed(path);
+    return;
+  }
+  OpenAfterCreation(path);
+}
+
+void Tprog::bt_saveClick() {
+  if (!CheckListBeforeOutput(true)) return;
+  switch (FStorageFormat) {
+    case sfTXT:
+    case sfCSV:
+    case sfHTML:
+      SaveAsText(FStorageFormat);
+      break;
+    case sfXLSX:
+    case sfODS:
+    case sfDIF:
+      SaveAsTable(FStorageFormat);
+      break;
+    case sfBMP:
+    case sfPNG:
+    case sfJPG:
+      SaveAsImage(FStorageFormat);
+      break;
+    case sfPrint:
+      PrintList();
+      break;
+  }
+}
+
+void Tprog::bt_clipbrdClick() {
+  if (!CheckListBeforeOutput(true)) return;
+  std::string text;
+  switch (FStorageFormat) {
+    case sfTXT:
+    case sfCSV:
+    case sfHTML:
+    case sfDIF:
+      text = TextOfFormat(FStorageFormat);
+      break;
+    case sfXLSX:
+    case sfODS:
+      lv_files->List().GetClipboardText(text);
+      break;
+    case sfBMP:
+    case sfPNG:
+    case sfJPG:
+    case sfPrint:
+      CopyImageToClipboard(lv_files->List(), FStorageFormat == sfPrint);
+      return;
+  }
+  QGuiApplication::clipboard()->setText(Q(text));
+}
+
+void Tprog::m_printClick() {
+  if (CheckListBeforeOutput(true)) PrintList();
+}
+
+void Tprog::PrintList() {
+  QPrinter printer;
+  if (!Dialogs().SetUpPrinter(Text(kTextPrintList), printer)) return;
+  tally::PrintList(lv_files->List(), Text(kTextFileList), &printer);
+}
+
+}  // namespace tally

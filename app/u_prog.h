@@ -1,0 +1,297 @@
+#pragma once
+// Tprog: the program's main window. It holds the file list (lv_files) with
+// its add, search and remove buttons, the include options, the
+// storage-format chooser, the preview of the chosen format and the Save and
+// Clipboard buttons, and wires the list's events to the captions, the
+// reading-out status line and the preview.
+//
+// Every control carries its object name (pa_files, lv_files, bt_save, ...),
+// so later parts of the program and the scenario tests find them by name.
+// Plain Qt widgets stand in for the program's own controls: QWidget for a
+// raw panel, QSplitter for a style splitter, QGroupBox for a collapsible
+// panel, QCheckBox for a word-wrapping check box, QComboBox (string id in
+// the item data) for a language-bound combo box.
+//
+// Deliberately not here yet: the program object (title, settings files,
+// language choice, menus beyond File) and the option container (a
+// placeholder named "SC" stands where it goes). The shown and the exported
+// columns are fixed to Name, Format, Size and Path, and text files are
+// written as UTF-8 without byte-order mark, until the option catalogue
+// chooses them.
+//
+// The preview is rebuilt once per event-loop turn after any number of list
+// changes (SchedulePreview); CreatePreview rebuilds it at once. Message and
+// save boxes go through TAppDialogs (QKLSystemIntegrationDialogsSpr.h), so
+// tests answer them without showing a window.
+
+#include "app/QKLSystemIntegrationDialogsSpr.h"
+#include "core/QKLBasic.h"
+#include "filelist/FileListView.h"
+
+#include <QList>
+#include <QMainWindow>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPixmap;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QSplitter;
+class QTableWidget;
+class QUrl;
+
+namespace tally {
+
+class TFileListViewWidget;
+
+// Storage format index: the value behind each entry of cb_storageformat;
+// stored settings rely on these numbers.
+enum StorageFormatIndex : int32_t {
+  sfTXT = 0,
+  sfCSV = 1,
+  sfHTML = 2,
+  sfBMP = 3,
+  sfPNG = 4,
+  sfJPG = 5,
+  sfXLSX = 6,
+  sfODS = 7,
+  sfDIF = 8,
+  sfPrint = 9,
+};
+
+// One entry of the storage-format list, in list order.
+struct TStorageFormatItem {
+  const char* StrId;          // stored in settings files
+  StorageFormatIndex IntId;
+  int32_t TextId;             // caption
+};
+// The ten entries: txt, html, csv, xlsx, ods, dif, png, jpg, bmp, print.
+const std::array<TStorageFormatItem, 10>& StorageFormatItems();
+
+// The reading-out status line: text 612 + ": ", "caption (done/total) - "
+// per entry, then the share AFileCurrent / AFileCount as a percentage with
+// two decimals (0.00 when AFileCount is 0 or less) + " % ". APercent gets
+// the share rounded, for the progress bar (0..100).
+std::string ReadingOutStatusText(int32_t AFileCurrent, int32_t AFileCount,
+                                 const TFileListViewReadingOutStatusInfoArray& AStatusInfoArr,
+                                 int32_t& APercent);
+
+// The question asked before an output while readers are busy (ABusy
+// indexed by TFileListViewReaderKind): texts 837, 838, 839, one "- " line
+// per busy reader in the order audio, video, image, text, document,
+// checksum, volume (a busy attribute reader adds none), then text 841.
+std::string UnfinishedListQuestion(const std::array<bool, kFileListViewReaderKindCount>& ABusy);
+
+// Minimum sizes of the panels the splitters divide, and the margin kept
+// below the preview when the lower bound is applied.
+constexpr int32_t kFilesMinHeight = 200;
+constexpr int32_t kPreviewMinHeight = 200;
+constexpr int32_t kLeftMinWidth = 450;
+constexpr int32_t kRightMinWidth = 240;
+constexpr int32_t kSplitterClampMargin = 40;
+// The list/preview ratio is kept in 1/10000 of pa_top's height.
+constexpr int32_t kSplitterRatioScale = 10000;
+
+// Position of the list/preview splitter for a pa_top height: with ARatio 0
+// (never set) the middle, and ARatio is set from it; otherwise, only while
+// the preview is shown, height x ratio, at least kFilesMinHeight, at most
+// height - kPreviewMinHeight - kSplitterClampMargin (the upper bound wins).
+// Returns ACurrentTop when nothing applies. All steps truncate.
+int32_t FilesPreviewSplitterTop(int32_t APaTopHeight, int32_t& ARatio, bool AShowPreview,
+                                int32_t ACurrentTop);
+// A stored left/right splitter position clamped: at least kLeftMinWidth,
+// then at most the width - kRightMinWidth - kSplitterClampMargin.
+int32_t ClampLeftRightSplitterPos(int32_t APos, int32_t APaTopWidth);
+
+// The local paths of dropped URLs, in order; other URLs are left out.
+TStrArray LocalPathsFromUrls(const QList<QUrl>& AUrls);
+// The arguments that name existing files or folders, made absolute, split
+// into files and folders in order; the others are left out.
+void SplitCommandLinePaths(const TStrArray& AArgs, TStrArray& AFiles, TStrArray& AFolders);
+
+class Tprog : public QMainWindow {
+ public:
+  // Builds the window and runs the start sequence. ADialogs (not owned,
+  // may be null for the real boxes) answers every message and save box.
+  explicit Tprog(TAppDialogs* ADialogs = nullptr, QWidget* AParent = nullptr);
+  ~Tprog() override;
+  Tprog(const Tprog&) = delete;
+  Tprog& operator=(const Tprog&) = delete;
+
+  TFileListView& List();
+  TFileListViewWidget& ListWidget() { return *lv_files; }
+
+  // Opens a file with the system's default application after a save;
+  // tests replace it. Empty: nothing is opened.
+  using TOpenDocumentProc = std::function<void(const std::string& APath)>;
+  void SetOpenDocumentProc(TOpenDocumentProc AProc) { openDocument_ = std::move(AProc); }
+
+  // The paths of the command line (or of another instance): existing
+  // files and folders are added, made absolute, in one update.
+  void OpenCommandLine(const TStrArray& AArgs);
+  void SPOpenFiles(const TStrArray& AFiles, const TStrArray& AFolders);
+  // Dropped files and folders, added in one update.
+  void FormDropFiles(const TStrArray& AFileNames);
+
+  // The chosen storage format and the switch to another one (Save or
+  // Print caption, preview widget). SetStorageFormat builds no preview.
+  StorageFormatIndex StorageFormat() const { return FStorageFormat; }
+  void SetStorageFormat(int32_t AIndex);
+  // Captions from the text table of the current language.
+  void SetLanguage(int32_t ALanguage);
+
+  // True when an output may go ahead: the list has items, columns are
+  // chosen, and no reader is busy or the user agreed to output what has
+  // been read so far. Without AShowMessages no box is shown and a busy
+  // reader gives false.
+  bool CheckListBeforeOutput(bool AShowMessages);
+
+  // Rebuilds the preview now (nothing before the start sequence ended or
+  // while the preview is off).
+  void CreatePreview();
+  // Asks for one rebuild in the next event-loop turn; repeated calls
+  // before it runs cost nothing.
+  void SchedulePreview();
+  bool PreviewPending() const { return previewPending_; }
+  // How many previews were built (tests check the coalescing).
+  int32_t PreviewBuildCount() const { return previewBuildCount_; }
+
+  // The picture shown by the picture preview; null when there is none.
+  QPixmap PreviewPicture() const;
+
+  // The folder in which the save dialogs open; the chosen file's folder
+  // with a trailing "/" after every choice.
+  const std::string& InitialDirSave() const { return FInitialDirSave; }
+  void SetInitialDirSave(std::string_view ADir) { FInitialDirSave = ADir; }
+
+  // Handlers, public so that menus, buttons and tests reach the same code.
+  void bt_saveClick();
+  void bt_clipbrdClick();
+  void m_printClick();
+  void RefreshFileCount();
+  void RefreshFileFolderOption();
+  void RefreshShowPreview();
+  void SplitterResize(bool AApply);
+  void lv_filesReadingOutStatus(int32_t AFileCurrent, int32_t AFileCount,
+                                const TFileListViewReadingOutStatusInfoArray& AStatusInfoArr);
+  void lv_filesReadingOutDone();
+  // The list/preview ratio (1/10000 of pa_top's height; 0 never set).
+  int32_t FilesPreviewRatio() const { return filesPreviewRatio_; }
+  void SetFilesPreviewRatio(int32_t ARatio) { filesPreviewRatio_ = ARatio; }
+  // A left/right splitter position from the settings: applied clamped now
+  // and once more when the window is shown.
+  void ApplyLeftRightSplitterPos(int32_t APos);
+
+ protected:
+  void showEvent(QShowEvent* AEvent) override;
+  void dragEnterEvent(QDragEnterEvent* AEvent) override;
+  void dragMoveEvent(QDragMoveEvent* AEvent) override;
+  void dropEvent(QDropEvent* AEvent) override;
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+ private:
+  void BuildControls();
+  void BuildMenu();
+  void ConnectHandlers();
+  void FormCreate();
+  void ApplyFileListTexts();
+  void CreatePreviewImg(bool APrintLayout);
+  void CreatePreviewSpreadSheet();
+  void ClearGridPreview();
+  // The save routines: dialog, writing, open-after.
+  void SaveAsText(StorageFormatIndex AFormat);
+  void SaveAsTable(StorageFormatIndex AFormat);
+  void SaveAsImage(StorageFormatIndex AFormat);
+  void PrintList();
+  // Asks for a path (NoneMarker() when nothing was chosen) and remembers
+  // its folder.
+  std::string AskSavePath(const std::string& AFormatWord, bool AConfirmOverwrite);
+  // The text of a text format (TXT, CSV, HTML, DIF), "" for the others.
+  std::string TextOfFormat(StorageFormatIndex AFormat) const;
+  void ShowSaveFailed(const std::string& APath);
+  void OpenAfterCreation(const std::string& APath);
+  TAppDialogs& Dialogs();
+
+  // Controls (children of the window; Qt owns them).
+  QWidget* pa_bottom = nullptr;
+  QLabel* la_donate = nullptr;
+  QPushButton* bt_clipbrd = nullptr;
+  QPushButton* bt_save = nullptr;
+  QWidget* pa_top = nullptr;
+  QSplitter* splitter_left_right = nullptr;
+  QWidget* pa_left = nullptr;
+  QWidget* pa_right = nullptr;
+  QWidget* pa_actions_top = nullptr;
+  QWidget* pa_actions_bottom = nullptr;
+  QWidget* pa_actions_client = nullptr;
+  QGroupBox* pa_include = nullptr;
+  QCheckBox* cb_files = nullptr;
+  QCheckBox* cb_folders = nullptr;
+  QPushButton* bt_filter = nullptr;
+  QLabel* la_columns = nullptr;
+  QWidget* SC = nullptr;
+  QGroupBox* pa_storageformat = nullptr;
+  QComboBox* cb_storageformat = nullptr;
+  QCheckBox* cb_openfileaftercreation = nullptr;
+  QCheckBox* cb_showpreview = nullptr;
+  QWidget* pa_files = nullptr;
+  QWidget* pa_files_bottom = nullptr;
+  QPushButton* bt_addfiles = nullptr;
+  QPushButton* bt_searchdir = nullptr;
+  QPushButton* bt_removeall = nullptr;
+  QWidget* pa_files_client = nullptr;
+  QLabel* la_files = nullptr;
+  QLabel* la_files_desc = nullptr;
+  TFileListViewWidget* lv_files = nullptr;
+  QWidget* pa_status = nullptr;
+  QProgressBar* pb_status = nullptr;
+  QLabel* la_status = nullptr;
+  QSplitter* splitter_files_preview = nullptr;
+  QWidget* pa_preview = nullptr;
+  QLabel* la_preview = nullptr;
+  QWidget* pa_previewarea = nullptr;
+  QPlainTextEdit* memo_preview = nullptr;
+  QScrollArea* imagescrollbox_preview = nullptr;
+  QLabel* imagescrollbox_image = nullptr;
+  QTableWidget* grid_preview = nullptr;
+  QMenu* m_file = nullptr;
+  QAction* m_save = nullptr;
+  QAction* m_print = nullptr;
+  QAction* m_clipbrd = nullptr;
+  QAction* m_addfiles = nullptr;
+  QAction* m_searchdir = nullptr;
+  QAction* m_removeselected = nullptr;
+  QAction* m_removenotselected = nullptr;
+  QAction* m_removeall = nullptr;
+  QAction* m_exportfilelist = nullptr;
+  QAction* m_importfilelist = nullptr;
+  QAction* m_exit = nullptr;
+
+  // State.
+  bool FInitDone = false;
+  bool FPreviewOn = true;
+  StorageFormatIndex FStorageFormat = sfTXT;
+  int32_t FPendingSplitterPos = 0;
+  std::string FInitialDirSave;
+  int32_t filesPreviewRatio_ = 0;  // the Tag of splitter_files_preview
+  bool previewPending_ = false;
+  int32_t previewBuildCount_ = 0;
+  int32_t language_ = 0;
+  TAppDialogs* dialogs_ = nullptr;  // not owned
+  std::unique_ptr<TQtAppDialogs> ownDialogs_;
+  TOpenDocumentProc openDocument_;
+};
+
+}  // namespace tally

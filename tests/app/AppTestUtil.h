@@ -1,0 +1,71 @@
+#pragma once
+// Helpers of the program tests: a dialog fake that records every box and
+// answers with preset values, the English text table, and a scratch folder.
+
+#include "app/QKLSystemIntegrationDialogsSpr.h"
+#include "core/QKLNumberFormat.h"
+#include "lang/ProgramTexts.h"
+#include "lang/SprResGlobal.h"
+
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace tally::apptest {
+
+struct FakeDialogs : TAppDialogs {
+  struct SaveCall {
+    std::string Title, Filter, Folder, FileName, DefaultExt;
+  };
+  std::vector<SaveCall> saves;
+  std::vector<std::string> questions;  // caption + "|" + message
+  std::vector<std::string> errors;     // caption + "|" + message
+  std::vector<std::string> printDialogs;  // titles
+  std::string savePath;                // answer of the save dialog ("" cancels)
+  bool answerYes = true;
+  std::string printToPdf;              // print dialog: "" cancels, else print into this PDF
+
+  std::string SaveFileName(const std::string& ATitle, const std::string& AFilter,
+                           const std::string& AFolder, const std::string& AFileName,
+                           const std::string& ADefaultExt) override {
+    saves.push_back({ATitle, AFilter, AFolder, AFileName, ADefaultExt});
+    return savePath;
+  }
+  bool AskYesNo(const std::string& ACaption, const std::string& AMessage, const std::string& AYes,
+                const std::string& ANo) override {
+    questions.push_back(ACaption + "|" + AMessage + "|" + AYes + "|" + ANo);
+    return answerYes;
+  }
+  void ShowError(const std::string& ACaption, const std::string& AMessage) override {
+    errors.push_back(ACaption + "|" + AMessage);
+  }
+  bool SetUpPrinter(const std::string& ATitle, QPrinter& APrinter) override {
+    printDialogs.push_back(ATitle);
+    if (printToPdf.empty()) return false;
+    APrinter.setOutputFormat(QPrinter::PdfFormat);
+    APrinter.setOutputFileName(QString::fromStdString(printToPdf));
+    return true;
+  }
+};
+
+// English texts and the "." / "," number format, as every program test expects.
+inline void UseEnglish() {
+  InstallProgramTexts();
+  LoadLanguage(0);
+  SetNumberFormat(NumberFormat{});
+}
+
+inline std::string ReadAll(const std::string& APath) {
+  std::ifstream in(APath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteAll(const std::string& APath, const std::string& AData) {
+  std::ofstream(APath, std::ios::binary) << AData;
+}
+
+}  // namespace tally::apptest

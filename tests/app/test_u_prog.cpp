@@ -1,0 +1,457 @@
+#include "app/u_prog.h"
+
+#include "AppTestUtil.h"
+#include "filelist/FileListViewWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QTableWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QUrl>
+
+#include <memory>
+
+namespace tally {
+namespace {
+
+using apptest::FakeDialogs;
+
+const std::string kSample = std::string(TALLY_FIXTURES_DIR) + "/sample";
+
+class ProgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apptest::UseEnglish();
+    prog = std::make_unique<Tprog>(&dialogs);
+    prog->SetOpenDocumentProc([this](const std::string& APath) { opened.push_back(APath); });
+  }
+  template <typename T>
+  T* Find(const char* AName) {
+    T* w = prog->findChild<T*>(QString::fromLatin1(AName));
+    EXPECT_NE(w, nullptr) << AName;
+    return w;
+  }
+  std::string Caption(const char* ALabel) { return Find<QLabel>(ALabel)->text().toStdString(); }
+  void SelectFormat(const char* AStrId) {
+    auto* combo = Find<QComboBox>("cb_storageformat");
+    const int index = combo->findData(QString::fromLatin1(AStrId));
+    ASSERT_GE(index, 0) << AStrId;
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+  }
+
+  FakeDialogs dialogs;
+  std::unique_ptr<Tprog> prog;
+  std::vector<std::string> opened;
+};
+
+TEST_F(ProgTest, ControlsCarryTheirNamesAndEnglishCaptions) {
+  for (const char* name :
+       {"pa_bottom", "la_donate", "pa_top", "pa_left", "pa_right", "pa_actions_top",
+        "pa_actions_bottom", "pa_actions_client", "RawPanel1", "SC", "pa_files",
+        "pa_files_bottom", "pa_files_client", "pa_status", "pa_preview", "pa_previewarea"}) {
+    Find<QWidget>(name);
+  }
+  EXPECT_EQ(Find<QPushButton>("bt_save")->text(), "Save...");
+  EXPECT_EQ(Find<QPushButton>("bt_clipbrd")->text(), "Clipboard");
+  EXPECT_EQ(Find<QPushButton>("bt_addfiles")->text(), "Add Files...");
+  EXPECT_EQ(Find<QPushButton>("bt_searchdir")->text(), "Search Folder...");
+  EXPECT_EQ(Find<QPushButton>("bt_removeall")->text(), "Remove All");
+  EXPECT_EQ(Find<QCheckBox>("cb_files")->text(), "Files");
+  EXPECT_TRUE(Find<QCheckBox>("cb_files")->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>("cb_folders")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>("cb_openfileaftercreation")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>("cb_showpreview")->isChecked());
+  EXPECT_EQ(Caption("la_preview"), "Preview");
+  EXPECT_EQ(Caption("la_files"), "Files");
+  Find<TFileListViewWidget>("lv_files");
+  Find<QProgressBar>("pb_status");
+
+  auto* combo = Find<QComboBox>("cb_storageformat");
+  ASSERT_EQ(combo->count(), 10);
+  const char* ids[] = {"txt", "html", "csv", "xlsx", "ods", "dif", "png", "jpg", "bmp", "print"};
+  const int ints[] = {0, 2, 1, 6, 7, 8, 4, 5, 3, 9};
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(combo->itemData(i).toString().toStdString(), ids[i]);
+    EXPECT_EQ(combo->itemData(i, Qt::UserRole + 1).toInt(), ints[i]);
+  }
+  EXPECT_EQ(combo->itemText(0), "Text File (TXT)");
+  EXPECT_EQ(combo->itemText(2), "Comma Separated Values (CSV)");
+  EXPECT_EQ(combo->itemText(9), "Print");
+
+  std::vector<std::string> menu;
+  for (QAction* a : Find<QMenu>("m_file")->actions()) menu.push_back(a->objectName().toStdString());
+  const std::vector<std::string> expected = {
+      "m_save",          "m_print",           "m_clipbrd",        "m_file_divider1",
+      "m_addfiles",      "m_searchdir",       "m_file_divider2",  "m_removeselected",
+      "m_removenotselected", "m_removeall",   "MenuItem3",        "m_exportfilelist",
+      "m_importfilelist", "m_file_divider3",  "m_exit"};
+  EXPECT_EQ(menu, expected);
+}
+
+TEST_F(ProgTest, FolderOnTheCommandLineListsItsFilesAndFillsThePreview) {
+  prog->OpenCommandLine({kSample, "/no/such/path"});
+  EXPECT_EQ(Caption("la_files"), "Files (3)");
+  EXPECT_EQ(prog->List().GetFileCount(), 3);
+  for (const TFileListViewItem& item : prog->List().FileItems()) {
+    EXPECT_EQ(item.FullPath.rfind(kSample + "/", 0), 0u) << item.FullPath;
+  }
+  ASSERT_TRUE(prog->PreviewPending());
+  QCoreApplication::processEvents();
+  const std::string preview =
+      Find<QPlainTextEdit>("memo_preview")->toPlainText().toStdString();
+  EXPECT_NE(preview.find("alpha.txt"), std::string::npos) << preview;
+  EXPECT_NE(preview.find("gamma.md"), std::string::npos) << preview;
+}
+
+TEST_F(ProgTest, RelativeArgumentsAreMadeAbsolute) {
+  const QString saved = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString(kSample));
+  prog->OpenCommandLine({"beta.csv"});
+  QDir::setCurrent(saved);
+  ASSERT_EQ(prog->List().GetFileCount(), 1);
+  EXPECT_EQ(prog->List().FileItems()[0].FullPath, kSample + "/beta.csv");
+}
+
+TEST_F(ProgTest, ListChangesInOneTurnBuildOnePreview) {
+  QCoreApplication::processEvents();
+  const int32_t before = prog->PreviewBuildCount();
+  prog->FormDropFiles({kSample + "/alpha.txt"});
+  prog->FormDropFiles({kSample + "/beta.csv", kSample + "/gamma.md"});
+  prog->List().RemoveAll();
+  prog->FormDropFiles({kSample + "/alpha.txt"});
+  EXPECT_EQ(prog->PreviewBuildCount(), before);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(prog->PreviewBuildCount(), before + 1);
+  EXPECT_EQ(Caption("la_files"), "Files (1)");
+}
+
+TEST_F(ProgTest, DroppedLocalFilesAreAddedAndOtherUrlsIgnored) {
+  QMimeData mime;
+  mime.setUrls({QUrl("https://example.org/page.html"),
+                QUrl::fromLocalFile(QString::fromStdString(kSample + "/alpha.txt")),
+                QUrl::fromLocalFile(QString::fromStdString(kSample + "/gamma.md"))});
+  // A drop reaches the widget that accepted the drag's entry.
+  QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(prog.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(prog.get(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  ASSERT_EQ(prog->List().GetFileCount(), 2);
+  EXPECT_EQ(prog->List().FileItems()[0].Name, "alpha.txt");
+  EXPECT_EQ(Caption("la_files"), "Files (2)");
+
+  // Dropped onto the list itself, the files reach the window too.
+  QMimeData more;
+  more.setUrls({QUrl::fromLocalFile(QString::fromStdString(kSample + "/beta.csv"))});
+  QWidget* viewport = prog->ListWidget().viewport();
+  QDragEnterEvent enterList(QPoint(5, 5), Qt::CopyAction, &more, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &enterList);
+  QDropEvent dropList(QPointF(5, 5), Qt::CopyAction, &more, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &dropList);
+  EXPECT_EQ(prog->List().GetFileCount(), 3);
+
+  QMimeData remote;
+  remote.setUrls({QUrl("ftp://example.org/x.txt")});
+  QDragEnterEvent refused(QPoint(20, 20), Qt::CopyAction, &remote, Qt::LeftButton, Qt::NoModifier);
+  refused.ignore();
+  QCoreApplication::sendEvent(prog.get(), &refused);
+  EXPECT_FALSE(refused.isAccepted());
+  EXPECT_EQ(prog->List().GetFileCount(), 3);
+}
+
+TEST_F(ProgTest, PreviewOffBuildsNothingAndOnBuildsAtOnce) {
+  auto* memo = Find<QPlainTextEdit>("memo_preview");
+  Find<QCheckBox>("cb_showpreview")->setChecked(false);
+  EXPECT_TRUE(Find<QWidget>("pa_preview")->isHidden());
+  prog->FormDropFiles({kSample + "/alpha.txt"});
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(memo->toPlainText().isEmpty());
+  Find<QCheckBox>("cb_showpreview")->setChecked(true);
+  EXPECT_FALSE(Find<QWidget>("pa_preview")->isHidden());
+  EXPECT_TRUE(memo->toPlainText().contains("alpha.txt"));
+}
+
+TEST_F(ProgTest, SpreadsheetPreviewShowsLettersAndRows) {
+  prog->FormDropFiles({kSample + "/alpha.txt", kSample + "/beta.csv"});
+  SelectFormat("ods");
+  auto* grid = Find<QTableWidget>("grid_preview");
+  ASSERT_EQ(grid->columnCount(), 4);
+  EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "A");
+  EXPECT_EQ(grid->horizontalHeaderItem(3)->text(), "D");
+  ASSERT_EQ(grid->rowCount(), 3);  // the caption row and two files
+  EXPECT_EQ(grid->item(0, 0)->text(), "Name");
+  EXPECT_EQ(grid->item(1, 0)->text(), "alpha.txt");
+  EXPECT_TRUE(grid->item(1, 2)->textAlignment() & Qt::AlignRight);  // sizes stand right
+  prog->List().RemoveAll();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(grid->columnCount(), 0);
+  EXPECT_EQ(grid->rowCount(), 0);
+}
+
+TEST_F(ProgTest, IncludeOptionsRemoveItemsAndNameTheCaption) {
+  QTemporaryDir dir;
+  const std::string root = dir.path().toStdString();
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + "/sub")));
+  apptest::WriteAll(root + "/one.txt", "1");
+  apptest::WriteAll(root + "/sub/two.txt", "2");
+
+  Find<QCheckBox>("cb_folders")->setChecked(true);
+  EXPECT_EQ(Caption("la_files"), "Files and Folders");
+  prog->OpenCommandLine({root + "/sub", root + "/one.txt"});
+  int folders = 0;
+  for (const TFileListViewItem& item : prog->List().FileItems()) folders += item.IsFolder ? 1 : 0;
+  ASSERT_EQ(folders, 1);
+  const int32_t all = prog->List().GetFileCount();
+  EXPECT_EQ(Caption("la_files"), "Files and Folders (" + std::to_string(all) + ")");
+
+  Find<QCheckBox>("cb_folders")->setChecked(false);
+  EXPECT_EQ(prog->List().GetFileCount(), all - 1);
+  for (const TFileListViewItem& item : prog->List().FileItems()) EXPECT_FALSE(item.IsFolder);
+  EXPECT_FALSE(prog->List().AddFolders());
+
+  Find<QCheckBox>("cb_files")->setChecked(false);
+  EXPECT_EQ(prog->List().GetFileCount(), 0);
+  EXPECT_EQ(Caption("la_files"), "Files and Folders");
+}
+
+TEST_F(ProgTest, ReadingOutStatusShowsCountsPercentAndBar) {
+  const TFileListViewReaderKind audio = flvReaderAudio, sums = flvReaderCheckSum;
+  const auto& captions = prog->List().StrRes().ReaderCaptions;
+  EXPECT_EQ(captions[audio], Text(599));
+  EXPECT_EQ(captions[sums], Text(288));
+  const TFileListViewReadingOutStatusInfoArray info = {{captions[audio], 3, 8},
+                                                       {captions[sums], 1, 8}};
+  prog->lv_filesReadingOutStatus(3, 8, info);
+  EXPECT_EQ(Caption("la_status"),
+            "File Information is being read out: Audio Files (3/8) - Check Sums (1/8) - 37.50 % ");
+  EXPECT_EQ(Find<QProgressBar>("pb_status")->value(), 38);
+  EXPECT_FALSE(Find<QWidget>("pa_status")->isHidden());
+
+  int32_t percent = -1;
+  EXPECT_EQ(ReadingOutStatusText(0, 0, {}, percent), "File Information is being read out: 0.00 % ");
+  EXPECT_EQ(percent, 0);
+  SetNumberFormat(NumberFormat{",", "."});
+  EXPECT_EQ(ReadingOutStatusText(1, 3, {}, percent), "File Information is being read out: 33,33 % ");
+  EXPECT_EQ(percent, 33);
+  SetNumberFormat(NumberFormat{});
+
+  prog->lv_filesReadingOutDone();
+  EXPECT_TRUE(Find<QWidget>("pa_status")->isHidden());
+  EXPECT_EQ(Find<QProgressBar>("pb_status")->value(), 0);
+}
+
+TEST_F(ProgTest, PrintFormatRenamesTheSaveButtonAndSwitchesThePreviewWidget) {
+  SelectFormat("print");
+  EXPECT_EQ(prog->StorageFormat(), sfPrint);
+  EXPECT_EQ(Find<QPushButton>("bt_save")->text(), "Print...");
+  EXPECT_FALSE(Find<QWidget>("imagescrollbox_preview")->isHidden());
+  EXPECT_TRUE(Find<QWidget>("memo_preview")->isHidden());
+  SelectFormat("xlsx");
+  EXPECT_EQ(Find<QPushButton>("bt_save")->text(), "Save...");
+  EXPECT_FALSE(Find<QWidget>("grid_preview")->isHidden());
+  SelectFormat("csv");
+  EXPECT_EQ(prog->StorageFormat(), sfCSV);
+  EXPECT_FALSE(Find<QWidget>("memo_preview")->isHidden());
+}
+
+TEST_F(ProgTest, EmptyListSaveShowsTheErrorAndWritesNothing) {
+  prog->bt_saveClick();
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_EQ(dialogs.errors[0],
+            "Error|With your current settings, no export is possible.\r\n\r\n"
+            "Please add at least one file or one folder to the list.");
+  EXPECT_TRUE(dialogs.saves.empty());
+  prog->bt_clipbrdClick();
+  EXPECT_EQ(dialogs.errors.size(), 2u);
+  EXPECT_TRUE(dialogs.saves.empty());
+}
+
+TEST_F(ProgTest, NoExportColumnNamesTheColumnsInstead) {
+  prog->FormDropFiles({kSample + "/alpha.txt"});
+  prog->List().SetExportColumns({});
+  EXPECT_FALSE(prog->CheckListBeforeOutput(true));
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_NE(dialogs.errors[0].find("Please select at least one column"), std::string::npos);
+  EXPECT_FALSE(prog->CheckListBeforeOutput(false));
+  EXPECT_EQ(dialogs.errors.size(), 1u);
+}
+
+TEST(ProgOutputCheck, UnfinishedListQuestionNamesTheBusyReaders) {
+  apptest::UseEnglish();
+  const std::string head =
+      "There has not yet been read out all necessary information from the files. Therefore, a "
+      "full export is not possible at the moment.\r\n\r\nMissing Information: \r\n";
+  const std::string tail = "\r\nDo you want to save the unfinished list?";
+  std::array<bool, kFileListViewReaderKindCount> busy{};
+  busy[flvReaderAttribute] = true;  // adds no line
+  EXPECT_EQ(UnfinishedListQuestion(busy), head + tail);
+  busy[flvReaderCheckSum] = busy[flvReaderAudio] = busy[flvReaderVolume] = true;
+  EXPECT_EQ(UnfinishedListQuestion(busy),
+            head + "- Audio Information\r\n- Check Sums\r\n- Data Medium Information\r\n" + tail);
+}
+
+class ProgSaveTest : public ProgTest {
+ protected:
+  void SetUp() override {
+    ProgTest::SetUp();
+    ASSERT_TRUE(dir.isValid());
+    folder = dir.path().toStdString();
+    apptest::WriteAll(folder + "/a.txt", "12345");
+    apptest::WriteAll(folder + "/b.csv", "x");
+    prog->FormDropFiles({folder + "/a.txt", folder + "/b.csv"});
+  }
+  QTemporaryDir dir;
+  std::string folder;
+};
+
+TEST_F(ProgSaveTest, CsvSaveWritesTheListAndOpensIt) {
+  SelectFormat("csv");
+  dialogs.savePath = folder + "/out.csv";
+  prog->bt_saveClick();
+  ASSERT_EQ(dialogs.saves.size(), 1u);
+  EXPECT_EQ(dialogs.saves[0].FileName, "filelist");
+  EXPECT_EQ(dialogs.saves[0].DefaultExt, "csv");
+  // UTF-8 without byte-order mark, the list's CSV with its default options.
+  const std::string expected = "Name;Format;Size;Path\r\n"
+                               "a.txt;TXT;5 Byte;" + folder + "/a.txt\r\n"
+                               "b.csv;CSV;1 Byte;" + folder + "/b.csv\r\n";
+  EXPECT_EQ(apptest::ReadAll(folder + "/out.csv"), expected);
+  EXPECT_EQ(opened, std::vector<std::string>{folder + "/out.csv"});
+  EXPECT_EQ(prog->InitialDirSave(), folder + "/");
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(ProgSaveTest, TxtSaveProposesFileListAndReplacesAfterYes) {
+  Find<QCheckBox>("cb_openfileaftercreation")->setChecked(false);
+  const std::string target = folder + "/list.txt";
+  apptest::WriteAll(target, "old");
+  dialogs.savePath = target;
+  dialogs.answerYes = false;
+  prog->bt_saveClick();
+  EXPECT_EQ(dialogs.saves.at(0).FileName, "File List");
+  EXPECT_EQ(apptest::ReadAll(target), "old");
+
+  dialogs.answerYes = true;
+  prog->bt_saveClick();
+  std::string text;
+  prog->List().GetExportTextTXT(text);
+  EXPECT_EQ(apptest::ReadAll(target), text);
+  EXPECT_NE(text.find("a.txt"), std::string::npos);
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(ProgSaveTest, FailedWriteShowsTheErrorAndKeepsNothingHalfWritten) {
+  SelectFormat("html");
+  // A path below a regular file cannot be created.
+  dialogs.savePath = folder + "/a.txt/out.html";
+  prog->bt_saveClick();
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_EQ(dialogs.errors[0], "Error|File could not be created.\r\n\r\n" + folder + "/a.txt/out.html");
+  EXPECT_EQ(apptest::ReadAll(folder + "/a.txt"), "12345");
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(ProgSaveTest, ClipboardGetsTheTextOfTheFormat) {
+  prog->bt_clipbrdClick();
+  std::string text;
+  prog->List().GetExportTextTXT(text);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), text);
+  SelectFormat("ods");
+  prog->bt_clipbrdClick();
+  prog->List().GetClipboardText(text);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), text);
+  EXPECT_NE(text.find('\t'), std::string::npos);
+}
+
+TEST_F(ProgSaveTest, TableAndPictureFormatsWriteTheirFiles) {
+  struct Case {
+    const char* format;
+    const char* name;
+    const char* start;  // the first bytes of a file of that kind
+    bool asks;          // an existing file is confirmed first
+  };
+  const Case cases[] = {
+      {"xlsx", "filelist", "PK", true}, {"ods", "filelist", "PK", true},
+      {"dif", "filelist", "TABLE", true}, {"png", "filelist", "\x89PNG", false},
+      {"bmp", "filelist", "BM", false},  {"jpg", "filelist", "\xFF\xD8", false},
+  };
+  for (const Case& c : cases) {
+    SelectFormat(c.format);
+    const std::string target = folder + "/out." + c.format;
+    apptest::WriteAll(target, "old");
+    dialogs.savePath = target;
+    dialogs.questions.clear();
+    prog->bt_saveClick();
+    EXPECT_EQ(dialogs.saves.back().FileName, c.name) << c.format;
+    EXPECT_EQ(dialogs.questions.size(), c.asks ? 1u : 0u) << c.format;
+    EXPECT_EQ(apptest::ReadAll(target).rfind(c.start, 0), 0u) << c.format;
+  }
+  EXPECT_TRUE(dialogs.errors.empty());
+  EXPECT_EQ(opened.size(), 6u);
+}
+
+TEST_F(ProgSaveTest, PicturePreviewAndPrintingUseTheListsLayouts) {
+  SelectFormat("png");
+  EXPECT_FALSE(prog->PreviewPicture().isNull());
+  SelectFormat("print");
+  EXPECT_FALSE(prog->PreviewPicture().isNull());
+  prog->List().RemoveAll();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(prog->PreviewPicture().isNull());
+  prog->FormDropFiles({folder + "/a.txt"});
+
+  dialogs.printToPdf.clear();
+  prog->m_printClick();  // cancelled
+  ASSERT_EQ(dialogs.printDialogs, std::vector<std::string>{"Print List"});
+  dialogs.printToPdf = folder + "/printed.pdf";
+  prog->bt_saveClick();
+  EXPECT_EQ(apptest::ReadAll(folder + "/printed.pdf").rfind("%PDF", 0), 0u);
+  EXPECT_TRUE(opened.empty());  // printing opens nothing
+}
+
+TEST(ProgLayout, SplitterPositionsAreClamped) {
+  struct Case {
+    int32_t height, ratio;
+    bool preview;
+    int32_t current, top, ratioAfter;
+  };
+  const Case cases[] = {
+      {700, 0, true, 5, 350, 5000},     // never set: the middle
+      {700, 0, false, 5, 350, 5000},
+      {700, 5000, true, 5, 350, 5000},
+      {700, 1000, true, 5, 200, 1000},  // the list keeps its 200 pixels
+      {500, 9000, true, 5, 260, 9000},  // the preview keeps its 200 plus 40
+      {300, 5000, true, 5, 60, 5000},   // both bounds cross: the upper one wins
+      {700, 9000, false, 123, 123, 9000},
+  };
+  for (const Case& c : cases) {
+    int32_t ratio = c.ratio;
+    EXPECT_EQ(FilesPreviewSplitterTop(c.height, ratio, c.preview, c.current), c.top) << c.height;
+    EXPECT_EQ(ratio, c.ratioAfter);
+  }
+  EXPECT_EQ(ClampLeftRightSplitterPos(100, 1079), 450);
+  EXPECT_EQ(ClampLeftRightSplitterPos(600, 1079), 600);
+  EXPECT_EQ(ClampLeftRightSplitterPos(5000, 1079), 1079 - 280);
+}
+
+TEST(ProgDrop, OnlyLocalUrlsAreTaken) {
+  const QList<QUrl> urls = {QUrl::fromLocalFile("/tmp/a b.txt"), QUrl("https://example.org/x"),
+                            QUrl::fromLocalFile("/tmp/dir")};
+  EXPECT_EQ(LocalPathsFromUrls(urls), (TStrArray{"/tmp/a b.txt", "/tmp/dir"}));
+}
+
+}  // namespace
+}  // namespace tally
