@@ -506,6 +506,9 @@ void Tprog::BuildControls() {
   grid_preview = new QTableWidget(pa_previewarea);
   grid_preview->setObjectName(QStringLiteral("grid_preview"));
   grid_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // One line per cell: long paths are cut off at the column's edge instead
+  // of wrapping into a row that is too low to show them.
+  grid_preview->setWordWrap(false);
   grid_preview->horizontalHeader()->setDefaultSectionSize(100);
   grid_preview->verticalHeader()->setFixedWidth(kGridFixedColumnWidth);
   grid_preview->hide();
@@ -780,6 +783,9 @@ void Tprog::SplitterResize(bool AApply) {
 void Tprog::ApplyLeftRightSplitterPos(int32_t APos) {
   FPendingSplitterPos = APos;
   const int32_t pos = ClampLeftRightSplitterPos(APos, pa_top->width());
+  // Before the window has its size pa_top may be narrower than both
+  // minimum widths; the position is applied again when the window is shown.
+  if (pos <= 0) return;
   const int total = splitter_left_right->width() - splitter_left_right->handleWidth();
   splitter_left_right->setSizes({pos, total > pos ? total - pos : 0});
 }

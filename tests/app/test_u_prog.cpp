@@ -11,6 +11,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -374,9 +377,30 @@ TEST_F(ProgSaveTest, ClipboardGetsTheTextOfTheFormat) {
   prog->List().GetClipboardText(text);
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), text);
   EXPECT_NE(text.find('\t'), std::string::npos);
+
+  // The other text formats put their own text there, line breaks and all.
+  const TFileListView& list = prog->List();
+  const std::pair<const char*, void (TFileListView::*)(std::string&) const> texts[] = {
+      {"csv", &TFileListView::GetExportTextCSV},
+      {"html", &TFileListView::GetExportTextHTML},
+      {"dif", &TFileListView::GetExportTextDIF}};
+  for (const auto& [format, getter] : texts) {
+    SelectFormat(format);
+    prog->bt_clipbrdClick();
+    (list.*getter)(text);
+    EXPECT_NE(text.find("a.txt"), std::string::npos) << format;
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), text) << format;
+  }
+  // Pictures and print go there as a bitmap.
+  for (const char* format : {"png", "print"}) {
+    QGuiApplication::clipboard()->clear();
+    SelectFormat(format);
+    prog->bt_clipbrdClick();
+    EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull()) << format;
+  }
 }
 
-TEST_F(ProgSaveTest, TableAndPictureFormatsWriteTheirFiles) {
+TEST_F(ProgSaveTest, EachFormatWritesItsFileAndOnlyPicturesReplaceUnasked) {
   struct Case {
     const char* format;
     const char* name;
@@ -384,6 +408,8 @@ TEST_F(ProgSaveTest, TableAndPictureFormatsWriteTheirFiles) {
     bool asks;          // an existing file is confirmed first
   };
   const Case cases[] = {
+      {"txt", "File List", "Name ", true},
+      {"html", "filelist", "<!DOCTYPE", true},  // never a byte-order mark
       {"xlsx", "filelist", "PK", true}, {"ods", "filelist", "PK", true},
       {"dif", "filelist", "TABLE", true}, {"png", "filelist", "\x89PNG", false},
       {"bmp", "filelist", "BM", false},  {"jpg", "filelist", "\xFF\xD8", false},
@@ -400,7 +426,7 @@ TEST_F(ProgSaveTest, TableAndPictureFormatsWriteTheirFiles) {
     EXPECT_EQ(apptest::ReadAll(target).rfind(c.start, 0), 0u) << c.format;
   }
   EXPECT_TRUE(dialogs.errors.empty());
-  EXPECT_EQ(opened.size(), 6u);
+  EXPECT_EQ(opened.size(), 8u);
 }
 
 TEST_F(ProgSaveTest, PicturePreviewAndPrintingUseTheListsLayouts) {
@@ -420,6 +446,96 @@ TEST_F(ProgSaveTest, PicturePreviewAndPrintingUseTheListsLayouts) {
   prog->bt_saveClick();
   EXPECT_EQ(apptest::ReadAll(folder + "/printed.pdf").rfind("%PDF", 0), 0u);
   EXPECT_TRUE(opened.empty());  // printing opens nothing
+}
+
+TEST_F(ProgTest, LanguageChangeResetsTheYesNoTextsOfTheExport) {
+  TFileListViewExportFormatInfo& format = prog->List().ExportFormat();
+  format.HiddenYesText = format.ReadOnlyYesText = "typed";
+  format.HiddenNoText = format.ReadOnlyNoText = "typed";
+  prog->SetLanguage(0);
+  EXPECT_EQ(format.HiddenYesText, Text(924));
+  EXPECT_EQ(format.ReadOnlyYesText, Text(924));
+  EXPECT_EQ(format.HiddenNoText, Text(925));
+  EXPECT_EQ(format.ReadOnlyNoText, Text(925));
+  EXPECT_EQ(Text(924), "yes");
+}
+
+// A stored left/right position wider than the window allows is clamped now
+// and applied again once the window is shown with its final width.
+TEST_F(ProgTest, StoredLeftRightPositionIsClampedAgainWhenShown) {
+  prog->ApplyLeftRightSplitterPos(5000);  // before the window has its size
+  prog->show();
+  QCoreApplication::processEvents();
+  const int width = Find<QWidget>("pa_top")->width();
+  ASSERT_GT(width, kLeftMinWidth + kRightMinWidth + kSplitterClampMargin);
+  EXPECT_EQ(Find<QWidget>("pa_left")->width(), width - kRightMinWidth - kSplitterClampMargin);
+  EXPECT_GE(Find<QWidget>("pa_right")->width(), kRightMinWidth);
+  // The list/preview splitter starts in the middle of pa_top.
+  EXPECT_NEAR(prog->FilesPreviewRatio(), 5000, 1);
+  EXPECT_NEAR(Find<QWidget>("pa_files")->height(), Find<QWidget>("pa_top")->height() / 2, 1);
+}
+
+// Real readers: while check sums are being read, an output asks first and
+// Cancel writes nothing; the window may be closed while they still run.
+TEST_F(ProgTest, BusyReadersAskBeforeOutputAndDoNotOutliveTheWindow) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string folder = dir.path().toStdString();
+  const std::string block(1 << 20, 'x');
+  TStrArray files;
+  for (int i = 0; i < 64; ++i) {
+    files.push_back(folder + "/f" + std::to_string(i) + ".bin");
+    apptest::WriteAll(files.back(), block);
+  }
+  TFileListView& list = prog->List();
+  const TFileListViewColumnTypeIndexRecArr columns = {{flvColName, 0}, {flvColCheckSumMD5, 0}};
+  list.SetColumnsByTypeAndId(columns);
+  list.SetExportColumns(columns);
+  list.UpdateReadOutFlags();
+  prog->FormDropFiles(files);
+  ASSERT_FALSE(list.IsReadingOutDone());
+  ASSERT_TRUE(list.ReaderBusy(flvReaderCheckSum));
+
+  dialogs.answerYes = false;
+  dialogs.savePath = folder + "/out.txt";
+  prog->bt_saveClick();
+  ASSERT_EQ(dialogs.questions.size(), 1u);
+  EXPECT_EQ(dialogs.questions[0].rfind("Information|", 0), 0u);
+  EXPECT_NE(dialogs.questions[0].find("- Check Sums\r\n"), std::string::npos);
+  EXPECT_NE(dialogs.questions[0].find("|Yes|Cancel"), std::string::npos);
+  EXPECT_TRUE(dialogs.saves.empty());
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/out.txt")));
+
+  // Some hand-overs may arrive, then the window goes while readers run.
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  prog.reset();
+  QCoreApplication::processEvents();
+}
+
+// The list's own reader events reach the status line and the preview.
+TEST_F(ProgSaveTest, FinishedReadersHideTheStatusAndRefreshThePreview) {
+  TFileListView& list = prog->List();
+  const TFileListViewColumnTypeIndexRecArr columns = {{flvColName, 0}, {flvColCheckSumMD5, 0}};
+  list.SetColumnsByTypeAndId(columns);
+  list.SetExportColumns(columns);
+  list.UpdateReadOutFlags();
+  list.RemoveAll();
+  prog->FormDropFiles({folder + "/a.txt"});
+  ASSERT_FALSE(list.IsReadingOutDone());
+  // Waits for the reader thread; the cap only keeps a broken reader from
+  // hanging the suite.
+  for (int i = 0; i < 6000 && !list.IsReadingOutDone(); ++i) {
+    QThread::msleep(5);
+    QCoreApplication::processEvents();
+  }
+  ASSERT_TRUE(list.IsReadingOutDone());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Find<QWidget>("pa_status")->isHidden());
+  EXPECT_EQ(Find<QProgressBar>("pb_status")->value(), 0);
+  const std::string preview = Find<QPlainTextEdit>("memo_preview")->toPlainText().toStdString();
+  EXPECT_NE(preview.find("827CCB0EEA8A706C4C34A16891F84E7B"), std::string::npos) << preview;
+  EXPECT_TRUE(prog->CheckListBeforeOutput(true));
+  EXPECT_TRUE(dialogs.questions.empty());
 }
 
 TEST(ProgLayout, SplitterPositionsAreClamped) {
