@@ -1,5 +1,7 @@
 #include "app/u_prog.h"
 
+#include "app/GridPreviewModel.h"
+
 #include "core/QKLNumberFormat.h"
 #include "core/QKLImageAndPrintObj.h"
 #include "core/QKLPaths.h"
@@ -32,7 +34,7 @@
 #include <QScrollArea>
 #include <QScreen>
 #include <QSplitter>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -62,6 +64,10 @@ constexpr int kSplitterHandle = 10;
 constexpr int kStorageFormatRows = 12;
 // Width of the row-number column of the spreadsheet preview.
 constexpr int kGridFixedColumnWidth = 40;
+// Rows the picture previews draw: the preview is rebuilt on every change of
+// the list, and a picture of every row of a large list would take seconds
+// and hundreds of megabytes each time. Saves and print draw every row.
+constexpr int32_t kPreviewPictureMaxRows = 250;
 
 // Text ids of the captions.
 constexpr int32_t kTextInformation = 1;
@@ -503,8 +509,10 @@ void Tprog::BuildControls() {
   imagescrollbox_image->setObjectName(QStringLiteral("imagescrollbox_image"));
   imagescrollbox_preview->setWidget(imagescrollbox_image);
   imagescrollbox_preview->hide();
-  grid_preview = new QTableWidget(pa_previewarea);
+  grid_preview = new QTableView(pa_previewarea);
   grid_preview->setObjectName(QStringLiteral("grid_preview"));
+  gridModel_ = new TGridPreviewModel(grid_preview);
+  grid_preview->setModel(gridModel_);
   grid_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
   // One line per cell: long paths are cut off at the column's edge instead
   // of wrapping into a row that is too low to show them.
@@ -512,7 +520,11 @@ void Tprog::BuildControls() {
   grid_preview->horizontalHeader()->setDefaultSectionSize(100);
   grid_preview->verticalHeader()->setFixedWidth(kGridFixedColumnWidth);
   grid_preview->hide();
+  la_previewnote = new QLabel(pa_previewarea);
+  la_previewnote->setObjectName(QStringLiteral("la_previewnote"));
+  la_previewnote->hide();
   areaLayout->addWidget(memo_preview);
+  areaLayout->addWidget(la_previewnote);
   areaLayout->addWidget(imagescrollbox_preview);
   areaLayout->addWidget(grid_preview);
 
@@ -867,6 +879,7 @@ void Tprog::SetStorageFormat(int32_t AIndex) {
     case sfHTML:
     case sfDIF:
       imagescrollbox_preview->hide();
+      la_previewnote->hide();
       grid_preview->hide();
       memo_preview->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
       memo_preview->show();
@@ -874,6 +887,7 @@ void Tprog::SetStorageFormat(int32_t AIndex) {
     case sfXLSX:
     case sfODS:
       imagescrollbox_preview->hide();
+      la_previewnote->hide();
       memo_preview->hide();
       grid_preview->show();
       break;
@@ -937,13 +951,24 @@ void Tprog::CreatePreviewImg(bool APrintLayout) {
   std::unique_ptr<TImageAndPrintObj> picture;
   if (list.GetFileCount() > 0) {
     picture = list.CreateExportImage(APrintLayout ? TFileListView::kExportRenderPrintLayoutImage
-                                                  : TFileListView::kExportRenderImage);
+                                                  : TFileListView::kExportRenderImage,
+                                     nullptr, kPreviewPictureMaxRows);
   }
   // A list too large for a picture shows an empty box, as an empty list does.
   if (!picture || !picture->Ok()) {
+    la_previewnote->hide();
     imagescrollbox_image->clear();
     imagescrollbox_image->resize(0, 0);
     return;
+  }
+  const int32_t count = list.GetFileCount();
+  if (count > kPreviewPictureMaxRows) {
+    la_previewnote->setText(QStringLiteral("Preview of the first %1 of %2 rows; saving and printing take every row.")
+                                .arg(kPreviewPictureMaxRows)
+                                .arg(count));
+    la_previewnote->show();
+  } else {
+    la_previewnote->hide();
   }
   imagescrollbox_image->setPixmap(QPixmap::fromImage(picture->GetBitmap()));
   imagescrollbox_image->adjustSize();
@@ -951,11 +976,7 @@ void Tprog::CreatePreviewImg(bool APrintLayout) {
 
 QPixmap Tprog::PreviewPicture() const { return imagescrollbox_image->pixmap(); }
 
-void Tprog::ClearGridPreview() {
-  grid_preview->clear();
-  grid_preview->setRowCount(0);
-  grid_preview->setColumnCount(0);
-}
+void Tprog::ClearGridPreview() { gridModel_->Clear(); }
 
 void Tprog::CreatePreviewSpreadSheet() {
   const TFileListView& list = lv_files->List();
@@ -967,29 +988,10 @@ void Tprog::CreatePreviewSpreadSheet() {
   }
   TFileListViewExportColumnFormatInfoArray formats;
   list.GetExportColumnFormats(formats);
-  const int columns = static_cast<int>(table.front().size());
-  const int rows = static_cast<int>(table.size());
-  grid_preview->setUpdatesEnabled(false);
-  grid_preview->clear();
-  grid_preview->setColumnCount(columns);
-  grid_preview->setRowCount(rows);
-  QStringList titles;
-  for (int c = 0; c < columns; ++c) titles << Q(IntToColumnLetters(c + 1, true));
-  grid_preview->setHorizontalHeaderLabels(titles);
-  for (int r = 0; r < rows; ++r) {
-    const TStrArray& row = table[static_cast<size_t>(r)];
-    for (int c = 0; c < columns && c < static_cast<int>(row.size()); ++c) {
-      auto* cell = new QTableWidgetItem(Q(row[static_cast<size_t>(c)]));
-      Qt::Alignment align = Qt::AlignLeft;
-      if (c < static_cast<int>(formats.size())) {
-        const TAlignment a = formats[static_cast<size_t>(c)].Alignment;
-        align = a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
-      }
-      cell->setTextAlignment(align | Qt::AlignVCenter);
-      grid_preview->setItem(r, c, cell);
-    }
-  }
-  grid_preview->setUpdatesEnabled(true);
+  std::vector<TAlignment> alignments;
+  alignments.reserve(formats.size());
+  for (const TFileListViewExportColumnFormatInfo& format : formats) alignments.push_back(format.Alignment);
+  gridModel_->SetTable(std::move(table), std::move(alignments));
 }
 
 // ---------------------------------------------------------------------------

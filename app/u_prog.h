@@ -49,12 +49,13 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QSplitter;
-class QTableWidget;
+class QTableView;
 class QUrl;
 
 namespace tally {
 
 class TFileListViewWidget;
+class TGridPreviewModel;
 
 // Storage format index: the value behind each entry of cb_storageformat;
 // stored settings rely on these numbers.
@@ -265,7 +266,8 @@ class Tprog : public QMainWindow {
   QPlainTextEdit* memo_preview = nullptr;
   QScrollArea* imagescrollbox_preview = nullptr;
   QLabel* imagescrollbox_image = nullptr;
-  QTableWidget* grid_preview = nullptr;
+  QTableView* grid_preview = nullptr;
+  QLabel* la_previewnote = nullptr;  // says when a picture preview shows only the first rows
   QMenu* m_file = nullptr;
   QAction* m_save = nullptr;
   QAction* m_print = nullptr;
@@ -287,6 +289,7 @@ class Tprog : public QMainWindow {
   std::string FInitialDirSave;
   int32_t filesPreviewRatio_ = 0;  // the Tag of splitter_files_preview
   bool previewPending_ = false;
+  TGridPreviewModel* gridModel_ = nullptr;  // owned by grid_preview
   int32_t previewBuildCount_ = 0;
   int32_t language_ = 0;
   TAppDialogs* dialogs_ = nullptr;  // not owned

@@ -217,7 +217,8 @@ struct TCsvStyle {
       quote = "\"";
       forced = false;
     }
-    doubledQuote = quote + quote;
+    doubledQuote = quote;
+    doubledQuote += quote;
   }
 
   bool NeedsQuotes(std::string_view AField) const {

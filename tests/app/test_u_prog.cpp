@@ -17,7 +17,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
-#include <QTableWidget>
+#include <QTableView>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -190,18 +191,41 @@ TEST_F(ProgTest, PreviewOffBuildsNothingAndOnBuildsAtOnce) {
 TEST_F(ProgTest, SpreadsheetPreviewShowsLettersAndRows) {
   prog->FormDropFiles({kSample + "/alpha.txt", kSample + "/beta.csv"});
   SelectFormat("ods");
-  auto* grid = Find<QTableWidget>("grid_preview");
+  QAbstractItemModel* grid = Find<QTableView>("grid_preview")->model();
   ASSERT_EQ(grid->columnCount(), 4);
-  EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "A");
-  EXPECT_EQ(grid->horizontalHeaderItem(3)->text(), "D");
+  EXPECT_EQ(grid->headerData(0, Qt::Horizontal).toString(), "A");
+  EXPECT_EQ(grid->headerData(3, Qt::Horizontal).toString(), "D");
   ASSERT_EQ(grid->rowCount(), 3);  // the caption row and two files
-  EXPECT_EQ(grid->item(0, 0)->text(), "Name");
-  EXPECT_EQ(grid->item(1, 0)->text(), "alpha.txt");
-  EXPECT_TRUE(grid->item(1, 2)->textAlignment() & Qt::AlignRight);  // sizes stand right
+  EXPECT_EQ(grid->headerData(0, Qt::Vertical).toString(), "1");
+  EXPECT_EQ(grid->headerData(2, Qt::Vertical).toString(), "3");
+  EXPECT_EQ(grid->index(0, 0).data().toString(), "Name");
+  EXPECT_EQ(grid->index(1, 0).data().toString(), "alpha.txt");
+  EXPECT_TRUE(grid->index(1, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);  // sizes
   prog->List().RemoveAll();
   QCoreApplication::processEvents();
   EXPECT_EQ(grid->columnCount(), 0);
   EXPECT_EQ(grid->rowCount(), 0);
+}
+
+TEST_F(ProgTest, PicturePreviewOfALargeListDrawsTheFirstRowsAndSaysSo) {
+  QTemporaryDir dir;
+  for (int i = 0; i < 300; ++i) apptest::WriteAll(dir.filePath(QString("f%1.txt").arg(i)).toStdString(), "x");
+  prog->OpenCommandLine({dir.path().toStdString()});
+  SelectFormat("png");
+  QCoreApplication::processEvents();
+  auto* note = Find<QLabel>("la_previewnote");
+  EXPECT_FALSE(note->isHidden());
+  EXPECT_TRUE(note->text().contains("300")) << note->text().toStdString();
+  const int cutHeight = prog->PreviewPicture().height();
+  EXPECT_GT(cutHeight, 0);
+
+  // Saving draws every row: the file's picture is taller than the preview.
+  const std::string path = dir.filePath("all.png").toStdString();
+  ASSERT_TRUE(prog->List().SaveAsPNG(path));
+  EXPECT_GT(QImage(QString::fromStdString(path)).height(), cutHeight);
+
+  SelectFormat("csv");
+  EXPECT_TRUE(note->isHidden());
 }
 
 TEST_F(ProgTest, IncludeOptionsRemoveItemsAndNameTheCaption) {
