@@ -1972,6 +1972,10 @@ class TFileListView {
   // Exports:
   // AText := the DIF text of GetExportTable(true, ..., true).
   void BuildDifText(std::string& AText) const;
+  // The common start of the text outputs: AText emptied; false when there
+  // is nothing more to build (an empty list, an unknown kind, or the DIF
+  // text, which it then builds whole).
+  bool BeginExportText(int32_t AKind, std::string& AText) const;
   // Settings:
 
   // --- Readers: declared last, so they are destroyed first, while every

@@ -43,6 +43,24 @@ int64_t CutTextLines(std::string& AText, int32_t ALines) {
 
 }  // namespace
 
+namespace {
+
+// The XLSX and ODS saves: the export table with its caption rows, text
+// cells, widths taken from the contents.
+template <typename TDoc>
+bool SaveAsSpreadsheet(const TFileListView& AList, TDoc& ADoc, const std::string& AFileName) {
+  const std::unique_ptr<TColumnSpecificationObj> spec = AList.BuildColumnSpecification();
+  ADoc.SetDynamicCellFormat(false);
+  ADoc.SetDynamicColumnWidth(true);
+  ADoc.ColumnSpecifications().Assign(*spec);
+  TStrArray2D table;
+  AList.GetExportTable(true, table, true);
+  ADoc.SetData(std::move(table));
+  return ADoc.SaveToFile(AFileName);
+}
+
+}  // namespace
+
 std::unique_ptr<TColumnSpecificationObj> TFileListView::BuildColumnSpecification() const {
   auto spec = std::make_unique<TColumnSpecificationObj>();
   TFileListViewExportColumnFormatInfoArray formats;
@@ -54,27 +72,13 @@ std::unique_ptr<TColumnSpecificationObj> TFileListView::BuildColumnSpecification
 }
 
 bool TFileListView::SaveAsXLSX(const std::string& AFileName) const {
-  const std::unique_ptr<TColumnSpecificationObj> spec = BuildColumnSpecification();
   TDocXLSXMinimal doc;
-  doc.SetDynamicCellFormat(false);
-  doc.SetDynamicColumnWidth(true);
-  doc.ColumnSpecifications().Assign(*spec);
-  TStrArray2D table;
-  GetExportTable(true, table, true);
-  doc.SetData(std::move(table));
-  return doc.SaveToFile(AFileName);
+  return SaveAsSpreadsheet(*this, doc, AFileName);
 }
 
 bool TFileListView::SaveAsODS(const std::string& AFileName) const {
-  const std::unique_ptr<TColumnSpecificationObj> spec = BuildColumnSpecification();
   TDocODSMinimal doc;
-  doc.SetDynamicCellFormat(false);
-  doc.SetDynamicColumnWidth(true);
-  doc.ColumnSpecifications().Assign(*spec);
-  TStrArray2D table;
-  GetExportTable(true, table, true);
-  doc.SetData(std::move(table));
-  return doc.SaveToFile(AFileName);
+  return SaveAsSpreadsheet(*this, doc, AFileName);
 }
 
 bool TFileListView::SaveAsDIF(const std::string& AFileName) const {

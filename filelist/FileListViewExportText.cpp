@@ -507,17 +507,22 @@ void TFileListView::BuildExportText(int32_t AKind, std::string& AText) const {
   }
 }
 
-void TFileListView::GetExportText(int32_t AKind, std::string& AText) const {
+bool TFileListView::BeginExportText(int32_t AKind, std::string& AText) const {
   AText.clear();
-  if (fileItems_.empty()) return;
+  if (fileItems_.empty()) return false;
   if (AKind != kExportTextTXT && AKind != kExportTextCSV && AKind != kExportTextHTML &&
       AKind != kExportTextDIF) {
-    return;
+    return false;
   }
   if (AKind == kExportTextDIF) {
     BuildDifText(AText);
-    return;
+    return false;
   }
+  return true;
+}
+
+void TFileListView::GetExportText(int32_t AKind, std::string& AText) const {
+  if (!BeginExportText(AKind, AText)) return;
 
   TStrArray2D rows;
   GetExportTableFlat(false, rows);
@@ -571,16 +576,7 @@ void TFileListView::GetExportText(int32_t AKind, std::string& AText) const {
 }
 
 void TFileListView::GetExportTextGrouped(int32_t AKind, std::string& AText) const {
-  AText.clear();
-  if (fileItems_.empty()) return;
-  if (AKind != kExportTextTXT && AKind != kExportTextCSV && AKind != kExportTextHTML &&
-      AKind != kExportTextDIF) {
-    return;
-  }
-  if (AKind == kExportTextDIF) {
-    BuildDifText(AText);
-    return;
-  }
+  if (!BeginExportText(AKind, AText)) return;
 
   TFileListViewExportGroupArray groups;
   GetExportGroups(groups);
