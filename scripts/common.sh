@@ -14,6 +14,7 @@ TALLY_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev
   fonts-dejavu-core xauth
   python3-openpyxl python3-odf   # independent readers of our XLSX and ODS files
+  python3-html5lib               # a strict HTML5 parser for the HTML export check
   libxlsxwriter-dev               # the XLSX writer benchmark's reference
   poppler-utils imagemagick       # pdfinfo/pdftotext and identify check rendered pages and pictures
 )

@@ -459,3 +459,72 @@ TEST_F(ExportText, HtmlLinkAddressesMatchQtFileUrls) {
     EXPECT_NE(std::string::npos, text.find("<a href=\"" + url + "\">")) << url;
   }
 }
+
+TEST_F(ExportText, GroupedTxtSwitches) {
+  Standard();
+  Group({flvColExt});
+  TFileListViewExportFormatInfo& f = list.ExportFormat();
+  // One caption line on top, an empty line before the first heading, no
+  // group totals.
+  f.GroupColumnHeaders = false;
+  f.GroupTotals = false;
+  EXPECT_EQ(
+      "Name         Size  Format\r\n"
+      "-------------------------\r\n"
+      "\r\n"
+      "JPG\r\n"
+      "-------------------------\r\n"
+      "b.jpg    2.000 KB  JPG   \r\n"
+      "\r\n"
+      "TXT\r\n"
+      "-------------------------\r\n"
+      "a.txt  1,023 Byte  TXT   \r\n"
+      "c.txt      5 Byte  TXT   \r\n"
+      "\r\n"
+      "-------------------------\r\n"
+      "3 Files - 3.004 KB",
+      Text(kTXT));
+
+  // Totals that have nothing to say: each group keeps its rule, the text
+  // ends with the last rule; without captions they do not count for widths.
+  f.ColumnHeaders = false;
+  f.GroupHeadings = false;
+  f.GroupTotals = true;
+  Totals(false, false);
+  f.TotalsDuration = true;
+  EXPECT_EQ(
+      "b.jpg    2.000 KB  JPG\r\n"
+      "----------------------\r\n"
+      "\r\n"
+      "a.txt  1,023 Byte  TXT\r\n"
+      "c.txt      5 Byte  TXT\r\n"
+      "----------------------\r\n"
+      "\r\n"
+      "----------------------",
+      Text(kTXT));
+}
+
+TEST_F(ExportText, GroupedHtmlLevelZeroAndEmptyGroupTotals) {
+  Standard();
+  Group({flvColExt});
+  TFileListViewExportFormatInfo& f = list.ExportFormat();
+  f.HtmlFormattingLevel = 0;
+  f.GroupHeadings = false;
+  Totals(false, false);
+  f.TotalsDuration = true;  // no playing times: empty lines
+  EXPECT_EQ(
+      "<!DOCTYPE HTML>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>File List</title>\r\n"
+      "</head><body>\r\n"
+      "<table>\r\n"
+      "<tr><td>Name</td><td>Size</td><td>Format</td></tr>\r\n"
+      "<tr><td>b.jpg</td><td>2.000 KB</td><td>JPG</td></tr>\r\n"
+      "</table>\r\n"
+      "<table>\r\n"
+      "<tr><td>Name</td><td>Size</td><td>Format</td></tr>\r\n"
+      "<tr><td>a.txt</td><td>1,023 Byte</td><td>TXT</td></tr>\r\n"
+      "<tr><td>c.txt</td><td>5 Byte</td><td>TXT</td></tr>\r\n"
+      "</table>\r\n"
+      "<p></p>\r\n"
+      "</body></html>",
+      Text(kHTML));
+}
