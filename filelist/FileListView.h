@@ -1746,7 +1746,8 @@ class TFileListView {
   bool SaveAsDIF(const std::string& AFileName) const;
   // A new renderer holding the list drawn in AMode (kExportRender*). Mode 1
   // prints on ATarget (nullptr: a renderer whose Ok() is false and which
-  // draws nothing); modes 0 and 2 ignore ATarget. AMaxRows as in
+  // draws nothing); every other mode ignores ATarget, and a mode other than
+  // 0 and 1 draws the print layout on a growing picture. AMaxRows as in
   // RenderToImageObj. Check Ok() before using the picture: a list too large
   // for a picture gives a renderer with Ok() false and no bitmap.
   std::unique_ptr<TImageAndPrintObj> CreateExportImage(

@@ -297,8 +297,10 @@ TEST_F(ExportTargets, PictureSavesOfASmallList) {
     ASSERT_TRUE((list.*c.save)(path)) << c.file;
     const QImage saved(QString::fromStdString(path));
     EXPECT_EQ(saved.size(), expected.size()) << c.file;
-    // An empty name writes nothing.
+    // An empty name writes nothing; a missing folder is not made.
     EXPECT_FALSE((list.*c.save)("")) << c.file;
+    EXPECT_FALSE((list.*c.save)(Path("no/such/folder/") + c.file)) << c.file;
+    EXPECT_FALSE(std::filesystem::exists(Path("no"))) << c.file;
   }
   // Lossless formats hold the very picture.
   EXPECT_EQ(QImage(QString::fromStdString(Path("list.png"))).convertToFormat(QImage::Format_RGB32),
@@ -376,6 +378,16 @@ TEST_F(ExportTargets, GroupedPicture) {
   list.ExportFormat().TotalsCount = true;
   const QImage withTotals = Picture();
   EXPECT_EQ(withTotals.height(), grouped.height() + step + 2 * step);
+
+  // Without group column headers the two caption rows go, and the caption
+  // row comes once on top when ColumnHeaders asks for it.
+  list.ExportFormat().TotalsCount = false;
+  list.ExportFormat().GroupColumnHeaders = false;
+  list.ExportFormat().ColumnHeaders = false;
+  const QImage noCaptions = Picture();
+  EXPECT_EQ(noCaptions.height(), grouped.height() + step - 2 * step);
+  list.ExportFormat().ColumnHeaders = true;
+  EXPECT_EQ(Picture().height(), noCaptions.height() + step);
 }
 
 // Text style shows exactly the TXT text in the monospace font.
@@ -403,6 +415,134 @@ TEST_F(ExportTargets, TextStyleDrawsTheTXTText) {
   ASSERT_FALSE(text.empty());
   ref->WriteText(text, taLeftJustify, true);
   EXPECT_EQ(picture, ref->GetBitmap());
+}
+
+// Every layout option lands on its own renderer property: the image options
+// in mode 0, the print options (centimetres) in the print layout, whether on
+// a growing picture or on pages; text style swaps in the monospace font.
+TEST_F(ExportTargets, LayoutOptionsReachTheRenderer) {
+  AddFiles(2);
+  TFileListViewExportFormatInfo& o = list.ExportFormat();
+  o.OverallHeading = true;
+  o.ImageFontSize = 15;
+  o.ImageFontColor = RGBToColor(1, 2, 3);
+  o.ImageLineSpacing = 3;
+  o.ImageBackgroundColor = RGBToColor(0xF0, 0xE0, 0xD0);
+  o.ImageMargins = {11, 22, 33, 44};  // top, right, left, bottom
+  o.PrintFontName = "DejaVu Serif";
+  o.PrintFontSize = 9;
+  o.PrintFontColor = RGBToColor(4, 5, 6);
+  o.PrintLineSpacing = 0.25f;
+  o.PrintMargins = {1.0f, 1.5f, 2.0f, 2.5f};
+
+  struct Expected {
+    bool autoSize;
+    const char* font;
+    int32_t size;
+    TColor color;
+    double lineSpacing;
+    TColor background;
+    double top, right, left, bottom;
+  };
+  const Expected image{true, kSansFont, 15, o.ImageFontColor, 3, o.ImageBackgroundColor,
+                       11, 22, 33, 44};
+  const Expected print{false, "DejaVu Serif", 9, o.PrintFontColor, 0.25, clWhite,
+                       1.0, 1.5, 2.0, 2.5};
+  const auto check = [&](TImageAndPrintObj& obj, const Expected& e, bool textStyle,
+                         const std::string& label) {
+    EXPECT_TRUE(obj.Ok()) << label << ": " << obj.LastError();
+    EXPECT_EQ(obj.FontName(), textStyle ? std::string(kMonoFont) : std::string(e.font)) << label;
+    EXPECT_EQ(obj.FontSize(), e.size) << label;
+    EXPECT_EQ(obj.FontColor(), e.color) << label;
+    EXPECT_EQ(obj.LineSpacing(), e.lineSpacing) << label;
+    EXPECT_EQ(obj.ColorBackground(), e.background) << label;
+    EXPECT_EQ(obj.MarginTop(), e.top) << label;
+    EXPECT_EQ(obj.MarginRight(), e.right) << label;
+    EXPECT_EQ(obj.MarginLeft(), e.left) << label;
+    EXPECT_EQ(obj.MarginBottom(), e.bottom) << label;
+    // The heading is bold, the totals line after it italic.
+    EXPECT_FALSE(obj.FontBold()) << label;
+    EXPECT_EQ(obj.FontItalic(), !textStyle) << label;
+  };
+  for (const bool textStyle : {false, true}) {
+    o.ImageTextStyle = o.PrintTextStyle = textStyle;
+    const std::string style = textStyle ? "text style" : "table style";
+    std::unique_ptr<TImageAndPrintObj> obj = list.CreateExportImage(TFileListView::kExportRenderImage);
+    EXPECT_TRUE(obj->AutoSize());
+    check(*obj, image, textStyle, "image, " + style);
+
+    obj = list.CreateExportImage(TFileListView::kExportRenderPrintLayoutImage);
+    EXPECT_TRUE(obj->AutoSize());
+    check(*obj, print, textStyle, "print layout picture, " + style);
+
+    obj = list.CreateExportImage(TFileListView::kExportRenderPrinter,
+                                 std::make_unique<TIPOPdfTarget>(Path("layout.pdf")));
+    EXPECT_FALSE(obj->AutoSize());
+    check(*obj, print, textStyle, "pages, " + style);
+    // Centimetres at the page resolution (300 dpi): 2 cm left, 1 cm top.
+    EXPECT_EQ(obj->MarginLeftPx(), 236);
+    EXPECT_EQ(obj->MarginTopPx(), 118);
+    EXPECT_TRUE(obj->Finish());
+  }
+}
+
+// Table style, drawn step by step on a renderer of its own: a bold heading
+// and an empty line, the table with its bold caption row, the italic totals
+// line, all in the image options.
+TEST_F(ExportTargets, TableStyleDrawsHeadingTableAndTotals) {
+  AddFiles(3);
+  TFileListViewExportFormatInfo& o = list.ExportFormat();
+  o.OverallHeading = true;
+  o.OverallHeadingText = "My Files";
+  o.ImageFontSize = 14;
+  o.ImageFontColor = RGBToColor(0x10, 0x20, 0x90);
+  o.ImageLineSpacing = 2;
+  o.ImageBackgroundColor = RGBToColor(0xFF, 0xFF, 0xE0);
+  o.ImageMargins = {5, 9, 13, 17};
+  o.ColumnFormats[flvColPath].Alignment = taCenter;
+  const QImage picture = Picture();
+
+  std::unique_ptr<TImageAndPrintObj> ref =
+      TImageAndPrintObj::CreateImage(10, 10, o.ImageBackgroundColor);
+  ref->SetAutoSize(true);
+  ref->SetFontSize(14);
+  ref->SetFontName(kSansFont);
+  ref->SetFontColor(o.ImageFontColor);
+  ref->SetLineSpacing(2);
+  ref->SetMarginTop(5);
+  ref->SetMarginRight(9);
+  ref->SetMarginLeft(13);
+  ref->SetMarginBottom(17);
+  ref->ResetCursor();
+  ref->SetFontBold(true);
+  ref->WriteLine("My Files", taLeftJustify, true);
+  ref->WriteLine("", taLeftJustify, true);
+  ref->SetFontBold(false);
+  TStrArray2D rows;
+  list.GetExportTable(false, rows, true);
+  ASSERT_EQ(rows.size(), 3u);
+  ref->DrawTable(true,
+                 {{taLeftJustify, "Name"}, {taRightJustify, "Size"}, {taCenter, "Path"}}, rows);
+  std::string totals;
+  list.GetTotalsText(totals);
+  ASSERT_FALSE(totals.empty());
+  ref->SetFontItalic(true);
+  ref->WriteLine(totals, taLeftJustify, true);
+  EXPECT_EQ(picture, ref->GetBitmap());
+}
+
+// An empty list gives the outputs of an empty table; nothing refuses it.
+TEST_F(ExportTargets, EmptyListGivesEmptyOutputs) {
+  SetNoTotals();
+  list.ExportFormat().ColumnHeaders = false;
+  EXPECT_TRUE(list.SaveAsXLSX(Path("empty.xlsx")));
+  EXPECT_TRUE(list.SaveAsODS(Path("empty.ods")));
+  EXPECT_TRUE(list.SaveAsDIF(Path("empty.dif")));
+  ASSERT_TRUE(list.SaveAsPNG(Path("empty.png")));
+  // The starting picture, untouched.
+  const QImage saved(QString::fromStdString(Path("empty.png")));
+  EXPECT_EQ(saved.size(), QSize(10, 10));
+  EXPECT_EQ(saved.pixel(5, 5), qRgb(0xFF, 0xFF, 0xFF));
 }
 
 // Previews draw at most a number of rows and say how many were left out.
