@@ -6,6 +6,7 @@
 
 #include "core/QKLPaths.h"
 #include "core/QKLTextFiles.h"
+#include "search/QKLDirEntries.h"
 #include "search/QKLFileAndDirFuncs.h"
 #include "search/QKLFileExtensions.h"
 
@@ -37,62 +38,9 @@ constexpr int64_t kDuplicateFilterMaxBits = std::numeric_limits<uint32_t>::max()
 // Separators of the filter-change question's two lines.
 constexpr std::string_view kQuestionLineGap = "\r\n\r\n";
 
-// What statx is asked for; the creation time only where the file system keeps one.
-constexpr unsigned kStatxMask =
-    STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_ATIME | STATX_BTIME;
-constexpr int kStatxFlags = AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT;
-
 template <size_t N>
 bool IsOneOf(const std::array<std::string_view, N>& AList, std::string_view AValue) {
   return std::find(AList.begin(), AList.end(), AValue) != AList.end();
-}
-
-TFileTime ToFileTime(const struct statx_timestamp& ATime) {
-  return UnixTimeToFileTime(ATime.tv_sec, static_cast<int32_t>(ATime.tv_nsec));
-}
-
-void FillTimes(TSearchRec& ARec, const struct statx& AStat) {
-  ARec.MTimeSeconds = AStat.stx_mtime.tv_sec;
-  ARec.LastWriteTime = ToFileTime(AStat.stx_mtime);
-  ARec.LastAccessTime = ToFileTime(AStat.stx_atime);
-  ARec.CreationTime = (AStat.stx_mask & STATX_BTIME) ? ToFileTime(AStat.stx_btime) : 0;
-}
-
-// Describes one path the way a folder listing describes its entries, so
-// that a dropped path and a found one give the same item: a link to a
-// folder is a folder (with faSymLink), a link to a file has its target's
-// size and times, a dangling link is a file of size 0 with the link's own
-// times; FIFOs, sockets and devices are no entries. False when there is
-// no such entry.
-bool LookUpPath(const std::string& APath, TSearchRec& ARec) {
-  struct statx st {};
-  if (::statx(AT_FDCWD, APath.c_str(), kStatxFlags | AT_SYMLINK_NOFOLLOW, kStatxMask, &st) != 0) {
-    return false;
-  }
-  const size_t slash = APath.rfind(PathDelim);
-  ARec.Name = slash == std::string::npos ? APath : APath.substr(slash + 1);
-  ARec.Attr = 0;
-  if (!ARec.Name.empty() && ARec.Name.front() == '.') ARec.Attr |= faHidden;
-  if (S_ISLNK(st.stx_mode)) {
-    ARec.Attr |= faSymLink;
-    struct statx target {};
-    if (::statx(AT_FDCWD, APath.c_str(), kStatxFlags, kStatxMask, &target) != 0) {
-      ARec.Size = 0;
-      FillTimes(ARec, st);
-      return true;
-    }
-    st = target;
-  }
-  if (S_ISDIR(st.stx_mode)) {
-    ARec.Attr |= faDirectory;
-    ARec.Size = 0;
-  } else if (S_ISREG(st.stx_mode)) {
-    ARec.Size = static_cast<int64_t>(st.stx_size);
-  } else {
-    return false;
-  }
-  FillTimes(ARec, st);
-  return true;
 }
 
 // The path without trailing "/"; the root keeps its one.
@@ -340,7 +288,7 @@ void TFileListView::AppendEntry(const TEntryFacts& AEntry) {
 void TFileListView::AddFile(const std::string& APath, bool ADoFinish) {
   const std::string path = StripTrailingDelimiter(APath);
   TSearchRec rec;
-  if (!path.empty() && LookUpPath(path, rec)) {
+  if (!path.empty() && DescribePath(path, rec)) {
     if (rec.IsDirectory()) {
       if (addFolders_) {
         const TEntryFacts entry{path, rec, true, {}};

@@ -94,6 +94,13 @@ bool DescribeEntry(int dirFd, const char* name, TSearchRec& rec) {
 
 }  // namespace
 
+bool DescribePath(const std::string& path, TSearchRec& rec) {
+  const size_t slash = path.rfind('/');
+  rec.Name = slash == std::string::npos ? path : path.substr(slash + 1);
+  rec.Attr = (!rec.Name.empty() && rec.Name.front() == '.') ? faHidden : 0;
+  return DescribeEntry(AT_FDCWD, path.c_str(), rec);
+}
+
 TFileTime UnixTimeToFileTime(int64_t seconds, int32_t nanoseconds) {
   constexpr int64_t kMinSeconds = -kFileTimeUnixEpoch / kFileTimeTicksPerSecond;
   constexpr int64_t kMaxSeconds =

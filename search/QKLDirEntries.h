@@ -81,6 +81,14 @@ struct TDirListOptions {
   bool FoldersOnly = false;    // leave file entries out unexamined
 };
 
+// Describes one path the way a folder listing describes its entries, so
+// that a dropped or given path and a found one give the same record: Name
+// is the part after the last "/", a leading dot makes it hidden, a link to
+// a folder is a folder (with faSymLink), a link to a file has its target's
+// size and times, a dangling link is a file of size 0 with the link's own
+// times. False for FIFOs, sockets, devices and paths that do not exist.
+bool DescribePath(const std::string& path, TSearchRec& rec);
+
 // Replaces `entries` with the entries of the folder (a trailing "/" is
 // optional), "." and ".." left out, in the order the file system gives them.
 // False, with no entries, when the folder cannot be opened or read (missing,
