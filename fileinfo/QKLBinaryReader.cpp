@@ -215,8 +215,9 @@ float TBinaryReader::F32BE() { return std::bit_cast<float>(U32BE()); }
 double TBinaryReader::F64LE() { return std::bit_cast<double>(U64LE()); }
 double TBinaryReader::F64BE() { return std::bit_cast<double>(U64BE()); }
 
-std::vector<uint8_t> TBinaryReader::ReadBytes(uint64_t ACount, uint64_t ACap) {
-  std::vector<uint8_t> Out;
+template <typename TContainer>
+TContainer TBinaryReader::ReadCapped(uint64_t ACount, uint64_t ACap) {
+  TContainer Out;
   if (ACount == 0) return Out;
   if (ACount > ACap) {
     FFailed = true;
@@ -231,20 +232,12 @@ std::vector<uint8_t> TBinaryReader::ReadBytes(uint64_t ACount, uint64_t ACap) {
   return Out;
 }
 
+std::vector<uint8_t> TBinaryReader::ReadBytes(uint64_t ACount, uint64_t ACap) {
+  return ReadCapped<std::vector<uint8_t>>(ACount, ACap);
+}
+
 std::string TBinaryReader::ReadString(uint64_t ACount, uint64_t ACap) {
-  std::string Out;
-  if (ACount == 0) return Out;
-  if (ACount > ACap) {
-    FFailed = true;
-    return Out;
-  }
-  if (ACount > Remaining()) {
-    FailToEnd();
-    return Out;
-  }
-  Out.resize(static_cast<size_t>(ACount));
-  if (!Read(Out.data(), Out.size())) Out.clear();
-  return Out;
+  return ReadCapped<std::string>(ACount, ACap);
 }
 
 }  // namespace tally

@@ -182,6 +182,9 @@ class TBinaryReader {
   size_t PRead(uint64_t AOffset, void* ADest, size_t ACount);
   void FailToEnd();
   void Reset();
+  // ReadBytes and ReadString: ACount bytes into a fresh container.
+  template <typename TContainer>
+  TContainer ReadCapped(uint64_t ACount, uint64_t ACap);
 
   int FFd = -1;
   bool FOpen = false;

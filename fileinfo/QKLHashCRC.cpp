@@ -172,6 +172,26 @@ __attribute__((target("pclmul,sse4.1"))) inline __m128i LoadBlock(const uint8_t*
     return _mm_shuffle_epi8(V, ASwap);
 }
 
+// The end of both fold widths: folds the remaining whole 16-byte blocks
+// into X, reduces it to the register over everything folded and tells in
+// *AConsumed how many bytes from AStart that was.
+template <bool AReflected>
+__attribute__((target("pclmul,sse4.1"))) inline uint32_t FoldTail(__m128i X, __m128i K128, __m128i ASwap,
+                                                                   const uint8_t* AStart, const uint8_t* P,
+                                                                   size_t N, size_t* AConsumed) {
+  while (N >= 16) {
+    X = Fold(X, K128, LoadBlock<AReflected>(P, ASwap));
+    P += 16;
+    N -= 16;
+  }
+  alignas(16) uint8_t Bytes[16];
+  if constexpr (!AReflected) X = _mm_shuffle_epi8(X, ASwap);
+  _mm_store_si128(reinterpret_cast<__m128i*>(Bytes), X);
+  *AConsumed = static_cast<size_t>(P - AStart);
+  return AReflected ? Crc32ReflectedUpdatePortable(0, Bytes, 16)
+                    : Crc32NormalUpdatePortable(0, Bytes, 16);
+}
+
 // Folds whole 16-byte blocks (at least kClmulMinLength bytes) and returns the
 // register over them; *AConsumed tells how many bytes that was.
 template <bool AReflected>
@@ -206,17 +226,7 @@ __attribute__((target("pclmul,sse4.1"))) inline uint32_t FoldBlocks(uint32_t ARe
   __m128i X = Fold(X0, K128, X1);
   X = Fold(X, K128, X2);
   X = Fold(X, K128, X3);
-  while (N >= 16) {
-    X = Fold(X, K128, LoadBlock<AReflected>(P, Swap));
-    P += 16;
-    N -= 16;
-  }
-  alignas(16) uint8_t Bytes[16];
-  if constexpr (!AReflected) X = _mm_shuffle_epi8(X, Swap);
-  _mm_store_si128(reinterpret_cast<__m128i*>(Bytes), X);
-  *AConsumed = static_cast<size_t>(P - Start);
-  return AReflected ? Crc32ReflectedUpdatePortable(0, Bytes, 16)
-                    : Crc32NormalUpdatePortable(0, Bytes, 16);
+  return FoldTail<AReflected>(X, K128, Swap, Start, P, N, AConsumed);
 }
 
 // The same with 256-bit registers: each holds two 128-bit accumulators, so
@@ -278,17 +288,7 @@ __attribute__((target("vpclmulqdq,avx2,pclmul,sse4.1"))) uint32_t FoldBlocksWide
   Y = Fold2(Y, K256, Y2);
   Y = Fold2(Y, K256, Y3);
   __m128i X = Fold(_mm256_castsi256_si128(Y), K128, _mm256_extracti128_si256(Y, 1));
-  while (N >= 16) {
-    X = Fold(X, K128, LoadBlock<AReflected>(P, Swap));
-    P += 16;
-    N -= 16;
-  }
-  alignas(16) uint8_t Bytes[16];
-  if constexpr (!AReflected) X = _mm_shuffle_epi8(X, Swap);
-  _mm_store_si128(reinterpret_cast<__m128i*>(Bytes), X);
-  *AConsumed = static_cast<size_t>(P - Start);
-  return AReflected ? Crc32ReflectedUpdatePortable(0, Bytes, 16)
-                    : Crc32NormalUpdatePortable(0, Bytes, 16);
+  return FoldTail<AReflected>(X, K128, Swap, Start, P, N, AConsumed);
 }
 
 }  // namespace
