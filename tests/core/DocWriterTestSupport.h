@@ -4,6 +4,8 @@
 // archive through libzip (independent of our writer) and running an outside
 // program such as the Debian Python with openpyxl or odfpy.
 
+#include <gtest/gtest.h>
+
 #include <QBuffer>
 #include <QIODevice>
 #include <QJsonArray>
@@ -22,6 +24,17 @@
 #include <zip.h>
 
 namespace tally::testing {
+
+// A test with a private temporary folder, removed afterwards.
+class DocWriterDir : public ::testing::Test {
+ protected:
+  std::string Path(const std::string& name) const { return dir_.path().toStdString() + "/" + name; }
+  QTemporaryDir dir_;
+};
+
+inline bool Has(const std::string& text, const std::string& snippet) {
+  return text.find(snippet) != std::string::npos;
+}
 
 inline std::string Slurp(const std::string& path) {
   std::ifstream f(path, std::ios::binary);

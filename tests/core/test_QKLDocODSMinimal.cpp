@@ -15,15 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tally::testing;
 
-bool Has(const std::string& text, const std::string& snippet) {
-  return text.find(snippet) != std::string::npos;
-}
-
-class ODSDir : public ::testing::Test {
- protected:
-  std::string Path(const std::string& name) const { return dir_.path().toStdString() + "/" + name; }
-  QTemporaryDir dir_;
-};
+class ODSDir : public DocWriterDir {};
 
 TEST_F(ODSDir, MimetypeFirstAndStored) {
   TDocODSMinimal doc;

@@ -21,15 +21,7 @@ std::string Member(const std::string& archive, const std::string& name) {
   return TZipFileExtractor(archive).ExtractToString(name);
 }
 
-bool Has(const std::string& text, const std::string& snippet) {
-  return text.find(snippet) != std::string::npos;
-}
-
-class XLSXDir : public ::testing::Test {
- protected:
-  std::string Path(const std::string& name) const { return dir_.path().toStdString() + "/" + name; }
-  QTemporaryDir dir_;
-};
+class XLSXDir : public DocWriterDir {};
 
 TEST_F(XLSXDir, MembersOrderCompressionAndMarks) {
   TDocXLSXMinimal doc;

@@ -17,11 +17,11 @@ namespace fs = std::filesystem;
 using testing::ListZip;
 using testing::MemberNames;
 using testing::Slurp;
+using testing::DocWriterDir;
 using testing::Spit;
 
-class ZipDir : public ::testing::Test {
+class ZipDir : public DocWriterDir {
  protected:
-  std::string Path(const std::string& name) const { return dir_.path().toStdString() + "/" + name; }
   std::string Put(const std::string& name, const std::string& content) const {
     const std::string p = Path(name);
     fs::create_directories(fs::path(p).parent_path());
@@ -35,7 +35,6 @@ class ZipDir : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  QTemporaryDir dir_;
 };
 
 // An archive in memory with the given members, all deflated.
