@@ -5,6 +5,7 @@
 #include "core/QKLNumberFormat.h"
 #include "core/QKLImageAndPrintObj.h"
 #include "core/QKLPaths.h"
+#include "core/QKLPlatform.h"
 #include "core/QKLTextFiles.h"
 #include "filelist/FileListViewWidget.h"
 #include "filelist/FileListViewWidgetOutputs.h"
@@ -39,7 +40,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <sys/stat.h>
 
 #include <cmath>
 
@@ -128,11 +128,6 @@ constexpr int32_t kTextNoLower = 925;
 const char* const kCRLF = "\r\n";
 
 QString Q(const std::string& AText) { return QString::fromStdString(AText); }
-
-bool FileExists(const std::string& APath) {
-  struct stat st {};
-  return ::stat(APath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // The columns shown and exported until the option catalogue chooses them.
 TFileListViewColumnTypeIndexRecArr FixedColumns() {

@@ -65,6 +65,13 @@ bool FolderExists(std::string_view path) {
   return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool FileExists(std::string_view path) {
+  if (path.empty() || path.find('\0') != std::string_view::npos) return false;
+  const std::string p(path);
+  struct stat st {};
+  return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 std::string GetShortPath83(std::string_view path) { return std::string(path); }
 
 std::string GetDriveVolumeName(std::string_view path) {

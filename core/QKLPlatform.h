@@ -36,6 +36,10 @@ bool HasCommandLineParam(std::string_view text, const TStrArray& params);
 // symbolic link to a folder counts). "" gives false.
 bool FolderExists(std::string_view path);
 
+// Whether the path names an existing regular file (links followed). ""
+// gives false.
+bool FileExists(std::string_view path);
+
 // The path unchanged: Linux has no short names.
 std::string GetShortPath83(std::string_view path);
 

@@ -5,6 +5,7 @@
 #include "filelist/FileListView.h"
 
 #include "core/QKLPaths.h"
+#include "core/QKLPlatform.h"
 #include "core/QKLTextFiles.h"
 #include "search/QKLDirEntries.h"
 #include "search/QKLFileAndDirFuncs.h"
@@ -92,10 +93,7 @@ struct TFileListView::TEntryFacts {
 // Small helpers
 // ---------------------------------------------------------------------------
 
-bool TFileListView::IsExistingFile(const std::string& APath) {
-  struct stat st {};
-  return !APath.empty() && ::stat(APath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool TFileListView::IsExistingFile(const std::string& APath) { return FileExists(APath); }
 
 bool TFileListView::IsPathListFile(const std::string& APath) const {
   if (!allowFileListImport_) return false;

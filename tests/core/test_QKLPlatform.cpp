@@ -42,6 +42,13 @@ TEST(QKLPlatform, FolderExists) {
   EXPECT_FALSE(FolderExists(root + "/missing"));
   EXPECT_FALSE(FolderExists(""));
   EXPECT_FALSE(FolderExists(std::string("/\0tmp", 5)));
+
+  ASSERT_EQ(0, symlink((root + "/file.txt").c_str(), (root + "/filelink").c_str()));
+  EXPECT_TRUE(FileExists(root + "/file.txt"));
+  EXPECT_TRUE(FileExists(root + "/filelink"));  // links are followed
+  EXPECT_FALSE(FileExists(root));
+  EXPECT_FALSE(FileExists(root + "/missing"));
+  EXPECT_FALSE(FileExists(""));
 }
 
 TEST(QKLPlatform, CommandLineParams) {
