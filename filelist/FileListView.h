@@ -38,7 +38,6 @@
 #include "search/QKLFileFinderObjects.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
