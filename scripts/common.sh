@@ -33,11 +33,12 @@ tally_install_packages() {
 }
 
 # tally_build <build-dir> <build-type> [extra cmake args...]
+# TALLY_JOBS caps the parallel compile jobs (default: every core).
 tally_build() {
   local dir="$1" type="$2"
   shift 2
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$TALLY_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
   fi
-  cmake --build "$dir" -j"$(nproc)"
+  cmake --build "$dir" -j"${TALLY_JOBS:-$(nproc)}"
 }
