@@ -254,9 +254,17 @@ int32_t TSettingsObj::AddCustomEdit(int32_t ATabIndex, int32_t ACaptionTextId, b
                                     bool ABeside, int32_t AIndent, int32_t AWidth) {
   int32_t value = 0;
   if (!IsIntegerText(ADefaultText, value)) value = 0;
-  const int32_t i = AddCustomControl(ATabIndex, ACaptionTextId, true, AKey, value, ADefaultText,
+  return AddSavedControl(ALabelBeside ? ctEditTextRight : ctEditTextTop, ATabIndex,
+                         ACaptionTextId, AKey, value, ADefaultText, ABeside, AIndent, AWidth);
+}
+
+int32_t TSettingsObj::AddSavedControl(TSOControlType AKind, int32_t ATabIndex,
+                                      int32_t ACaptionTextId, const std::string& AKey,
+                                      int32_t AValueInt, const std::string& AValueText,
+                                      bool ABeside, int32_t AIndent, int32_t AWidth) {
+  const int32_t i = AddCustomControl(ATabIndex, ACaptionTextId, true, AKey, AValueInt, AValueText,
                                      ABeside, AIndent, AWidth);
-  controls_.back().Kind = ALabelBeside ? ctEditTextRight : ctEditTextTop;
+  controls_.back().Kind = AKind;
   return i;
 }
 
@@ -264,31 +272,25 @@ int32_t TSettingsObj::AddCustomColorEdit(int32_t ATabIndex, int32_t ACaptionText
                                          bool ALabelBeside, const std::string& AKey,
                                          const std::string& ADefaultText, bool ABeside,
                                          int32_t AIndent, int32_t AWidth) {
-  const int32_t i = AddCustomControl(ATabIndex, ACaptionTextId, true, AKey, 0, ADefaultText,
-                                     ABeside, AIndent, AWidth);
-  controls_.back().Kind = ALabelBeside ? ctColorEditTextRight : ctColorEditTextTop;
-  return i;
+  return AddSavedControl(ALabelBeside ? ctColorEditTextRight : ctColorEditTextTop, ATabIndex,
+                         ACaptionTextId, AKey, 0, ADefaultText, ABeside, AIndent, AWidth);
 }
 
 int32_t TSettingsObj::AddCustomFontNameBox(int32_t ATabIndex, int32_t ACaptionTextId,
                                            bool ALabelBeside, const std::string& AKey,
                                            const std::string& ADefaultText, bool ABeside,
                                            int32_t AIndent, int32_t AWidth) {
-  const int32_t i = AddCustomControl(ATabIndex, ACaptionTextId, true, AKey, 0, ADefaultText,
-                                     ABeside, AIndent, AWidth);
-  controls_.back().Kind = ALabelBeside ? ctFontNameEditTextRight : ctFontNameEditTextTop;
-  return i;
+  return AddSavedControl(ALabelBeside ? ctFontNameEditTextRight : ctFontNameEditTextTop, ATabIndex,
+                         ACaptionTextId, AKey, 0, ADefaultText, ABeside, AIndent, AWidth);
 }
 
 int32_t TSettingsObj::AddCustomEncodingBox(int32_t ATabIndex, int32_t ACaptionTextId,
                                            bool ALabelBeside, const std::string& AKey,
                                            int32_t ADefaultCodePage, bool ABeside,
                                            int32_t AIndent, int32_t AWidth) {
-  const int32_t i =
-      AddCustomControl(ATabIndex, ACaptionTextId, true, AKey, ADefaultCodePage,
-                       CodePageToShortName(ADefaultCodePage), ABeside, AIndent, AWidth);
-  controls_.back().Kind = ALabelBeside ? ctCodePageComboBoxTextRight : ctCodePageComboBoxTextTop;
-  return i;
+  return AddSavedControl(ALabelBeside ? ctCodePageComboBoxTextRight : ctCodePageComboBoxTextTop,
+                         ATabIndex, ACaptionTextId, AKey, ADefaultCodePage,
+                         CodePageToShortName(ADefaultCodePage), ABeside, AIndent, AWidth);
 }
 
 int32_t TSettingsObj::AddCustomRadioGroup(int32_t ATabIndex, const std::string& AKey,

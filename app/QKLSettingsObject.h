@@ -226,7 +226,8 @@ using TCodePageChangeNotification = std::function<void(int32_t ANewCodePage, boo
 using TSettingsObjChangeNotification = std::function<void()>;
 using TSettingsButtonClickNotification = std::function<void(int32_t AControlID)>;
 using TSettingsLoadOrSaveNotification = std::function<void(TConfigSaver& ASettings)>;
-using TSettingsNotifyEvent = std::function<void(void* ASender)>;
+class TSettingsObj;
+using TSettingsNotifyEvent = std::function<void(TSettingsObj* ASender)>;
 using TTabCustomControlChangeNotification =
     std::function<void(int32_t AControlID, const std::string& ANewValue, int32_t ANewValueInt)>;
 
@@ -500,6 +501,11 @@ class TSettingsObj {
   bool ValidIndex(int32_t AIndex) const {
     return AIndex >= 0 && AIndex < static_cast<int32_t>(controls_.size());
   }
+  // AddCustomControl of a saved control, then its kind.
+  int32_t AddSavedControl(TSOControlType AKind, int32_t ATabIndex, int32_t ACaptionTextId,
+                          const std::string& AKey, int32_t AValueInt,
+                          const std::string& AValueText, bool ABeside, int32_t AIndent,
+                          int32_t AWidth);
   void Message(TSOMessageType AType, int32_t ATextId) const;
   // Reads the first of the candidate files that loads; false when none.
   bool LoadCandidates(const TStrArray& APaths, bool AShowMessage, bool AIsStart);

@@ -157,7 +157,7 @@ TEST(SettingsObject, ResetRestoresDefaultsInOrderAndRaisesOnceAtTheEnd) {
   s.SetAutoSaveOnExit(true);
   s.SetWindowView(&window);
   int resets = 0;
-  s.OnResetSettings = [&](void* ASender) {
+  s.OnResetSettings = [&](TSettingsObj* ASender) {
     EXPECT_EQ(ASender, &s);
     ++resets;
     log.push_back("event:reset");

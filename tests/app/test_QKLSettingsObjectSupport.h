@@ -117,23 +117,6 @@ struct FakeWindow : TSOWindowView {
   void LanguageToWindow() override { log->push_back("window:language"); }
 };
 
-// Sets an environment variable for the life of the object.
-class EnvVar {
- public:
-  EnvVar(const char* AName, const char* AValue) : name_(AName) {
-    if (const char* old = std::getenv(AName)) old_ = old;
-    ::setenv(AName, AValue, 1);
-  }
-  ~EnvVar() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 // Fresh folders per test: <root>/config (XDG_CONFIG_HOME), <root>/program
 // (the program folder) and <root>/work (a working folder to change into).
 class SettingsFolders : public ::testing::Test {
@@ -144,12 +127,14 @@ class SettingsFolders : public ::testing::Test {
     root_ = tmpl;
     fs::create_directories(root_ + "/program");
     fs::create_directories(root_ + "/work");
-    xdg_.emplace("XDG_CONFIG_HOME", (root_ + "/config").c_str());
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) oldXdg_ = old;
+    ::setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
     InstallProgramTexts();
     LoadLanguage(0);
   }
   void TearDown() override {
-    xdg_.reset();
+    if (oldXdg_) ::setenv("XDG_CONFIG_HOME", oldXdg_->c_str(), 1);
+    else ::unsetenv("XDG_CONFIG_HOME");
     std::error_code ec;
     fs::remove_all(root_, ec);
   }
@@ -166,7 +151,7 @@ class SettingsFolders : public ::testing::Test {
   std::string WorkDir() const { return root_ + "/work/"; }
 
   std::string root_;
-  std::optional<EnvVar> xdg_;
+  std::optional<std::string> oldXdg_;
   FakeMessages messages_;
 };
 
