@@ -75,6 +75,7 @@ void BuildCombosPage(TDemoContext& AContext) {
   idBox->SetAllowEditing(false);
   for (int i = 0; i < 3; ++i) idBox->AddItem(-1, "key" + std::to_string(i), i * 10);
   for (int i = 0; i < idBox->Count(); ++i) idBox->SetItemText(i, "Written by the owner " + std::to_string(i));
+  idBox->SetSelectedStrId("key1");
   form->addRow(QStringLiteral("ID box (texts by the owner)"), idBox);
 
   auto* alignment = new TAlignmentComboBox(window);

@@ -51,6 +51,13 @@ class TCodeComboBox : public TCustomComboBox {
   // The code of each item, in item order.
   const TIntArray& Codes() const { return FCodes; }
 
+  // The special items both boxes offer: detect (code 2) and keep (code 3);
+  // switching one rebuilds the items.
+  bool ShowItemAutoDetect() const { return FShowItemAutoDetect; }
+  void SetShowItemAutoDetect(bool AValue) { SetSwitch(FShowItemAutoDetect, AValue); }
+  bool ShowItemKeep() const { return FShowItemKeep; }
+  void SetShowItemKeep(bool AValue) { SetSwitch(FShowItemKeep, AValue); }
+
  protected:
   TCodeComboBox(QWidget* AParent, int32_t AValue, TDisplayNameFunc ADefaultNameFunc);
 
@@ -69,6 +76,8 @@ class TCodeComboBox : public TCustomComboBox {
  private:
   int32_t FValue;
   TIntArray FCodes;
+  bool FShowItemAutoDetect = false;
+  bool FShowItemKeep = false;
   TDisplayNameFunc FDefaultNameFunc;
   TDisplayNameFunc FDisplayNameFunc;
 };

@@ -23,11 +23,8 @@ std::string TCodePageComboBox::CodePageAsIsoString() const { return CodePageToSh
 
 void TCodePageComboBox::SetCodePageAsString(const std::string& AText) { SetCodePage(ParseCodePage(AText)); }
 
-void TCodePageComboBox::SetShowItemAutoDetect(bool AValue) { SetSwitch(FShowItemAutoDetect, AValue); }
-void TCodePageComboBox::SetShowItemKeep(bool AValue) { SetSwitch(FShowItemKeep, AValue); }
-
 TCodeComboItems TCodePageComboBox::BuildItems() const {
-  return CodePageComboBoxItems(FShowItemAutoDetect, FShowItemKeep, DisplayNameFunc());
+  return CodePageComboBoxItems(ShowItemAutoDetect(), ShowItemKeep(), DisplayNameFunc());
 }
 
 void TCodePageComboBox::SelectionChange(int32_t ACode) {

@@ -36,20 +36,11 @@ class TCodePageComboBox : public TCodeComboBox {
   void SetCodePageAsString(const std::string& AText);
   void SetCodePageAsIsoString(const std::string& AText) { SetCodePageAsString(AText); }
 
-  bool ShowItemAutoDetect() const { return FShowItemAutoDetect; }
-  void SetShowItemAutoDetect(bool AValue);
-  bool ShowItemKeep() const { return FShowItemKeep; }
-  void SetShowItemKeep(bool AValue);
-
   TCodePageComboBoxChangeNotification OnSelectionChange;
 
  protected:
   TCodeComboItems BuildItems() const override;
   void SelectionChange(int32_t ACode) override;
-
- private:
-  bool FShowItemAutoDetect = false;
-  bool FShowItemKeep = false;
 };
 
 }  // namespace tally

@@ -71,7 +71,10 @@ void TIDComboBoxBase::UserPicked(int AIndex) {
 
 void TIDComboBoxBase::UserEdited(const QString& AText) {
   const int index = findText(AText, Qt::MatchExactly | Qt::MatchCaseSensitive);
-  if (index >= 0) UserPicked(index);
+  if (index < 0) return;
+  // Current at once, so that leaving the box does not report the pick again.
+  SetItemIndex(index);
+  UserPicked(index);
 }
 
 // ---------------------------------------------------------------------------

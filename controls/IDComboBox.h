@@ -14,8 +14,9 @@
 // writes the visible texts from GetTextId / GetCaption with SetItemText.
 // TComboBoxSpr (ComboBoxSpr.h) reads its captions from the text table.
 //
-// In an editable box a typed text counts as a pick only when it equals an
-// item's text exactly; any other typed text raises nothing and keeps the ids.
+// In an editable box a typed text counts as a pick (and makes that item
+// current) only when it equals an item's text exactly; any other typed text
+// raises nothing and keeps the ids.
 
 #include "controls/CustomComboBox.h"
 

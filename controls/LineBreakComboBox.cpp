@@ -24,13 +24,11 @@ std::string TLineBreakComboBox::LineBreakAsIsoString() const { return LineBreakT
 
 void TLineBreakComboBox::SetLineBreakAsString(const std::string& AText) { SetLineBreak(ParseLineBreak(AText)); }
 
-void TLineBreakComboBox::SetShowItemAutoDetect(bool AValue) { SetSwitch(FShowItemAutoDetect, AValue); }
-void TLineBreakComboBox::SetShowItemKeep(bool AValue) { SetSwitch(FShowItemKeep, AValue); }
 void TLineBreakComboBox::SetShowItemSystem(bool AValue) { SetSwitch(FShowItemSystem, AValue); }
 void TLineBreakComboBox::SetShowExtendedItems(bool AValue) { SetSwitch(FShowExtendedItems, AValue); }
 
 TCodeComboItems TLineBreakComboBox::BuildItems() const {
-  return LineBreakComboBoxItems(FShowItemAutoDetect, FShowItemKeep, FShowItemSystem, FShowExtendedItems,
+  return LineBreakComboBoxItems(ShowItemAutoDetect(), ShowItemKeep(), FShowItemSystem, FShowExtendedItems,
                                 DisplayNameFunc());
 }
 

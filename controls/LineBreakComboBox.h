@@ -36,10 +36,6 @@ class TLineBreakComboBox : public TCodeComboBox {
   void SetLineBreakAsString(const std::string& AText);
   void SetLineBreakAsIsoString(const std::string& AText) { SetLineBreakAsString(AText); }
 
-  bool ShowItemAutoDetect() const { return FShowItemAutoDetect; }
-  void SetShowItemAutoDetect(bool AValue);
-  bool ShowItemKeep() const { return FShowItemKeep; }
-  void SetShowItemKeep(bool AValue);
   bool ShowItemSystem() const { return FShowItemSystem; }
   void SetShowItemSystem(bool AValue);
   bool ShowExtendedItems() const { return FShowExtendedItems; }
@@ -52,8 +48,6 @@ class TLineBreakComboBox : public TCodeComboBox {
   void SelectionChange(int32_t ACode) override;
 
  private:
-  bool FShowItemAutoDetect = false;
-  bool FShowItemKeep = false;
   bool FShowItemSystem = false;
   bool FShowExtendedItems = true;
 };

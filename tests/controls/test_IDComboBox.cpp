@@ -206,8 +206,10 @@ TEST_F(IDComboBoxTest, EditableBoxAddsNothingOnEnterAndTakesOnlyTypedItemTexts) 
   combotest::Retype(box, QStringLiteral("Beta"));
   EXPECT_EQ(log, (TEventLog{"selection(b,2)", "change"}));
   EXPECT_EQ(box.SelectedIntId(), 2);
-  combotest::Type(box, QString(), true);
+  EXPECT_EQ(box.ItemIndex(), 1);
+  combotest::Type(box, QString(), true);  // Enter reports the pick no second time
   EXPECT_EQ(box.count(), 2);
+  EXPECT_EQ(log.size(), 2u);
 }
 
 }  // namespace
