@@ -299,6 +299,19 @@ TEST_F(ProgTest, PrintFormatRenamesTheSaveButtonAndSwitchesThePreviewWidget) {
   EXPECT_FALSE(Find<QWidget>("memo_preview")->isHidden());
 }
 
+TEST_F(ProgTest, LanguageSwitchRecaptionsTheStorageFormatsAndKeepsTheChoice) {
+  SelectFormat("csv");
+  LoadLanguage(1);
+  prog->SetLanguage(1);
+  auto* combo = Find<TComboBoxSpr>("cb_storageformat");
+  EXPECT_EQ(combo->ItemText(0), "Textdatei (TXT)");
+  EXPECT_EQ(combo->ItemIndex(), 2);
+  EXPECT_EQ(combo->SelectedStrId(), "csv");
+  LoadLanguage(0);
+  prog->SetLanguage(0);
+  EXPECT_EQ(combo->ItemText(0), "Text File (TXT)");
+}
+
 TEST_F(ProgTest, EmptyListSaveShowsTheErrorAndWritesNothing) {
   prog->bt_saveClick();
   ASSERT_EQ(dialogs.errors.size(), 1u);
