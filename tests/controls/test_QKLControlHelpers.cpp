@@ -205,3 +205,230 @@ TEST(RuntimeDialogs, ShowTextDialogChoosesByLength) {
   EXPECT_EQ(fake.Calls[2].Caption, "String");
   EXPECT_EQ(fake.Calls[2].Text, "\"short\"");
 }
+
+// ---------------------------------------------------------------------------
+// The Qt dialogs, driven offscreen by a timer
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Runs AAct on the modal dialog as soon as it shows, while ARun waits in it.
+void WithModalDialog(const std::function<void(QDialog&)>& AAct, const std::function<void()>& ARun) {
+  bool acted = false;
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || acted) return;
+    acted = true;
+    timer.stop();
+    AAct(*dialog);
+  });
+  timer.start();
+  ARun();
+  EXPECT_TRUE(acted);
+}
+
+QPushButton* ButtonByText(QDialog& ADialog, const QString& AText) {
+  for (QPushButton* button : ADialog.findChildren<QPushButton*>()) {
+    if (button->text() == AText) return button;
+  }
+  ADD_FAILURE() << "no button " << AText.toStdString();
+  return nullptr;
+}
+
+void PressEscape(QDialog& ADialog) { QTest::keyClick(&ADialog, Qt::Key_Escape); }
+
+}  // namespace
+
+TEST(RuntimeDialogsQt, InputEditResults) {
+  TQtDialogService qt;
+  TScopedDialogService scope(qt);
+  std::string result;
+  WithModalDialog(
+      [](QDialog& d) {
+        auto* edit = d.findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), QStringLiteral("start"));
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("typed"));
+        ButtonByText(d, QStringLiteral("OK"))->click();
+      },
+      [&] { InputDialogEdit("Demo", "Name:", "OK", "Cancel", "start", false, result); });
+  EXPECT_EQ(result, "typed");
+
+  WithModalDialog(
+      [](QDialog& d) {
+        d.findChild<QLineEdit*>()->clear();
+        ButtonByText(d, QStringLiteral("OK"))->click();
+      },
+      [&] { InputDialogEdit("Demo", "Name:", "OK", "Cancel", "start", false, result); });
+  EXPECT_EQ(result, "");  // confirmed empty: a value, not the marker
+
+  WithModalDialog([](QDialog& d) { ButtonByText(d, QStringLiteral("Cancel"))->click(); },
+                  [&] { InputDialogEdit("Demo", "Name:", "OK", "Cancel", "x", false, result); });
+  EXPECT_EQ(result, kNoneMarker);
+
+  WithModalDialog([](QDialog& d) { PressEscape(d); },
+                  [&] { InputDialogEdit("Demo", "Name:", "OK", "Cancel", "x", true, result); });
+  EXPECT_EQ(result, kNoneMarker);
+}
+
+TEST(RuntimeDialogsQt, InputWithoutCancelIgnoresEscape) {
+  std::string result;
+  WithModalDialog(
+      [](QDialog& d) {
+        EXPECT_EQ(d.findChildren<QPushButton*>().size(), 1);
+        PressEscape(d);
+        EXPECT_TRUE(d.isVisible());
+        ButtonByText(d, QStringLiteral("OK"))->click();
+      },
+      [&] { InputDialogEdit("Demo", "Name:", "OK", "", "kept", false, result); });
+  EXPECT_EQ(result, "kept");
+}
+
+TEST(RuntimeDialogsQt, ComboSelectsTheDefaultAndMemoIsResizable) {
+  std::string result;
+  WithModalDialog(
+      [](QDialog& d) {
+        auto* combo = d.findChild<QComboBox*>();
+        ASSERT_NE(combo, nullptr);
+        EXPECT_FALSE(combo->isEditable());
+        EXPECT_EQ(combo->currentText(), QStringLiteral("two"));
+        combo->setCurrentIndex(2);
+        ButtonByText(d, QStringLiteral("OK"))->click();
+      },
+      [&] { InputDialogCombo("Demo", "Pick:", "OK", "Cancel", "two", {"one", "two", "three"}, result); });
+  EXPECT_EQ(result, "three");
+  WithModalDialog(
+      [](QDialog& d) {
+        EXPECT_EQ(d.findChild<QComboBox*>()->currentText(), QStringLiteral("one"));
+        ButtonByText(d, QStringLiteral("OK"))->click();
+      },
+      [&] { InputDialogCombo("Demo", "Pick:", "OK", "Cancel", "absent", {"one", "two"}, result); });
+  EXPECT_EQ(result, "one");
+
+  WithModalDialog(
+      [](QDialog& d) {
+        auto* memo = d.findChild<QPlainTextEdit*>();
+        ASSERT_NE(memo, nullptr);
+        QPushButton* ok = ButtonByText(d, QStringLiteral("OK"));
+        const QRect memoBefore = memo->geometry();
+        const QPoint okBefore = ok->pos();
+        d.resize(d.width() + 40, d.height() + 30);
+        EXPECT_EQ(memo->geometry(), memoBefore.adjusted(0, 0, 40, 30));
+        EXPECT_EQ(ok->pos(), okBefore + QPoint(40, 30));
+        memo->setPlainText(QStringLiteral("line 1\nline 2"));
+        ok->click();
+      },
+      [&] { InputDialogMemo("Demo", "Notes:", "OK", "Cancel", "", result); });
+  EXPECT_EQ(result, "line 1\nline 2");
+}
+
+TEST(RuntimeDialogsQt, QuestionResults) {
+  struct Case {
+    QString press;   // a button caption, or "" for Escape
+    bool tick;
+    bool third;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {QStringLiteral("Yes"), false, false, mrYes},   {QStringLiteral("No"), false, false, mrNo},
+      {QStringLiteral("Yes"), true, true, mrYesToAll}, {QStringLiteral("No"), true, true, mrNoToAll},
+      {QStringLiteral("Skip"), true, true, mrAbort},  {QStringLiteral("Skip"), false, true, mrAbort},
+      {QString(), false, false, mrNo},                {QString(), false, true, mrAbort},
+  };
+  for (const Case& c : cases) {
+    int32_t result = -1;
+    WithModalDialog(
+        [&c](QDialog& d) {
+          EXPECT_TRUE(d.windowFlags() & Qt::WindowStaysOnTopHint);
+          EXPECT_FALSE(d.windowFlags() & Qt::WindowCloseButtonHint);
+          if (auto* box = d.findChild<QCheckBox*>()) box->setChecked(c.tick);
+          if (c.press.isEmpty()) {
+            PressEscape(d);
+          } else {
+            ButtonByText(d, c.press)->click();
+          }
+        },
+        [&] {
+          result = QuestionDialog("Demo", "Go on?", "Yes", "No", c.third ? "Skip" : kNoneMarker,
+                                  c.third ? "For all" : kNoneMarker, true);
+        });
+    EXPECT_EQ(result, c.result) << c.press.toStdString() << c.tick << c.third;
+  }
+}
+
+TEST(RuntimeDialogsQt, EscapeLeavesTheMessageDialogOpen) {
+  WithModalDialog(
+      [](QDialog& d) {
+        auto* label = d.findChild<QLabel*>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QStringLiteral("one\ntwo"));
+        PressEscape(d);
+        EXPECT_TRUE(d.isVisible());
+        ButtonByText(d, QStringLiteral("Fine"))->click();
+      },
+      [] { ShowMessageDialog("Demo", "one\r\ntwo", "Fine"); });
+}
+
+// ---------------------------------------------------------------------------
+// Placement helpers
+// ---------------------------------------------------------------------------
+
+TEST(ControlHelpers, EmptyArraysAndEmptyEntries) {
+  EXPECT_EQ(MinControlArrayTop({}), 2147483647);
+  EXPECT_EQ(MinControlArrayTop({nullptr, nullptr}), 2147483647);
+  EXPECT_EQ(MaxControlArrayHeight({nullptr}), 0);
+  EXPECT_EQ(MaxControlHeight(nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+  CenterControlsVertically({nullptr});  // nothing to move, nothing breaks
+
+  QWidget parent;
+  auto* a = new QWidget(&parent);
+  auto* b = new QWidget(&parent);
+  a->setGeometry(0, 10, 50, 15);
+  b->setGeometry(60, 12, 50, 24);
+  EXPECT_EQ(MaxControlHeight(a, nullptr, b), 24);
+  EXPECT_EQ(MinControlArrayTop({nullptr, b, a}), 10);
+  CenterControlsVertically({a, nullptr, b});
+  EXPECT_EQ(a->y(), 10 + (24 - 15) / 2);
+  EXPECT_EQ(b->y(), 10);
+}
+
+TEST(ControlHelpers, FitControlWidthByKind) {
+  QWidget parent;
+  auto* check = new QCheckBox(QStringLiteral("abcdefghij"), &parent);  // 70 px
+  check->resize(33, 20);
+  EXPECT_EQ(FitControlWidth(check, kFixed, 75, 13), 95);
+  EXPECT_EQ(check->width(), 33);  // check boxes keep their width
+  auto* button = new QPushButton(QStringLiteral("abcdefghij"), &parent);
+  EXPECT_EQ(FitControlWidth(button, kFixed, 75, 13), 96);
+  EXPECT_EQ(button->width(), 96);
+  EXPECT_EQ(FitControlWidth(button, kFixed, 120, 13), 120);
+  auto* label = new QLabel(QStringLiteral("ab"), &parent);
+  label->setMaximumWidth(50);
+  EXPECT_EQ(FitControlWidth(label, kFixed, 75, 13), 50);  // as read back
+  auto* radio = new QRadioButton(QStringLiteral("abc"), &parent);
+  EXPECT_EQ(FitControlWidth(radio, kFixed, 10, 5), 31);
+  EXPECT_EQ(radio->width(), 31);
+}
+
+TEST(ControlHelpers, SetCheckedSilentlyRaisesNothing) {
+  QCheckBox box;
+  QRadioButton radio;
+  int raised = 0;
+  QObject::connect(&box, &QCheckBox::toggled, [&] { ++raised; });
+  QObject::connect(&box, &QCheckBox::stateChanged, [&] { ++raised; });
+  QObject::connect(&radio, &QRadioButton::toggled, [&] { ++raised; });
+  SetCheckedSilently(&box, true);
+  SetCheckedSilently(&radio, true);
+  EXPECT_TRUE(box.isChecked());
+  EXPECT_TRUE(radio.isChecked());
+  EXPECT_EQ(raised, 0);
+  box.setChecked(false);
+  EXPECT_EQ(raised, 2);  // the handlers are back
+  QPushButton toggle;
+  toggle.setCheckable(true);
+  SetCheckedSilently(&toggle, true);
+  EXPECT_FALSE(toggle.isChecked());  // other controls are left alone
+}
