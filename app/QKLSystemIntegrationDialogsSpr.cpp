@@ -1,14 +1,13 @@
 #include "app/QKLSystemIntegrationDialogsSpr.h"
 
+#include "controls/QKLControlHelpers.h"
 #include "core/QKLBasic.h"
 #include "core/QKLPaths.h"
 #include "lang/SprResGlobal.h"
 #include "search/QKLFileExtensions.h"
 
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QPrintDialog>
-#include <QPushButton>
 #include <QString>
 
 #include <sys/stat.h>
@@ -26,6 +25,7 @@ constexpr int32_t kTextFiles = 10;
 constexpr int32_t kTextFileNotCreated = 115;
 constexpr int32_t kTextFileExists = 120;
 constexpr int32_t kTextOverwrite = 121;
+constexpr int32_t kTextOk = 146;
 constexpr int32_t kTextFileBlocked = 132;
 constexpr int32_t kTextYes = 147;
 constexpr int32_t kTextNo = 148;
@@ -62,10 +62,7 @@ bool CanReplaceFile(const std::string& APath) {
 
 }  // namespace
 
-const std::string& NoneMarker() {
-  static const std::string kNone(1, '\0');
-  return kNone;
-}
+const std::string& NoneMarker() { return kNoneMarker; }
 
 TAppDialogs::~TAppDialogs() = default;
 
@@ -89,19 +86,12 @@ std::string TQtAppDialogs::SaveFileName(const std::string& ATitle, const std::st
 
 bool TQtAppDialogs::AskYesNo(const std::string& ACaption, const std::string& AMessage,
                              const std::string& AYes, const std::string& ANo) {
-  QMessageBox box(QMessageBox::Question, Q(ACaption), Q(AMessage), QMessageBox::NoButton,
-                  parent_);
-  QPushButton* yes = box.addButton(Q(AYes), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(Q(ANo), QMessageBox::NoRole);
-  box.setDefaultButton(yes);
-  box.setEscapeButton(no);
-  box.exec();
-  return box.clickedButton() == yes;
+  return tally::AskYesNo(ACaption, AMessage, AYes, ANo, true);
 }
 
 void TQtAppDialogs::ShowError(const std::string& ACaption, const std::string& AMessage) {
-  QMessageBox box(QMessageBox::Critical, Q(ACaption), Q(AMessage), QMessageBox::Ok, parent_);
-  box.exec();
+  const std::string ok = Text(kTextOk);
+  ShowMessageDialog(ACaption, AMessage, ok.empty() ? std::string("OK") : ok);
 }
 
 bool TQtAppDialogs::SetUpPrinter(const std::string& ATitle, QPrinter& APrinter) {

@@ -10,7 +10,8 @@
 //
 // The dialogs themselves (file dialog, question, error box) go through
 // TAppDialogs, so the logic runs in tests without showing a window;
-// TQtAppDialogs is the real one (QFileDialog, QMessageBox).
+// TQtAppDialogs is the real one (QFileDialog, the run-time question and
+// message dialogs of the controls).
 
 #include <string>
 #include <string_view>
@@ -20,8 +21,9 @@ class QWidget;
 
 namespace tally {
 
-// The none marker: the one-character text holding U+0000, which callers
-// compare with (not with "") to learn that nothing was chosen.
+// The none marker (kNoneMarker of the controls): the one-character text
+// holding U+0000, which callers compare with (not with "") to learn that
+// nothing was chosen.
 const std::string& NoneMarker();
 
 // The modal boxes of the main window and its save dialog.

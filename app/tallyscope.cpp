@@ -3,6 +3,7 @@
 // line and runs the event loop until the window closes.
 #include "app/u_prog.h"
 
+#include "controls/QKLControlArranger.h"
 #include "core/QKLNumberFormat.h"
 #include "core/QKLTextFiles.h"
 #include "lang/ProgramTexts.h"
@@ -22,6 +23,12 @@ int main(int argc, char** argv) {
   tally::LoadLanguage(0);
   tally::InitNumberFormatFromSystem();
   tally::SetSystemAnsiCodePage(tally::AnsiCodePageForLocale(QLocale::system().name().toStdString()));
+
+  // The list's monospace output font: the first installed of the known
+  // families, else the list's own default.
+  tally::SetMonospaceFontNameProvider([] {
+    return tally::GetMonospaceFontName(std::string(tally::kDefaultMonospaceFontName));
+  });
 
   tally::Tprog window;
   window.setWindowTitle(QStringLiteral("Tallyscope"));

@@ -2,6 +2,8 @@
 
 #include "app/GridPreviewModel.h"
 
+#include "controls/QKLControlHelpers.h"
+#include "controls/RawPanel.h"
 #include "core/QKLNumberFormat.h"
 #include "core/QKLImageAndPrintObj.h"
 #include "core/QKLPaths.h"
@@ -144,7 +146,7 @@ TLayout* MakeLayout(QWidget* AOwner) {
 }
 
 QWidget* MakePanel(const char* AName, QWidget* AParent) {
-  auto* panel = new QWidget(AParent);
+  auto* panel = new TRawPanel(AParent);
   panel->setObjectName(QString::fromLatin1(AName));
   return panel;
 }
@@ -258,6 +260,7 @@ void SplitCommandLinePaths(const TStrArray& AArgs, TStrArray& AFiles, TStrArray&
 
 Tprog::Tprog(TAppDialogs* ADialogs, QWidget* AParent) : QMainWindow(AParent), dialogs_(ADialogs) {
   setObjectName(QStringLiteral("prog"));
+  SetDialogMainWindow(this);  // the run-time dialogs centre on the main window
   openDocument_ = [](const std::string& APath) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(Q(APath)));
   };
@@ -473,8 +476,7 @@ void Tprog::BuildControls() {
   statusLayout->addWidget(la_status);
   pa_status->hide();
 
-  auto* listHolder = new QWidget(pa_files_client);
-  listHolder->setObjectName(QStringLiteral("pa_files_list"));
+  QWidget* listHolder = MakePanel("pa_files_list", pa_files_client);
   auto* listLayout = MakeLayout<QVBoxLayout>(listHolder);
   listLayout->setContentsMargins(10, 0, 5, 0);
   listLayout->addWidget(lv_files);

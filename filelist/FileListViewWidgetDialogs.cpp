@@ -1,12 +1,12 @@
-// The file list's dialogs on QFileDialog and QMessageBox.
+// The file list's dialogs: QFileDialog for files and folders, the run-time
+// message dialog for errors.
 #include "filelist/FileListViewWidgetDialogs.h"
 
+#include "controls/QKLControlHelpers.h"
 #include "core/QKLBasic.h"
 
 #include <QDir>
 #include <QFileDialog>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QStringList>
 
 namespace tally {
@@ -82,13 +82,7 @@ bool TFileListViewWidgetDialogs::SelectFolder(const std::string& ACaption, std::
 
 void TFileListViewWidgetDialogs::ShowError(const std::string& ACaption,
                                            const std::string& AMessage, const std::string& AOk) {
-  QMessageBox box(QMessageBox::Critical, ToQString(ACaption), ToQString(AMessage),
-                  QMessageBox::NoButton, parent_);
-  box.setTextFormat(Qt::PlainText);
-  QPushButton* ok = box.addButton(ToQString(AOk), QMessageBox::AcceptRole);
-  box.setDefaultButton(ok);
-  box.setEscapeButton(ok);
-  box.exec();
+  ShowMessageDialog(ACaption, AMessage, AOk);
 }
 
 }  // namespace tally

@@ -1,6 +1,7 @@
 // Opening, properties, clipboard file lists and questions for the file list.
 #include "filelist/FileListViewWidgetShell.h"
 
+#include "controls/QKLControlHelpers.h"
 #include "core/QKLBasic.h"
 
 #include <QByteArray>
@@ -18,10 +19,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QMimeDatabase>
-#include <QPushButton>
 #include <QStringList>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -208,15 +207,7 @@ void TFileListViewWidgetShell::CopyFilesToClipboard(const TStrArray& APaths, boo
 
 bool TFileListViewWidgetShell::AskYesNo(const std::string& ACaption, const std::string& AMessage,
                                         const std::string& AYes, const std::string& ANo) {
-  QMessageBox box(QMessageBox::Question, ToQString(ACaption), ToQString(AMessage),
-                  QMessageBox::NoButton, parent_);
-  box.setTextFormat(Qt::PlainText);
-  QPushButton* yes = box.addButton(ToQString(AYes), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(ToQString(ANo), QMessageBox::NoRole);
-  box.setDefaultButton(yes);
-  box.setEscapeButton(no);
-  box.exec();
-  return box.clickedButton() == yes;
+  return tally::AskYesNo(ACaption, AMessage, AYes, ANo, true);
 }
 
 }  // namespace tally

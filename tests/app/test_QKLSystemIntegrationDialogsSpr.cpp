@@ -1,6 +1,7 @@
 #include "app/QKLSystemIntegrationDialogsSpr.h"
 
 #include "AppTestUtil.h"
+#include "controls/QKLControlHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,23 @@ TEST_F(SaveFileDialogTest, UnwritableTargetShowsTheErrorBox) {
   EXPECT_EQ(dialogs.errors[0], "Error|File could not be created.\r\n\r\n" + path +
                                    "\r\n\r\nPossibly, the file is blocked by another application.");
   EXPECT_EQ(apptest::ReadAll(path), "keep");
+}
+
+TEST(AppDialogsTest, QuestionsAndErrorsUseTheRunTimeDialogs) {
+  apptest::UseEnglish();
+  EXPECT_EQ(NoneMarker(), kNoneMarker);
+  TRecordingDialogService fake;
+  TScopedDialogService scope(fake);
+  fake.QuestionAnswers = {mrYes};
+  TQtAppDialogs dialogs;
+  EXPECT_TRUE(dialogs.AskYesNo("Confirmation", "Replace?", "Yes", "No"));
+  EXPECT_FALSE(dialogs.AskYesNo("Confirmation", "Replace?", "Yes", "No"));  // Escape: No
+  dialogs.ShowError("Error", "Not created");
+  ASSERT_EQ(fake.Calls.size(), 3u);
+  EXPECT_EQ(fake.Calls[1].FirstCaption, "Yes");
+  EXPECT_EQ(fake.Calls[2].Kind, rdkMessage);
+  EXPECT_EQ(fake.Calls[2].Text, "Not created");
+  EXPECT_EQ(fake.Calls[2].FirstCaption, "OK");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/u_prog.h"
 
 #include "AppTestUtil.h"
+#include "controls/RawPanel.h"
 #include "filelist/FileListViewWidget.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,13 @@ TEST_F(ProgTest, ControlsCarryTheirNamesAndEnglishCaptions) {
       "m_removenotselected", "m_removeall",   "MenuItem3",        "m_exportfilelist",
       "m_importfilelist", "m_file_divider3",  "m_exit"};
   EXPECT_EQ(menu, expected);
+}
+
+TEST_F(ProgTest, PlainPanelsAreRawPanels) {
+  for (const char* name : {"pa_top", "pa_bottom", "pa_left", "pa_right", "pa_actions_client",
+                           "pa_files", "pa_preview", "pa_status", "pa_files_list"}) {
+    EXPECT_NE(prog->findChild<TRawPanel*>(QString::fromLatin1(name)), nullptr) << name;
+  }
 }
 
 TEST_F(ProgTest, FolderOnTheCommandLineListsItsFilesAndFillsThePreview) {

@@ -1,5 +1,6 @@
 // The desktop side of the file list: clipboard file lists, the icon list,
 // dialog filters and our own properties window.
+#include "controls/QKLControlHelpers.h"
 #include "filelist/FileListViewWidgetDialogs.h"
 #include "filelist/FileListViewWidgetShell.h"
 #include "filelist/QKLSysIconsWidget.h"
@@ -135,6 +136,28 @@ TEST(FileListViewWidgetShellTest, OwnPropertiesWindowWhenTheBusHasNoFileManager)
   EXPECT_EQ(shell.LastPropertiesDialog()->Path(), "/tmp/");
   shell.LastPropertiesDialog()->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileListViewWidgetShellTest, QuestionsAndErrorsUseTheRunTimeDialogs) {
+  TRecordingDialogService fake;
+  TScopedDialogService scope(fake);
+  fake.QuestionAnswers = {mrYes, mrNo};
+  TFileListViewWidgetShell shell;
+  EXPECT_TRUE(shell.AskYesNo("Note", "Remove them?", "Yes", "No"));
+  EXPECT_FALSE(shell.AskYesNo("Note", "Remove them?", "Yes", "No"));
+  TFileListViewWidgetDialogs dialogs;
+  dialogs.ShowError("Error", "Not saved", "OK");
+  ASSERT_EQ(fake.Calls.size(), 3u);
+  EXPECT_EQ(fake.Calls[0].Kind, rdkQuestion);
+  EXPECT_EQ(fake.Calls[0].Text, "Remove them?");
+  EXPECT_EQ(fake.Calls[0].ThirdCaption, kNoneMarker);
+  EXPECT_EQ(fake.Calls[2].Kind, rdkMessage);
+  EXPECT_EQ(fake.Calls[2].Caption, "Error");
+  EXPECT_EQ(fake.Calls[2].FirstCaption, "OK");
 }
 
 }  // namespace
