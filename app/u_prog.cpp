@@ -2,8 +2,12 @@
 
 #include "app/GridPreviewModel.h"
 
+#include "controls/CheckBoxML.h"
+#include "controls/CollapsiblePanel.h"
+#include "controls/PaddingButton.h"
 #include "controls/QKLControlHelpers.h"
 #include "controls/RawPanel.h"
+#include "controls/StyleSplitter.h"
 #include "core/QKLNumberFormat.h"
 #include "core/QKLImageAndPrintObj.h"
 #include "core/QKLPaths.h"
@@ -23,7 +27,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -324,7 +327,7 @@ void Tprog::BuildControls() {
   bottomLayout->addWidget(bt_save);
 
   auto* topLayout = MakeLayout<QHBoxLayout>(pa_top);
-  splitter_left_right = new QSplitter(Qt::Horizontal, pa_top);
+  splitter_left_right = new TStyleHandleSplitter(Qt::Horizontal, pa_top, ssStyleNone);
   splitter_left_right->setObjectName(QStringLiteral("splitter_left_right"));
   splitter_left_right->setHandleWidth(kSplitterHandle);
   splitter_left_right->setChildrenCollapsible(false);
@@ -351,60 +354,57 @@ void Tprog::BuildControls() {
 
   auto* clientLayout = MakeLayout<QVBoxLayout>(pa_actions_client);
   clientLayout->setContentsMargins(5, 10, 10, 0);
-  pa_include = new QGroupBox(pa_actions_client);
+  pa_include = new TCollapsiblePanel(pa_actions_client);
   pa_include->setObjectName(QStringLiteral("pa_include"));
-  QFont bold = pa_include->font();
-  bold.setBold(true);
-  pa_include->setFont(bold);
-  auto* includeLayout = new QVBoxLayout(pa_include);
-  cb_files = new QCheckBox(pa_include);
+  pa_include->SetCaptionBorderSpacingLeft(5);
+  pa_include->SetCaptionBorderSpacingRight(10);
+  pa_include->SetCaptionBorderSpacingTop(10);
+  pa_include->SetCaptionBorderSpacingBottom(5);
+  QWidget* includeTab = pa_include->Tab();
+  auto* includeLayout = new QVBoxLayout(includeTab);
+  cb_files = new QCheckBox(includeTab);
   cb_files->setObjectName(QStringLiteral("cb_files"));
   cb_files->setChecked(true);
-  cb_folders = new QCheckBox(pa_include);
+  cb_folders = new QCheckBox(includeTab);
   cb_folders->setObjectName(QStringLiteral("cb_folders"));
   cb_folders->setChecked(false);
-  QWidget* rawPanel1 = MakePanel("RawPanel1", pa_include);
+  QWidget* rawPanel1 = MakePanel("RawPanel1", includeTab);
   auto* rawLayout = MakeLayout<QHBoxLayout>(rawPanel1);
-  bt_filter = new QPushButton(rawPanel1);
+  bt_filter = new TPaddingButton(rawPanel1);
   bt_filter->setObjectName(QStringLiteral("bt_filter"));
+  bt_filter->SetPaddingVertical(2);
   rawLayout->addWidget(bt_filter);
   rawLayout->addStretch(1);
-  for (QWidget* w : {static_cast<QWidget*>(cb_files), static_cast<QWidget*>(cb_folders), rawPanel1}) {
-    QFont normal = w->font();
-    normal.setBold(false);
-    w->setFont(normal);
-    includeLayout->addWidget(w);
-  }
+  includeLayout->addWidget(cb_files);
+  includeLayout->addWidget(cb_folders);
+  includeLayout->addWidget(rawPanel1);
 
   la_columns = new QLabel(pa_actions_client);
   la_columns->setObjectName(QStringLiteral("la_columns"));
+  QFont bold = la_columns->font();
+  bold.setBold(true);
   la_columns->setFont(bold);
   la_columns->setContentsMargins(0, 15, 0, 9);
   SC = MakePanel("SC", pa_actions_client);
   SC->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
 
-  pa_storageformat = new QGroupBox(pa_actions_client);
+  pa_storageformat = new TCollapsiblePanel(pa_actions_client);
   pa_storageformat->setObjectName(QStringLiteral("pa_storageformat"));
-  pa_storageformat->setFont(bold);
-  auto* formatLayout = new QVBoxLayout(pa_storageformat);
-  cb_storageformat = new TComboBoxSpr(pa_storageformat);
+  QWidget* formatTab = pa_storageformat->Tab();
+  auto* formatLayout = new QVBoxLayout(formatTab);
+  cb_storageformat = new TComboBoxSpr(formatTab);
   cb_storageformat->setObjectName(QStringLiteral("cb_storageformat"));
   cb_storageformat->SetStyle(csDropDownList);
   cb_storageformat->SetDropDownCount(kStorageFormatRows);
-  cb_openfileaftercreation = new QCheckBox(pa_storageformat);
+  cb_openfileaftercreation = new TCheckBoxML(formatTab);
   cb_openfileaftercreation->setObjectName(QStringLiteral("cb_openfileaftercreation"));
   cb_openfileaftercreation->setChecked(true);
-  cb_showpreview = new QCheckBox(pa_storageformat);
+  cb_showpreview = new TCheckBoxML(formatTab);
   cb_showpreview->setObjectName(QStringLiteral("cb_showpreview"));
   cb_showpreview->setChecked(true);
-  for (QWidget* w : {static_cast<QWidget*>(cb_storageformat),
-                     static_cast<QWidget*>(cb_openfileaftercreation),
-                     static_cast<QWidget*>(cb_showpreview)}) {
-    QFont normal = w->font();
-    normal.setBold(false);
-    w->setFont(normal);
-    formatLayout->addWidget(w);
-  }
+  formatLayout->addWidget(cb_storageformat);
+  formatLayout->addWidget(cb_openfileaftercreation);
+  formatLayout->addWidget(cb_showpreview);
 
   clientLayout->addWidget(pa_include);
   clientLayout->addWidget(la_columns);
@@ -414,7 +414,7 @@ void Tprog::BuildControls() {
 
   // Left side: the list above, the preview below.
   auto* leftLayout = MakeLayout<QVBoxLayout>(pa_left);
-  splitter_files_preview = new QSplitter(Qt::Vertical, pa_left);
+  splitter_files_preview = new TStyleHandleSplitter(Qt::Vertical, pa_left, ssStyleNone);
   splitter_files_preview->setObjectName(QStringLiteral("splitter_files_preview"));
   splitter_files_preview->setHandleWidth(kSplitterHandle);
   splitter_files_preview->setChildrenCollapsible(false);
@@ -439,12 +439,15 @@ void Tprog::BuildControls() {
   auto* filesBottomLayout = MakeLayout<QHBoxLayout>(pa_files_bottom);
   filesBottomLayout->setContentsMargins(10, 4, 5, 4);
   filesBottomLayout->setSpacing(6);
-  bt_addfiles = new QPushButton(pa_files_bottom);
+  bt_addfiles = new TPaddingButton(pa_files_bottom);
   bt_addfiles->setObjectName(QStringLiteral("bt_addfiles"));
-  bt_searchdir = new QPushButton(pa_files_bottom);
+  bt_addfiles->SetPaddingVertical(4);
+  bt_searchdir = new TPaddingButton(pa_files_bottom);
   bt_searchdir->setObjectName(QStringLiteral("bt_searchdir"));
-  bt_removeall = new QPushButton(pa_files_bottom);
+  bt_searchdir->SetPaddingVertical(4);
+  bt_removeall = new TPaddingButton(pa_files_bottom);
   bt_removeall->setObjectName(QStringLiteral("bt_removeall"));
+  bt_removeall->SetPaddingVertical(4);
   filesBottomLayout->addWidget(bt_addfiles);
   filesBottomLayout->addWidget(bt_searchdir);
   filesBottomLayout->addStretch(1);
@@ -676,14 +679,14 @@ void Tprog::SetLanguage(int32_t ALanguage) {
   bt_searchdir->setText(dots(kTextSearchFolder));
   bt_removeall->setText(Q(Text(kTextRemoveAll)));
   la_preview->setText(Q(Text(kTextPreview)));
-  pa_include->setTitle(Q(Text(kTextInclude)));
+  pa_include->SetCaption(Text(kTextInclude));
   cb_files->setText(Q(Text(kTextFiles)));
   cb_folders->setText(Q(Text(kTextFolders)));
   bt_filter->setText(dots(kTextFilter));
   la_columns->setText(Q(Text(kTextColumns)));
-  pa_storageformat->setTitle(Q(Text(kTextExportFormat)));
-  cb_openfileaftercreation->setText(Q(Text(kTextOpenAfterCreating)));
-  cb_showpreview->setText(Q(Text(kTextShowPreview)));
+  pa_storageformat->SetCaption(Text(kTextExportFormat));
+  cb_openfileaftercreation->SetCaption(Text(kTextOpenAfterCreating));
+  cb_showpreview->SetCaption(Text(kTextShowPreview));
   bt_save->setText(dots(FStorageFormat == sfPrint ? kTextPrint : kTextSave));
   bt_clipbrd->setText(Q(Text(kTextClipboard)));
 

@@ -7,9 +7,8 @@
 //
 // Every control carries its object name (pa_files, lv_files, bt_save, ...),
 // so later parts of the program and the scenario tests find them by name.
-// Plain Qt widgets stand in for the program's own controls: QWidget for a
-// raw panel, QSplitter for a style splitter, QGroupBox for a collapsible
-// panel, QCheckBox for a word-wrapping check box.
+// Panels are raw panels, the include and storage-format boxes collapsible
+// panels, the two splitters QSplitters with the program's style handles.
 //
 // Deliberately not here yet: the program object (title, settings files,
 // language choice, menus beyond File) and the option container (a
@@ -39,7 +38,6 @@
 
 class QAction;
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QMenu;
 class QPixmap;
@@ -47,13 +45,16 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
-class QSplitter;
 class QTableView;
 class QUrl;
 
 namespace tally {
 
+class TCheckBoxML;
+class TCollapsiblePanel;
 class TFileListViewWidget;
+class TPaddingButton;
+class TStyleHandleSplitter;
 class TGridPreviewModel;
 
 // Storage format index: the value behind each entry of cb_storageformat;
@@ -230,27 +231,27 @@ class Tprog : public QMainWindow {
   QPushButton* bt_clipbrd = nullptr;
   QPushButton* bt_save = nullptr;
   QWidget* pa_top = nullptr;
-  QSplitter* splitter_left_right = nullptr;
+  TStyleHandleSplitter* splitter_left_right = nullptr;
   QWidget* pa_left = nullptr;
   QWidget* pa_right = nullptr;
   QWidget* pa_actions_top = nullptr;
   QWidget* pa_actions_bottom = nullptr;
   QWidget* pa_actions_client = nullptr;
-  QGroupBox* pa_include = nullptr;
+  TCollapsiblePanel* pa_include = nullptr;
   QCheckBox* cb_files = nullptr;
   QCheckBox* cb_folders = nullptr;
-  QPushButton* bt_filter = nullptr;
+  TPaddingButton* bt_filter = nullptr;
   QLabel* la_columns = nullptr;
   QWidget* SC = nullptr;
-  QGroupBox* pa_storageformat = nullptr;
+  TCollapsiblePanel* pa_storageformat = nullptr;
   TComboBoxSpr* cb_storageformat = nullptr;
-  QCheckBox* cb_openfileaftercreation = nullptr;
-  QCheckBox* cb_showpreview = nullptr;
+  TCheckBoxML* cb_openfileaftercreation = nullptr;
+  TCheckBoxML* cb_showpreview = nullptr;
   QWidget* pa_files = nullptr;
   QWidget* pa_files_bottom = nullptr;
-  QPushButton* bt_addfiles = nullptr;
-  QPushButton* bt_searchdir = nullptr;
-  QPushButton* bt_removeall = nullptr;
+  TPaddingButton* bt_addfiles = nullptr;
+  TPaddingButton* bt_searchdir = nullptr;
+  TPaddingButton* bt_removeall = nullptr;
   QWidget* pa_files_client = nullptr;
   QLabel* la_files = nullptr;
   QLabel* la_files_desc = nullptr;
@@ -258,7 +259,7 @@ class Tprog : public QMainWindow {
   QWidget* pa_status = nullptr;
   QProgressBar* pb_status = nullptr;
   QLabel* la_status = nullptr;
-  QSplitter* splitter_files_preview = nullptr;
+  TStyleHandleSplitter* splitter_files_preview = nullptr;
   QWidget* pa_preview = nullptr;
   QLabel* la_preview = nullptr;
   QWidget* pa_previewarea = nullptr;

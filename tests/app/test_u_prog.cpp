@@ -1,7 +1,11 @@
 #include "app/u_prog.h"
 
 #include "AppTestUtil.h"
+#include "controls/CheckBoxML.h"
+#include "controls/CollapsiblePanel.h"
+#include "controls/PaddingButton.h"
 #include "controls/RawPanel.h"
+#include "controls/StyleSplitter.h"
 #include "filelist/FileListViewWidget.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +64,36 @@ class ProgTest : public ::testing::Test {
   std::unique_ptr<Tprog> prog;
   std::vector<std::string> opened;
 };
+
+TEST_F(ProgTest, TheWindowUsesTheProgramsOwnControls) {
+  auto* include = dynamic_cast<TCollapsiblePanel*>(Find<QWidget>("pa_include"));
+  ASSERT_NE(include, nullptr);
+  EXPECT_EQ(include->Caption(), "Include");
+  EXPECT_EQ(include->CaptionBorderSpacingLeft(), 5);
+  EXPECT_EQ(include->CaptionBorderSpacingTop(), 10);
+  EXPECT_EQ(Find<QCheckBox>("cb_files")->parentWidget(), include->Tab());
+  auto* format = dynamic_cast<TCollapsiblePanel*>(Find<QWidget>("pa_storageformat"));
+  ASSERT_NE(format, nullptr);
+  EXPECT_TRUE(format->Open());
+  EXPECT_NE(dynamic_cast<TCheckBoxML*>(Find<QCheckBox>("cb_showpreview")), nullptr);
+  EXPECT_NE(dynamic_cast<TCheckBoxML*>(Find<QCheckBox>("cb_openfileaftercreation")), nullptr);
+  auto* filter = dynamic_cast<TPaddingButton*>(Find<QPushButton>("bt_filter"));
+  ASSERT_NE(filter, nullptr);
+  EXPECT_EQ(filter->PaddingVertical(), 2);
+  for (const char* name : {"bt_addfiles", "bt_searchdir", "bt_removeall"}) {
+    auto* button = dynamic_cast<TPaddingButton*>(Find<QPushButton>(name));
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_EQ(button->PaddingVertical(), 4) << name;
+  }
+  for (const char* name : {"splitter_left_right", "splitter_files_preview"}) {
+    auto* splitter = dynamic_cast<TStyleHandleSplitter*>(Find<QWidget>(name));
+    ASSERT_NE(splitter, nullptr) << name;
+    EXPECT_NE(dynamic_cast<TStyleSplitterHandle*>(splitter->handle(1)), nullptr) << name;
+  }
+  // Closing the storage-format panel hides its options.
+  format->SetOpen(false);
+  EXPECT_FALSE(format->Tab()->isVisibleTo(format));
+}
 
 TEST_F(ProgTest, ControlsCarryTheirNamesAndEnglishCaptions) {
   for (const char* name :
