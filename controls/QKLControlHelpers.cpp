@@ -389,6 +389,7 @@ std::string TQtDialogService::InputDialog(TRuntimeDialogKind AKind, const std::s
   } else if (AKind == rdkInputMemo) {
     memo = new QPlainTextEdit(Q(ADefault), &dialog);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    memo->setTabChangesFocus(true);  // Tab goes on to the buttons
     control = memo;
     dialog.Memo = memo;
   } else {
