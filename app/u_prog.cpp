@@ -11,13 +11,13 @@
 #include "core/QKLTextFiles.h"
 #include "filelist/FileListViewWidget.h"
 #include "filelist/FileListViewWidgetOutputs.h"
+#include "lang/ProgramTexts.h"
 #include "lang/SprResGlobal.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QComboBox>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -387,9 +387,10 @@ void Tprog::BuildControls() {
   pa_storageformat->setObjectName(QStringLiteral("pa_storageformat"));
   pa_storageformat->setFont(bold);
   auto* formatLayout = new QVBoxLayout(pa_storageformat);
-  cb_storageformat = new QComboBox(pa_storageformat);
+  cb_storageformat = new TComboBoxSpr(pa_storageformat);
   cb_storageformat->setObjectName(QStringLiteral("cb_storageformat"));
-  cb_storageformat->setMaxVisibleItems(kStorageFormatRows);
+  cb_storageformat->SetStyle(csDropDownList);
+  cb_storageformat->SetDropDownCount(kStorageFormatRows);
   cb_openfileaftercreation = new QCheckBox(pa_storageformat);
   cb_openfileaftercreation->setObjectName(QStringLiteral("cb_openfileaftercreation"));
   cb_openfileaftercreation->setChecked(true);
@@ -581,11 +582,10 @@ void Tprog::ConnectHandlers() {
   connect(cb_showpreview, &QCheckBox::toggled, this, [this] { RefreshShowPreview(); });
   // Only a pick by the user switches the format; a value set by code
   // raises nothing.
-  connect(cb_storageformat, &QComboBox::activated, this, [this](int AIndex) {
-    if (AIndex < 0) return;
-    SetStorageFormat(cb_storageformat->itemData(AIndex, Qt::UserRole + 1).toInt());
+  cb_storageformat->OnSelectionChange = [this](TComboBoxSpr&, const std::string&, int32_t AElementIntID) {
+    SetStorageFormat(AElementIntID);
     CreatePreview();
-  });
+  };
   connect(splitter_files_preview, &QSplitter::splitterMoved, this, [this](int APos, int) {
     const int h = pa_top->height();
     if (h > 0) {
@@ -633,12 +633,9 @@ void Tprog::FormCreate() {
   list.SetAddFiles(cb_files->isChecked());
   list.SetAddFolders(cb_folders->isChecked());
 
-  for (const TStorageFormatItem& item : StorageFormatItems()) {
-    cb_storageformat->addItem(QString(), QString::fromLatin1(item.StrId));
-    cb_storageformat->setItemData(cb_storageformat->count() - 1, static_cast<int>(item.IntId),
-                                  Qt::UserRole + 1);
-  }
-  cb_storageformat->setCurrentIndex(0);
+  for (const TStorageFormatItem& item : StorageFormatItems())
+    cb_storageformat->AddItemProg(item.TextId - kProgramTextBase, item.StrId, item.IntId);
+  cb_storageformat->SetSelectedIntId(sfTXT);
 
   SetLanguage(language_);
   FInitDone = true;
@@ -690,10 +687,7 @@ void Tprog::SetLanguage(int32_t ALanguage) {
   bt_save->setText(dots(FStorageFormat == sfPrint ? kTextPrint : kTextSave));
   bt_clipbrd->setText(Q(Text(kTextClipboard)));
 
-  const auto& items = StorageFormatItems();
-  for (int i = 0; i < cb_storageformat->count() && i < static_cast<int>(items.size()); ++i) {
-    cb_storageformat->setItemText(i, Q(Text(items[static_cast<size_t>(i)].TextId)));
-  }
+  cb_storageformat->SetLanguage();
   ApplyFileListTexts();
   TFileListViewExportFormatInfo& format = List().ExportFormat();
   format.HiddenYesText = Text(kTextYesLower);
@@ -864,12 +858,7 @@ void Tprog::SetStorageFormat(int32_t AIndex) {
     bt_save->setText(Q(Text(kTextSave) + "..."));
   }
   FStorageFormat = index;
-  for (int i = 0; i < cb_storageformat->count(); ++i) {
-    if (cb_storageformat->itemData(i, Qt::UserRole + 1).toInt() == AIndex) {
-      cb_storageformat->setCurrentIndex(i);
-      break;
-    }
-  }
+  cb_storageformat->SetSelectedIntId(AIndex);
   switch (index) {
     case sfTXT:
     case sfCSV:

@@ -9,8 +9,7 @@
 // so later parts of the program and the scenario tests find them by name.
 // Plain Qt widgets stand in for the program's own controls: QWidget for a
 // raw panel, QSplitter for a style splitter, QGroupBox for a collapsible
-// panel, QCheckBox for a word-wrapping check box, QComboBox (string id in
-// the item data) for a language-bound combo box.
+// panel, QCheckBox for a word-wrapping check box.
 //
 // Deliberately not here yet: the program object (title, settings files,
 // language choice, menus beyond File) and the option container (a
@@ -25,6 +24,7 @@
 // tests answer them without showing a window.
 
 #include "app/QKLSystemIntegrationDialogsSpr.h"
+#include "controls/ComboBoxSpr.h"
 #include "core/QKLBasic.h"
 #include "filelist/FileListView.h"
 
@@ -39,7 +39,6 @@
 
 class QAction;
 class QCheckBox;
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -244,7 +243,7 @@ class Tprog : public QMainWindow {
   QLabel* la_columns = nullptr;
   QWidget* SC = nullptr;
   QGroupBox* pa_storageformat = nullptr;
-  QComboBox* cb_storageformat = nullptr;
+  TComboBoxSpr* cb_storageformat = nullptr;
   QCheckBox* cb_openfileaftercreation = nullptr;
   QCheckBox* cb_showpreview = nullptr;
   QWidget* pa_files = nullptr;

@@ -49,8 +49,8 @@ class ProgTest : public ::testing::Test {
   }
   std::string Caption(const char* ALabel) { return Find<QLabel>(ALabel)->text().toStdString(); }
   void SelectFormat(const char* AStrId) {
-    auto* combo = Find<QComboBox>("cb_storageformat");
-    const int index = combo->findData(QString::fromLatin1(AStrId));
+    auto* combo = Find<TComboBoxSpr>("cb_storageformat");
+    const int index = combo->IndexOfStrId(AStrId);
     ASSERT_GE(index, 0) << AStrId;
     combo->setCurrentIndex(index);
     emit combo->activated(index);
@@ -83,14 +83,19 @@ TEST_F(ProgTest, ControlsCarryTheirNamesAndEnglishCaptions) {
   Find<TFileListViewWidget>("lv_files");
   Find<QProgressBar>("pb_status");
 
-  auto* combo = Find<QComboBox>("cb_storageformat");
+  auto* combo = Find<TComboBoxSpr>("cb_storageformat");
+  ASSERT_EQ(combo->Count(), 10);
   ASSERT_EQ(combo->count(), 10);
   const char* ids[] = {"txt", "html", "csv", "xlsx", "ods", "dif", "png", "jpg", "bmp", "print"};
   const int ints[] = {0, 2, 1, 6, 7, 8, 4, 5, 3, 9};
   for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(combo->itemData(i).toString().toStdString(), ids[i]);
-    EXPECT_EQ(combo->itemData(i, Qt::UserRole + 1).toInt(), ints[i]);
+    EXPECT_EQ(combo->Items()[static_cast<size_t>(i)].StrId, ids[i]);
+    EXPECT_EQ(combo->Items()[static_cast<size_t>(i)].IntId, ints[i]);
   }
+  EXPECT_EQ(combo->Style(), csDropDownList);
+  EXPECT_EQ(combo->DropDownCount(), 12);
+  EXPECT_EQ(combo->SelectedIntId(), sfTXT);
+  EXPECT_EQ(combo->ItemIndex(), 0);
   EXPECT_EQ(combo->itemText(0), "Text File (TXT)");
   EXPECT_EQ(combo->itemText(2), "Comma Separated Values (CSV)");
   EXPECT_EQ(combo->itemText(9), "Print");
@@ -300,6 +305,19 @@ TEST_F(ProgTest, PrintFormatRenamesTheSaveButtonAndSwitchesThePreviewWidget) {
   SelectFormat("csv");
   EXPECT_EQ(prog->StorageFormat(), sfCSV);
   EXPECT_FALSE(Find<QWidget>("memo_preview")->isHidden());
+}
+
+TEST_F(ProgTest, LanguageSwitchRecaptionsTheStorageFormatsAndKeepsTheChoice) {
+  SelectFormat("csv");
+  LoadLanguage(1);
+  prog->SetLanguage(1);
+  auto* combo = Find<TComboBoxSpr>("cb_storageformat");
+  EXPECT_EQ(combo->ItemText(0), "Textdatei (TXT)");
+  EXPECT_EQ(combo->ItemIndex(), 2);
+  EXPECT_EQ(combo->SelectedStrId(), "csv");
+  LoadLanguage(0);
+  prog->SetLanguage(0);
+  EXPECT_EQ(combo->ItemText(0), "Text File (TXT)");
 }
 
 TEST_F(ProgTest, EmptyListSaveShowsTheErrorAndWritesNothing) {
