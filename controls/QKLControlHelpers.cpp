@@ -186,7 +186,14 @@ void SetUpForm(TRuntimeDialog& ADialog, const std::string& ACaption,
   auto* label = new QLabel(ALabelText, &ADialog);
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
-  label->setGeometry(AGeometry.Label);
+  // Qt spaces the lines by the font's line spacing, which may exceed the
+  // text height the geometry counts with: the label may reach a little
+  // lower (it paints no background), the placement stays as computed.
+  QRect labelRect = AGeometry.Label;
+  const int lineSpacing = QFontMetrics(label->font()).lineSpacing();
+  labelRect.setHeight(std::max(labelRect.height(),
+                               static_cast<int>(AGeometry.Lines.size()) * lineSpacing));
+  label->setGeometry(labelRect);
   const QSize client(AGeometry.ClientWidth, AGeometry.ClientHeight);
   if (AResizable) {
     ADialog.setMinimumSize(AGeometry.ClientWidth, AGeometry.MinClientHeight);
@@ -389,6 +396,7 @@ std::string TQtDialogService::InputDialog(TRuntimeDialogKind AKind, const std::s
   } else if (AKind == rdkInputMemo) {
     memo = new QPlainTextEdit(Q(ADefault), &dialog);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    memo->setTabChangesFocus(true);  // Tab goes on to the buttons
     control = memo;
     dialog.Memo = memo;
   } else {

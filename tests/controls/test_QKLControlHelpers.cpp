@@ -1,5 +1,7 @@
 #include "controls/QKLControlHelpers.h"
 
+#include "controls/QKLControlArranger.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -431,4 +433,22 @@ TEST(ControlHelpers, SetCheckedSilentlyRaisesNothing) {
   toggle.setCheckable(true);
   SetCheckedSilently(&toggle, true);
   EXPECT_FALSE(toggle.isChecked());  // other controls are left alone
+}
+
+TEST(ControlHelpers, MonospaceFontOfAControl) {
+  QLabel label(QStringLiteral("Wg"));
+  std::string name = "stale";
+  int size = 0;
+  GetMonospaceFontAndSize(&label, name, size);
+  const std::string installed = GetMonospaceFontName(kNoneMarker);
+  EXPECT_EQ(name, installed);
+  const QString before = label.font().family();
+  SetMonospaceFont(&label);
+  if (IsNoneMarker(installed)) {
+    EXPECT_EQ(size, 12);
+    EXPECT_EQ(label.font().family(), before);  // no font found: the font stays
+  } else {
+    EXPECT_EQ(size, FontSizeForTextHeight(installed, QFontMetrics(QLabel().font()).height()));
+    EXPECT_EQ(label.font().family().toStdString(), installed);
+  }
 }
