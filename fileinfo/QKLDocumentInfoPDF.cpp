@@ -844,7 +844,7 @@ void TDocumentInfoPDF::ReadXMP(TBinaryReader& AReader) {
   auto Fill = [&Dom](std::string& AField, std::string_view ATag, bool AIsDate) {
     if (!AField.empty() && !(AIsDate && AField == kNoDate)) return;
     const TDOMNode* Node = Dom.FindNode(ATag);
-    std::string Value = Node ? Trim(Node->GetText(" ")) : std::string();
+    std::string Value = Node ? DecodeXMLEntities(Trim(Node->GetText(" "))) : std::string();
     if (AIsDate) {
       if (Value.size() > kNoDate.size()) Value.resize(kNoDate.size());
       std::replace(Value.begin(), Value.end(), 'T', ' ');

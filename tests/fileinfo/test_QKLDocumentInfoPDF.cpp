@@ -184,6 +184,18 @@ TEST(DocumentInfoPDFTest, Fixtures) {
   EXPECT_EQ(PagesOnly.MetaTitle(), "");
 }
 
+TEST(DocumentInfoPDFTest, XMPEntitiesAreDecoded) {
+  const std::string Xmp = "<x:xmpmeta><dc:title>R&amp;D &#233;</dc:title>"
+                          "<dc:creator>O&apos;Brien</dc:creator></x:xmpmeta>";
+  TPdfBuilder P;
+  P.Obj(1, "<< /Type /Catalog /Metadata 2 0 R >>")
+      .Obj(2, "<< /Type /Metadata /Length " + std::to_string(Xmp.size()) + " >>\nstream\n" + Xmp +
+                  "\nendstream");
+  const TDocumentInfoPDF Pdf = Read(P.End(static_cast<int64_t>(P.Table("/Size 3 /Root 1 0 R"))).Data);
+  EXPECT_EQ(Pdf.MetaTitle(), "R&D \xC3\xA9");
+  EXPECT_EQ(Pdf.MetaAuthor(), "O'Brien");
+}
+
 TEST(DocumentInfoPDFTest, DocumentInfoCopiesThePDFFields) {
   TDocumentInfo Info;
   ASSERT_TRUE(Info.ReadFromFile(kDocs + "onepage.pdf"));
