@@ -197,12 +197,13 @@ TKeyValueArrayObj ReadStringDictionary(std::string_view AText) {
   return Pairs;
 }
 
-enum class TInflateResult { Ok, Error };
+enum class TInflateResult { Ok, Error, TooLarge };
 
-// Inflates a zlib stream in pieces; output beyond ACap bytes counts as an
-// error. A stream that just stops gives what came out so far.
+// Inflates a zlib stream in pieces; output beyond ACap bytes is refused
+// (TooLarge). A stream that just stops gives what came out so far. AProduced
+// (when given) learns how much came out, also when the result is refused.
 TInflateResult Inflate(const std::string& AInput, std::string& AOutput,
-                       uint64_t ACap = kMaxPDFTextBytes) {
+                       uint64_t ACap = kMaxPDFTextBytes, uint64_t* AProduced = nullptr) {
   z_stream Z{};
   if (inflateInit(&Z) != Z_OK) return TInflateResult::Error;
   Z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(AInput.data()));
@@ -219,14 +220,15 @@ TInflateResult Inflate(const std::string& AInput, std::string& AOutput,
     }
     const size_t Produced = sizeof Piece - Z.avail_out;
     if (AOutput.size() + Produced > ACap) {
-      Result = TInflateResult::Error;
+      Result = TInflateResult::TooLarge;
       break;
     }
     AOutput.append(reinterpret_cast<const char*>(Piece), Produced);
     if (Ret == Z_STREAM_END || Produced == 0) break;
   }
+  if (AProduced) *AProduced = Z.total_out;
   inflateEnd(&Z);
-  if (Result == TInflateResult::Error) AOutput.clear();
+  if (Result != TInflateResult::Ok) AOutput.clear();
   return Result;
 }
 
@@ -734,15 +736,13 @@ bool TDocumentInfoPDF::LoadObjectStream(TBinaryReader& AReader, int64_t AOffset)
   FObjStmBudget -= Size;
   if (Keys.Flate) {
     const uint64_t Cap = std::min(kMaxPDFTextBytes, FObjStmBudget);
-    const TInflateResult Result = Inflate(Packed, FObjStm.Data, Cap);
-    FObjStmBudget -= std::min<uint64_t>(FObjStmBudget, FObjStm.Data.size());
-    if (Result != TInflateResult::Ok) {
-      // Past the cap: the whole budget is spent, so a file of many such
-      // streams cannot make the reader inflate on and on.
-      FObjStmBudget = 0;
-      FObjStm.Data.clear();
-      return false;
-    }
+    uint64_t Produced = 0;
+    const TInflateResult Result = Inflate(Packed, FObjStm.Data, Cap, &Produced);
+    FObjStmBudget -= std::min<uint64_t>(FObjStmBudget, Produced);
+    // Past the cap the whole budget is spent, so a file of many such
+    // streams cannot make the reader inflate on and on.
+    if (Result == TInflateResult::TooLarge) FObjStmBudget = 0;
+    if (Result != TInflateResult::Ok) return false;
     FObjStm.Compressed = true;
   } else {
     FObjStm.Data = std::move(Packed);
