@@ -410,19 +410,26 @@ TEST_F(FileListReadersTest, EmptyingTheListEndsABusyRun) {
 // reading nor reads the next one; removals that leave items let a run go on.
 TEST_F(FileListReadersTest, EmptyingStopsAPropertyRunAndPartialRemovalDoesNot) {
   auto manual = UseManual();
-  auto gate = std::make_shared<JobGate>();
-  list.InfoReaders().Image = LoggingFactory<TFileListViewImageInfo>(
-      reads, [gate](const std::string& APath, TFileListViewImageInfo& AInfo) {
-        if (APath == "/first") gate->Pass(std::stop_token{});
-        AInfo.Width = 1;
-      });
-  TFileListViewItem first = ImageItem("/first");
-  first.Status = 1;
-  list.AppendItem(std::move(first));
-  list.AppendItem(ImageItem("/second"));
-  list.StartImageReader(false);
-  ASSERT_TRUE(gate->WaitEntered());
-  list.RemoveByStatus(1, true);  // one item stays: the run goes on
+  // An image run over AGated (status 1; its read waits at the gate) and
+  // AOther, whose reads give AWidth; returns once AGated is being read.
+  auto startGatedRun = [this](const std::string& AGated, const std::string& AOther, int32_t AWidth) {
+    auto gate = std::make_shared<JobGate>();
+    list.InfoReaders().Image = LoggingFactory<TFileListViewImageInfo>(
+        reads, [gate, AGated, AWidth](const std::string& APath, TFileListViewImageInfo& AInfo) {
+          if (APath == AGated) gate->Pass(std::stop_token{});
+          AInfo.Width = AWidth;
+        });
+    TFileListViewItem gated = ImageItem(AGated);
+    gated.Status = 1;
+    list.AppendItem(std::move(gated));
+    list.AppendItem(ImageItem(AOther));
+    list.StartImageReader(false);
+    EXPECT_TRUE(gate->WaitEntered());
+    return gate;
+  };
+
+  auto gate = startGatedRun("/first", "/second", 1);
+  list.RemoveByStatus(1, true);  // "/second" stays: the run goes on
   list.RemoveAll();
   gate->Release();
   list.AppendItem(ImageItem("/third"));
@@ -435,18 +442,7 @@ TEST_F(FileListReadersTest, EmptyingStopsAPropertyRunAndPartialRemovalDoesNot) {
 
   // Removing some items while a run is busy keeps the run and its results.
   reads->Clear();
-  auto keepGate = std::make_shared<JobGate>();
-  list.InfoReaders().Image = LoggingFactory<TFileListViewImageInfo>(
-      reads, [keepGate](const std::string& APath, TFileListViewImageInfo& AInfo) {
-        if (APath == "/slow") keepGate->Pass(std::stop_token{});
-        AInfo.Width = 2;
-      });
-  TFileListViewItem slow = ImageItem("/slow");
-  slow.Status = 1;
-  list.AppendItem(std::move(slow));
-  list.AppendItem(ImageItem("/kept"));
-  list.StartImageReader(false);
-  ASSERT_TRUE(keepGate->WaitEntered());
+  auto keepGate = startGatedRun("/slow", "/kept", 2);
   list.RemoveByStatus(1, true);
   keepGate->Release();
   ASSERT_TRUE(manual->PumpUntil([&] { return list.IsReadingOutDone(); }, kHangGuard));
