@@ -1226,11 +1226,15 @@ class TFileListView {
   // Results of a run that started before the information arrays were
   // emptied are dropped whole (InfoArraysGeneration), so a late result never
   // lands on another file's record; ReaderPosition then stays. A reader that
-  // throws gives the job its cleared record, marked read. Destroying the
-  // list stops its runs: each ends after the file at hand (a checksum also
-  // between the chunks of a file), a waiting hand-over is dropped, and the
-  // list waits for the threads. Nothing else stops a run: switching a
-  // read-out switch off, removing items or emptying the list do not.
+  // throws gives the job its cleared record, marked read. Emptying the
+  // information arrays (RemoveAll, removing the last item) cancels the busy
+  // runs: each ends after the file at hand (a checksum also between the
+  // chunks of a file), hands nothing more over and still ends with its done
+  // step, so the items added meanwhile are read by the restart at once
+  // instead of waiting behind a removed file. Destroying the list stops its
+  // runs the same way but drops their done steps too, and waits for the
+  // threads. Nothing else stops a run: switching a read-out switch off or
+  // removing items that leave others does not.
   //
   // Every start step: with no items it clears ReaderRestart and starts
   // nothing; while its kind is busy it only sets ReaderRestart; a kind
