@@ -60,6 +60,7 @@ std::string ZipErrorToStr(TZipError error) {
     case zipErrTooManyMembers: return "too many members";
     case zipErrCommitFailed: return "commit failed";
     case zipErrBadCall: return "bad call";
+    case zipErrFileMissing: return "file missing";
   }
   return "unknown";
 }
@@ -378,7 +379,11 @@ bool TZipperFilelist::Zip() {
     bool first = true;
     for (const std::string& path : Files_) {
       struct stat st{};
-      if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      if (::stat(path.c_str(), &st) != 0) {
+        LastError_ = errno == ENOENT || errno == ENOTDIR ? zipErrFileMissing : zipErrReadFailed;
+        return false;
+      }
+      if (!S_ISREG(st.st_mode)) continue;
       QFile file(QString::fromStdString(path));
       if (!file.open(QIODevice::ReadOnly)) {
         LastError_ = zipErrReadFailed;

@@ -50,6 +50,7 @@ enum TZipError : int32_t {
   zipErrTooManyMembers,  // more than 65,535 members
   zipErrCommitFailed,    // the finished file could not be renamed into place
   zipErrBadCall,         // calls out of order (Write without BeginMember ...)
+  zipErrFileMissing,     // TZipperFilelist::Zip: a listed path does not exist
 };
 
 // "none", "target exists", "open failed" ... for messages and tallybench.
@@ -155,11 +156,14 @@ class TZipperFilelist {
   bool StoreFirstEntry() const { return StoreFirstEntry_; }
   void SetStoreFirstEntry(bool value) { StoreFirstEntry_ = value; }
 
-  // Packs every listed path that names an existing regular file (others are
-  // skipped silently), in order; the member name is the path with the base
-  // folder removed from its start, converted by ZipMemberName. Refuses an
-  // existing target (false, nothing written). True only when every member
-  // was written and the archive renamed into place.
+  // Packs every listed path that names a regular file, in order (a listed
+  // folder or other non-regular entry is skipped); the member name is the
+  // path with the base folder removed from its start, converted by
+  // ZipMemberName. Refuses an existing target (false, nothing written). A
+  // listed path that does not exist fails the whole archive
+  // (zipErrFileMissing): an archive lacking a part the caller wrote would be
+  // a broken document, so no archive is left behind. True only when every
+  // member was written and the archive renamed into place.
   bool Zip();
 
   // Why the last Zip failed; zipErrNone after success.

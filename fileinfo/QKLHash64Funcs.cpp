@@ -1,8 +1,13 @@
 #include "fileinfo/QKLHash64Funcs.h"
 
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <cerrno>
 #include <exception>
+#include <thread>
+
+#include <sched.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -132,12 +137,113 @@ std::string HashFileById(const std::string& AFileName, int32_t AId, int ABase,
 
 namespace {
 
-TStrArray FeedAll(THashStream* AStream, const TIntArray& AIds, int ABase, std::stop_token AStop) {
+using THashes = std::vector<std::unique_ptr<THashBase>>;
+
+// A file smaller than this is hashed on the calling thread even when it has
+// several digests: starting the workers would cost more than they save.
+constexpr int64_t kParallelMinBytes = 256 * 1024;
+
+// The cores this process may run on (at least 1).
+size_t AvailableCores() {
+  cpu_set_t Set;
+  CPU_ZERO(&Set);
+  if (::sched_getaffinity(0, sizeof(Set), &Set) == 0) {
+    const int N = CPU_COUNT(&Set);
+    if (N > 0) return static_cast<size_t>(N);
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Reads the stream to its end on the calling thread, each chunk handed to
+// every digest in slices. False on a read error or a stop request.
+bool FeedSequential(THashStream* AStream, THashes& AHashes, size_t AChunk, std::stop_token AStop) {
+  const THashReadBuffer Buffer(AChunk);
+  for (;;) {
+    if (AStop.stop_requested()) return false;
+    const int64_t N = AStream->Read(Buffer.Data(), static_cast<int64_t>(AChunk));
+    if (N < 0) return false;
+    if (N == 0) return true;
+    for (size_t Off = 0; Off < static_cast<size_t>(N); Off += kMultiDigestSlice) {
+      const size_t Len = std::min(kMultiDigestSlice, static_cast<size_t>(N) - Off);
+      for (auto& Hash : AHashes) Hash->TransformBytes(Buffer.Data() + Off, Len);
+    }
+  }
+}
+
+// The same with AWorkers threads (2 or more) that hash while the calling
+// thread reads the next chunk into the other of two buffers. Worker W feeds
+// digests W, W + AWorkers, ...; each digest sees the chunks in order, so the
+// results equal the sequential ones. Phase P of the barrier hands out chunk
+// P: the reader fills slot and buffer P % 2 while the workers still hash
+// chunk P - 1 from the other pair, and the barrier's completion orders the
+// two. Workers look at the stop request between slices, so a stop is seen
+// within one slice of the slowest digest. False on a read error or a stop;
+// sets AStarted false (and reads nothing) when the threads cannot be
+// started, so that the caller can fall back to the sequential path.
+bool FeedParallel(THashStream* AStream, THashes& AHashes, size_t AChunk, size_t AWorkers, std::stop_token AStop,
+                  bool& AStarted) {
+  struct TSlot {
+    const uint8_t* Data = nullptr;
+    size_t Size = 0;
+    bool End = true;
+  };
+  const THashReadBuffer Buffer0(AChunk), Buffer1(AChunk);
+  TSlot Slots[2];
+  std::atomic<bool> Quit{false};
+  std::barrier<> Sync(static_cast<std::ptrdiff_t>(AWorkers + 1));
+  auto Work = [&](size_t AFirst) {
+    for (size_t Phase = 0;; ++Phase) {
+      Sync.arrive_and_wait();
+      const TSlot Slot = Slots[Phase & 1];
+      if (Slot.End) return;
+      for (size_t Off = 0; Off < Slot.Size; Off += kMultiDigestSlice) {
+        if (Quit.load(std::memory_order_relaxed) || AStop.stop_requested()) break;
+        const size_t Len = std::min(kMultiDigestSlice, Slot.Size - Off);
+        for (size_t H = AFirst; H < AHashes.size(); H += AWorkers) AHashes[H]->TransformBytes(Slot.Data + Off, Len);
+      }
+    }
+  };
+
+  std::vector<std::jthread> Threads;
+  AStarted = true;
+  try {
+    Threads.reserve(AWorkers);
+    while (Threads.size() < AWorkers) Threads.emplace_back(Work, Threads.size());
+  } catch (const std::exception&) {
+    // The ones that run see the end at once; the missing ones leave the barrier.
+    AStarted = false;
+    for (size_t I = Threads.size(); I < AWorkers; ++I) Sync.arrive_and_drop();
+    Sync.arrive_and_wait();
+    return false;
+  }
+
+  bool Ok = true;
+  for (size_t Phase = 0;; ++Phase) {
+    TSlot& Slot = Slots[Phase & 1];
+    uint8_t* Data = (Phase & 1) ? Buffer1.Data() : Buffer0.Data();
+    Slot = TSlot{};
+    if (AStop.stop_requested()) {
+      Ok = false;
+    } else {
+      const int64_t N = AStream->Read(Data, static_cast<int64_t>(AChunk));
+      if (N < 0) Ok = false;
+      else if (N > 0) Slot = TSlot{Data, static_cast<size_t>(N), false};
+    }
+    if (!Ok) Quit.store(true, std::memory_order_relaxed);
+    Sync.arrive_and_wait();
+    if (Slot.End) break;
+  }
+  Threads.clear();  // joins
+  return Ok && !AStop.stop_requested();
+}
+
+TStrArray FeedAll(THashStream* AStream, const TIntArray& AIds, int ABase, std::stop_token AStop, size_t AThreads,
+                  size_t AChunk) {
   TStrArray Texts(AIds.size());
   if (ABase != kHashBaseHex && !ValidOutputBase(ABase)) return Texts;
   // One object per distinct known id; Slot[i] is the object of AIds[i].
   TIntArray Ids;
-  std::vector<std::unique_ptr<THashBase>> Hashes;
+  THashes Hashes;
   std::vector<int> Slot(AIds.size(), -1);
   for (size_t I = 0; I < AIds.size(); ++I) {
     const auto Seen = std::find(Ids.begin(), Ids.end(), AIds[I]);
@@ -156,20 +262,20 @@ TStrArray FeedAll(THashStream* AStream, const TIntArray& AIds, int ABase, std::s
 
   if (AStream) {
     const int64_t Size = AStream->Size();
-    int64_t Chunk = kHashDefaultBufferSize;
-    if (Size >= 0)
-      Chunk = std::clamp(std::max<int64_t>(Size - AStream->Position(), 0) + 1, kMinReadChunk, Chunk);
-    const THashReadBuffer Buffer(static_cast<size_t>(Chunk));
-    for (;;) {
-      if (AStop.stop_requested()) return Texts;
-      const int64_t N = AStream->Read(Buffer.Data(), Chunk);
-      if (N < 0) return Texts;
-      if (N == 0) break;
-      for (size_t Off = 0; Off < static_cast<size_t>(N); Off += kMultiDigestSlice) {
-        const size_t Len = std::min(kMultiDigestSlice, static_cast<size_t>(N) - Off);
-        for (auto& Hash : Hashes) Hash->TransformBytes(Buffer.Data() + Off, Len);
-      }
+    const int64_t Left = Size >= 0 ? std::max<int64_t>(Size - AStream->Position(), 0) : -1;
+    size_t Chunk = AChunk;
+    if (Chunk == 0) {
+      Chunk = kHashDefaultBufferSize;
+      if (Left >= 0) Chunk = static_cast<size_t>(std::clamp<int64_t>(Left + 1, kMinReadChunk, kHashDefaultBufferSize));
     }
+    size_t Workers = AThreads;
+    if (Workers == 0) Workers = (Left < 0 || Left >= kParallelMinBytes) ? AvailableCores() : 1;
+    Workers = std::min(Workers, Hashes.size());
+    bool Started = false;
+    bool Ok = false;
+    if (Workers >= 2) Ok = FeedParallel(AStream, Hashes, Chunk, Workers, AStop, Started);
+    if (!Started) Ok = FeedSequential(AStream, Hashes, Chunk, AStop);
+    if (!Ok) return Texts;
   }
   TStrArray Digests;
   Digests.reserve(Hashes.size());
@@ -183,8 +289,13 @@ TStrArray FeedAll(THashStream* AStream, const TIntArray& AIds, int ABase, std::s
 
 TStrArray HashStreamByIds(THashStream* AStream, const TIntArray& AIds, int ABase,
                           std::stop_token AStop) {
+  return HashStreamByIdsOnThreads(AStream, AIds, 0, 0, ABase, std::move(AStop));
+}
+
+TStrArray HashStreamByIdsOnThreads(THashStream* AStream, const TIntArray& AIds, size_t AThreads, size_t AChunk,
+                                   int ABase, std::stop_token AStop) {
   try {
-    return FeedAll(AStream, AIds, ABase, AStop);
+    return FeedAll(AStream, AIds, ABase, std::move(AStop), AThreads, AChunk);
   } catch (const std::exception&) {
     return TStrArray(AIds.size());
   }

@@ -184,14 +184,14 @@ TEST_F(ZipDir, ZipperNamesMembersRelativeToTheBaseFolder) {
   const std::string rels = Put("x.temp/_rels/.rels", "<r/>");
   const std::string book = Put("x.temp/xl/workbook.xml", "<w/>");
   const std::string umlaut = Put("x.temp/\xC3\x9C" "bersicht.xml", "<u/>");
-  TZipperFilelist zipper(Path("x.xlsx"), {rels, book, Path("x.temp/missing.xml"), Path("x.temp/xl"), umlaut});
+  TZipperFilelist zipper(Path("x.xlsx"), {rels, book, Path("x.temp/xl"), umlaut});
   EXPECT_EQ(zipper.BaseFolder(), Path("x.temp/_rels/"));
   zipper.SetBaseFolder(Path("x.temp"));
   EXPECT_EQ(zipper.BaseFolder(), Path("x.temp/"));
   ASSERT_TRUE(zipper.Zip());
   EXPECT_EQ(zipper.LastError(), zipErrNone);
   const auto members = ListZip(Path("x.xlsx"));
-  // Missing files and folders are left out; the name is in CP850, not UTF-8.
+  // Folders are left out; the name is in CP850, not UTF-8.
   EXPECT_EQ(MemberNames(members),
             (std::vector<std::string>{"_rels/.rels", "xl/workbook.xml", "\x9A" "bersicht.xml"}));
   for (const auto& m : members) EXPECT_EQ(m.Method, 8);
@@ -202,6 +202,24 @@ TEST_F(ZipDir, ZipperNamesMembersRelativeToTheBaseFolder) {
   EXPECT_FALSE(zipper.Zip());
   EXPECT_EQ(zipper.LastError(), zipErrTargetExists);
   EXPECT_EQ(Slurp(Path("x.xlsx")), before);
+}
+
+TEST_F(ZipDir, ZipperFailsOnAMissingFileAndLeavesNoArchive) {
+  const std::string rels = Put("m.temp/_rels/.rels", "<r/>");
+  const std::string book = Put("m.temp/xl/workbook.xml", "<w/>");
+  for (const std::string& missing : {Path("m.temp/missing.xml"), Path("m.temp/nofolder/x.xml"),
+                                     rels + "/under-a-file"}) {
+    SCOPED_TRACE(missing);
+    TZipperFilelist zipper(Path("m.xlsx"), {rels, missing, book});
+    zipper.SetBaseFolder(Path("m.temp"));
+    EXPECT_FALSE(zipper.Zip());
+    EXPECT_EQ(zipper.LastError(), zipErrFileMissing);
+    EXPECT_FALSE(std::filesystem::exists(Path("m.xlsx")));
+    // Nor a temporary file beside it.
+    for (const auto& entry : std::filesystem::directory_iterator(Path("")))
+      EXPECT_EQ(entry.path().filename().string().find("m.xlsx"), std::string::npos) << entry.path();
+  }
+  EXPECT_EQ(ZipErrorToStr(zipErrFileMissing), "file missing");
 }
 
 TEST_F(ZipDir, ZipperStoresTheFirstEntryAndStripsOnlyALeadingBaseFolder) {
