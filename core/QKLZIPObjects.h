@@ -10,10 +10,10 @@
 // are patched into the header when it ends. On any other device (a QBuffer,
 // a socket, a test device that fails after N bytes) the member is kept
 // compressed in memory until it ends, then written with its header. Both
-// give the same bytes. Finish writes the central directory. Archives are plain ZIP 2.0: no ZIP64, so a
-// member or the whole archive past 4 GiB and more than 65,535 members are
-// refused with a named error. Member names are written as given, without
-// the UTF-8 flag.
+// give the same bytes. Finish writes the central directory. Archives are
+// plain ZIP 2.0: no ZIP64, so a member or the whole archive past 4 GiB and
+// more than 65,535 members are refused with a named error. Member names are
+// written as given, without the UTF-8 flag.
 //
 // WriteZipFileAtomically builds an archive into a temporary file beside the
 // target and renames it into place only when every step succeeded; a failed
