@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <barrier>
 #include <cerrno>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <thread>
 
 #include <sched.h>
@@ -171,36 +172,99 @@ bool FeedSequential(THashStream* AStream, THashes& AHashes, size_t AChunk, std::
 }
 
 // The same with AWorkers threads (2 or more) that hash while the calling
-// thread reads the next chunk into the other of two buffers. Worker W feeds
+// thread reads ahead into a ring of kRingChunks buffers. Worker W feeds
 // digests W, W + AWorkers, ...; each digest sees the chunks in order, so the
-// results equal the sequential ones. Phase P of the barrier hands out chunk
-// P: the reader fills slot and buffer P % 2 while the workers still hash
-// chunk P - 1 from the other pair, and the barrier's completion orders the
-// two. Workers look at the stop request between slices, so a stop is seen
-// within one slice of the slowest digest. False on a read error or a stop;
-// sets AStarted false (and reads nothing) when the threads cannot be
-// started, so that the caller can fall back to the sequential path.
+// results equal the sequential ones. Workers run at their own pace (a slow
+// digest does not hold the fast ones back chunk by chunk); the reader waits
+// only for a buffer that every worker is done with. Workers look at the stop
+// request between slices, so a stop is seen within one slice of the slowest
+// digest. False on a read error or a stop; sets AStarted false (and reads
+// nothing) when the threads cannot be started, so that the caller can fall
+// back to the sequential path.
+constexpr size_t kRingChunks = 4;
+
+// Read buffers of the default size kept for the next file: a fresh buffer
+// costs a page fault per page, which on a list of many files adds up to
+// more than the reading itself.
+class TBufferPool {
+ public:
+  std::unique_ptr<THashReadBuffer> Take(size_t ASize) {
+    if (ASize == static_cast<size_t>(kHashDefaultBufferSize)) {
+      const std::lock_guard Guard(FLock);
+      if (!FFree.empty()) {
+        std::unique_ptr<THashReadBuffer> B = std::move(FFree.back());
+        FFree.pop_back();
+        return B;
+      }
+    }
+    return std::make_unique<THashReadBuffer>(ASize);
+  }
+  void Give(std::unique_ptr<THashReadBuffer> ABuffer) {
+    if (!ABuffer || ABuffer->Size() != static_cast<size_t>(kHashDefaultBufferSize)) return;
+    const std::lock_guard Guard(FLock);
+    if (FFree.size() < kKept) FFree.push_back(std::move(ABuffer));
+  }
+
+ private:
+  static constexpr size_t kKept = 2 * kRingChunks;
+  std::mutex FLock;
+  std::vector<std::unique_ptr<THashReadBuffer>> FFree;
+};
+
+TBufferPool& BufferPool() {
+  static TBufferPool Pool;
+  return Pool;
+}
+
+// Ring buffers taken from the pool and given back on every path.
+struct TRing {
+  struct TSlot {
+    std::unique_ptr<THashReadBuffer> Buffer;
+    size_t Size = 0;
+  };
+  explicit TRing(size_t AChunk) : Slots(kRingChunks) {
+    for (TSlot& Slot : Slots) Slot.Buffer = BufferPool().Take(AChunk);
+  }
+  ~TRing() {
+    for (TSlot& Slot : Slots) BufferPool().Give(std::move(Slot.Buffer));
+  }
+  TRing(const TRing&) = delete;
+  TRing& operator=(const TRing&) = delete;
+  std::vector<TSlot> Slots;
+};
+
 bool FeedParallel(THashStream* AStream, THashes& AHashes, size_t AChunk, size_t AWorkers, std::stop_token AStop,
                   bool& AStarted) {
-  struct TSlot {
-    const uint8_t* Data = nullptr;
-    size_t Size = 0;
-    bool End = true;
-  };
-  const THashReadBuffer Buffer0(AChunk), Buffer1(AChunk);
-  TSlot Slots[2];
+  TRing Buffers(AChunk);
+  std::vector<TRing::TSlot>& Ring = Buffers.Slots;
+  std::mutex Lock;
+  std::condition_variable ChunkReady, SlotFree;
+  size_t Produced = 0;      // chunks published
+  bool Ended = false;       // no chunk after the last published one
+  std::vector<size_t> Consumed(AWorkers, 0);  // chunks each worker is done with
   std::atomic<bool> Quit{false};
-  std::barrier<> Sync(static_cast<std::ptrdiff_t>(AWorkers + 1));
-  auto Work = [&](size_t AFirst) {
-    for (size_t Phase = 0;; ++Phase) {
-      Sync.arrive_and_wait();
-      const TSlot Slot = Slots[Phase & 1];
-      if (Slot.End) return;
-      for (size_t Off = 0; Off < Slot.Size; Off += kMultiDigestSlice) {
-        if (Quit.load(std::memory_order_relaxed) || AStop.stop_requested()) break;
-        const size_t Len = std::min(kMultiDigestSlice, Slot.Size - Off);
-        for (size_t H = AFirst; H < AHashes.size(); H += AWorkers) AHashes[H]->TransformBytes(Slot.Data + Off, Len);
+
+  auto Work = [&](size_t AWorker) {
+    for (size_t Next = 0;; ++Next) {
+      size_t Size = 0;
+      const uint8_t* Data = nullptr;
+      {
+        std::unique_lock Guard(Lock);
+        ChunkReady.wait(Guard, [&] { return Produced > Next || Ended; });
+        if (Produced <= Next) return;
+        Data = Ring[Next % kRingChunks].Buffer->Data();
+        Size = Ring[Next % kRingChunks].Size;
       }
+      for (size_t Off = 0; Off < Size; Off += kMultiDigestSlice) {
+        if (Quit.load(std::memory_order_relaxed) || AStop.stop_requested()) break;
+        const size_t Len = std::min(kMultiDigestSlice, Size - Off);
+        for (size_t H = AWorker; H < AHashes.size(); H += AWorkers) AHashes[H]->TransformBytes(Data + Off, Len);
+      }
+      {
+        const std::lock_guard Guard(Lock);
+        Consumed[AWorker] = Next + 1;
+      }
+      SlotFree.notify_one();
     }
   };
 
@@ -210,28 +274,45 @@ bool FeedParallel(THashStream* AStream, THashes& AHashes, size_t AChunk, size_t 
     Threads.reserve(AWorkers);
     while (Threads.size() < AWorkers) Threads.emplace_back(Work, Threads.size());
   } catch (const std::exception&) {
-    // The ones that run see the end at once; the missing ones leave the barrier.
+    // The ones that run see the end at once.
     AStarted = false;
-    for (size_t I = Threads.size(); I < AWorkers; ++I) Sync.arrive_and_drop();
-    Sync.arrive_and_wait();
+    {
+      const std::lock_guard Guard(Lock);
+      Ended = true;
+    }
+    ChunkReady.notify_all();
     return false;
   }
 
   bool Ok = true;
-  for (size_t Phase = 0;; ++Phase) {
-    TSlot& Slot = Slots[Phase & 1];
-    uint8_t* Data = (Phase & 1) ? Buffer1.Data() : Buffer0.Data();
-    Slot = TSlot{};
+  for (size_t Chunk = 0;; ++Chunk) {
+    {
+      // The buffer of this chunk once held chunk - kRingChunks.
+      std::unique_lock Guard(Lock);
+      SlotFree.wait(Guard, [&] {
+        return Chunk < kRingChunks || *std::min_element(Consumed.begin(), Consumed.end()) > Chunk - kRingChunks;
+      });
+    }
+    TRing::TSlot& Slot = Ring[Chunk % kRingChunks];
+    int64_t N = 0;
     if (AStop.stop_requested()) {
       Ok = false;
     } else {
-      const int64_t N = AStream->Read(Data, static_cast<int64_t>(AChunk));
+      N = AStream->Read(Slot.Buffer->Data(), static_cast<int64_t>(AChunk));
       if (N < 0) Ok = false;
-      else if (N > 0) Slot = TSlot{Data, static_cast<size_t>(N), false};
+    }
+    {
+      const std::lock_guard Guard(Lock);
+      if (Ok && N > 0) {
+        Slot.Size = static_cast<size_t>(N);
+        ++Produced;
+      } else {
+        Ended = true;
+      }
     }
     if (!Ok) Quit.store(true, std::memory_order_relaxed);
-    Sync.arrive_and_wait();
-    if (Slot.End) break;
+    ChunkReady.notify_all();
+    if (!Ok || N == 0) break;
   }
   Threads.clear();  // joins
   return Ok && !AStop.stop_requested();
