@@ -215,6 +215,61 @@ TALLY_AVX2 __m256i Utf8Errors(__m256i AIn, __m256i APrev) {
 }
 #endif
 
+#if TALLY_TEXT_X86
+// What a run of whole blocks read as UTF-8 gathers: validation errors (and
+// the rare NEL, LS and PS, which the block path counts), continuation bytes
+// and bytes 0x85, counted in byte lanes (0 or -1 each) and summed before a
+// lane can wrap.
+struct TUtf8Run {
+  static constexpr int kMaxRounds = 255;
+  __m256i Prev, Errors, Any, ContLanes, Lanes85;
+  uint64_t Cont = 0, Count85 = 0;
+  int Rounds = 0;
+
+  TALLY_AVX2 void Start() { Prev = Errors = Any = ContLanes = Lanes85 = _mm256_setzero_si256(); }
+
+  TALLY_AVX2 void Block(__m256i V0, __m256i V1) {
+    if (_mm256_movemask_epi8(_mm256_or_si256(V0, V1)) == 0) {
+      // An ASCII block: only a sequence cut off before it can be wrong.
+      const __m256i IncompleteMax =
+          _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                           -1, -1, -1, -1, -1, -1, -1, char(0xF0 - 1), char(0xE0 - 1), char(0xC0 - 1));
+      Errors = _mm256_or_si256(Errors, _mm256_subs_epu8(Prev, IncompleteMax));
+      Prev = _mm256_setzero_si256();
+      return;
+    }
+    Add(V0);
+    Add(V1);
+  }
+
+  TALLY_AVX2 void Add(__m256i In) {
+    const __m256i Prev1 = PrevBytes<1>(In, Prev);
+    Errors = _mm256_or_si256(Errors, Utf8Errors(In, Prev1, PrevBytes<2>(In, Prev), PrevBytes<3>(In, Prev)));
+    // Signed: 80..BF lie below C0.
+    ContLanes = _mm256_add_epi8(ContLanes, _mm256_cmpgt_epi8(_mm256_set1_epi8(char(0xC0)), In));
+    const __m256i Is85 = _mm256_cmpeq_epi8(In, _mm256_set1_epi8(char(0x85)));
+    Lanes85 = _mm256_add_epi8(Lanes85, Is85);
+    if (++Rounds == kMaxRounds) Finish();
+    // C2 85 (NEL), and 80 A8 or 80 A9 (most of them LS and PS behind E2).
+    const __m256i Nel = _mm256_and_si256(Is85, _mm256_cmpeq_epi8(Prev1, _mm256_set1_epi8(char(0xC2))));
+    const __m256i LsPs = _mm256_and_si256(
+        _mm256_cmpeq_epi8(Prev1, _mm256_set1_epi8(char(0x80))),
+        _mm256_cmpeq_epi8(_mm256_or_si256(In, _mm256_set1_epi8(1)), _mm256_set1_epi8(char(0xA9))));
+    Errors = _mm256_or_si256(Errors, _mm256_or_si256(Nel, LsPs));
+    Any = _mm256_or_si256(Any, In);
+    Prev = In;
+  }
+
+  // Sums the lanes into the counts.
+  TALLY_AVX2 void Finish() {
+    Cont += SumNegativeLanes(ContLanes);
+    Count85 += SumNegativeLanes(Lanes85);
+    ContLanes = Lanes85 = _mm256_setzero_si256();
+    Rounds = 0;
+  }
+};
+#endif
+
 // ---------------------------------------------------------------------------
 // TRawScanner: the statistics of a byte stream read as it stands
 // ---------------------------------------------------------------------------
@@ -435,25 +490,52 @@ class TRawScanner {
   // Two passes over the bytes: the ASCII statistics block by block, then
   // the readings of bytes of 128 and more (ScanHighRange). The two sets of
   // state machines share nothing, so their order does not matter.
+  // The common case (UTF-8 wanted, nothing pending) reads every block once
+  // for both (FusedBlocks).
   __attribute__((target("avx2,bmi,bmi2,popcnt"))) bool FeedVector(const uint8_t* AData, size_t ASize) {
     const size_t Full = ASize - ASize % kScanBlock;
-    for (size_t I = 0; I < Full; I += kScanBlock) {
-      ScanAsciiVector(AData + I);
-      if (FBinary && FStopOnBinary) return false;
+    bool HighDone = false;
+    if (Full > 0 && !FAnsiOthers && !(FWalkBad && FUtf8OnlyIfDetected) && !Pending()) {
+      bool Utf8Done = false;
+      if (!FusedBlocks(AData, Full, Utf8Done)) return false;
+      if (!Utf8Done) ScanHighBlocks(AData, Full);
+      HighDone = true;
+    } else {
+      for (size_t I = 0; I < Full; I += kScanBlock) {
+        ScanAsciiVector(AData + I);
+        if (FBinary && FStopOnBinary) return false;
+      }
     }
     for (size_t I = Full; I < ASize; ++I) {
       StepAscii(AData[I]);
       if (FBinary && FStopOnBinary) return false;
     }
-    ScanHighRange(AData, ASize);
+    if (HighDone) {
+      for (size_t I = Full; I < ASize; ++I) StepHigh(AData[I]);
+    } else {
+      ScanHighRange(AData, ASize);
+    }
     FBytes += ASize;
     return true;
   }
 
+  // The high readings of whole blocks, one block after the other.
+  TALLY_AVX2 void ScanHighBlocks(const uint8_t* P, size_t ASize) {
+    for (size_t J = 0; J < ASize; J += kScanBlock) {
+      const __m256i V0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + J));
+      const __m256i V1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + J + 32));
+      const uint64_t High = Mask64(V0, V1);
+      if (High == 0) AsciiBlockDone();
+      else ScanHighVector(P + J, V0, V1, High);
+    }
+  }
+
   // The block scanner of the SSE2 path on AVX2 registers, ASCII part.
   TALLY_AVX2 void ScanAsciiVector(const uint8_t* P) {
-    const __m256i V0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P));
-    const __m256i V1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + 32));
+    ScanAsciiVector(P, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P)),
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + 32)));
+  }
+  TALLY_AVX2 void ScanAsciiVector(const uint8_t* P, __m256i V0, __m256i V1) {
     const __m256i Max = _mm256_set1_epi8(31);
     const uint64_t Control = Mask64(_mm256_cmpeq_epi8(_mm256_min_epu8(V0, Max), V0),
                                     _mm256_cmpeq_epi8(_mm256_min_epu8(V1, Max), V1));
@@ -502,15 +584,7 @@ class TRawScanner {
     } else {
       while (I < N && Pending()) StepHigh(P[I++]);
       const size_t End = I + (N - I) / kScanBlock * kScanBlock;
-      if (End > I && !BulkUtf8(P + I, End - I)) {
-        for (size_t J = I; J < End; J += kScanBlock) {
-          const __m256i V0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + J));
-          const __m256i V1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + J + 32));
-          const uint64_t High = Mask64(V0, V1);
-          if (High == 0) AsciiBlockDone();
-          else ScanHighVector(P + J, V0, V1, High);
-        }
-      }
+      if (End > I && !BulkUtf8(P + I, End - I)) ScanHighBlocks(P + I, End - I);
       I = End;
     }
     for (; I < N; ++I) StepHigh(P[I]);
@@ -521,58 +595,40 @@ class TRawScanner {
   // hold no UTF-8 NEL, LS or PS, counts them and returns true; otherwise
   // changes nothing and returns false.
   TALLY_AVX2 bool BulkUtf8(const uint8_t* P, size_t ASize) {
-    const __m256i ContLimit = _mm256_set1_epi8(char(0xC0));  // signed: 80..BF lie below
-    __m256i Prev = _mm256_setzero_si256();
-    __m256i Errors = _mm256_setzero_si256();
-    __m256i Any = _mm256_setzero_si256();
-    uint64_t Cont = 0, Count85 = 0;
-    __m256i ContLanes = _mm256_setzero_si256(), Lanes85 = _mm256_setzero_si256();
-    constexpr int kMaxRounds = 255;
-    int Rounds = 0;
-#define TALLY_FLUSH_LANES()                      \
-  do {                                           \
-    Cont += SumNegativeLanes(ContLanes);         \
-    Count85 += SumNegativeLanes(Lanes85);        \
-    ContLanes = Lanes85 = _mm256_setzero_si256(); \
-    Rounds = 0;                                  \
-  } while (false)
-    // Bytes above these in the last three places of the bytes before an
-    // ASCII block start a sequence that the block cuts off.
-    const __m256i IncompleteMax =
-        _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                         -1, -1, -1, -1, -1, -1, char(0xF0 - 1), char(0xE0 - 1), char(0xC0 - 1));
-    for (size_t J = 0; J < ASize; J += 32) {
-      const __m256i In = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + J));
-      if ((J & 32) == 0) {
-        const __m256i Both = _mm256_or_si256(In, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + J + 32)));
-        if (_mm256_movemask_epi8(Both) == 0) {
-          // An ASCII block: only what came before it can be wrong.
-          Errors = _mm256_or_si256(Errors, _mm256_subs_epu8(Prev, IncompleteMax));
-          Prev = _mm256_setzero_si256();
-          J += 32;
-          continue;
-        }
-      }
-      const __m256i Prev1 = PrevBytes<1>(In, Prev);
-      Errors = _mm256_or_si256(Errors, Utf8Errors(In, Prev1, PrevBytes<2>(In, Prev), PrevBytes<3>(In, Prev)));
-      // Counted in byte lanes (0 or -1 each), summed before a lane can wrap.
-      ContLanes = _mm256_add_epi8(ContLanes, _mm256_cmpgt_epi8(ContLimit, In));
-      const __m256i Is85 = _mm256_cmpeq_epi8(In, _mm256_set1_epi8(char(0x85)));
-      Lanes85 = _mm256_add_epi8(Lanes85, Is85);
-      if (++Rounds == kMaxRounds) TALLY_FLUSH_LANES();
-      // C2 85 (NEL), and 80 A8 or 80 A9 (most of them LS and PS behind E2):
-      // left to the block path.
-      const __m256i Nel = _mm256_and_si256(Is85, _mm256_cmpeq_epi8(Prev1, _mm256_set1_epi8(char(0xC2))));
-      const __m256i LsPs = _mm256_and_si256(_mm256_cmpeq_epi8(Prev1, _mm256_set1_epi8(char(0x80))),
-                                            _mm256_cmpeq_epi8(_mm256_or_si256(In, _mm256_set1_epi8(1)),
-                                                              _mm256_set1_epi8(char(0xA9))));
-      Errors = _mm256_or_si256(Errors, _mm256_or_si256(Nel, LsPs));
-      Any = _mm256_or_si256(Any, In);
-      Prev = In;
+    TUtf8Run Run;
+    Run.Start();
+    for (size_t J = 0; J < ASize; J += kScanBlock) {
+      const __m256i V0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + J));
+      const __m256i V1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + J + 32));
+      Run.Block(V0, V1);
     }
-    TALLY_FLUSH_LANES();
-#undef TALLY_FLUSH_LANES
-    if (!_mm256_testz_si256(Errors, Errors)) return false;
+    return ApplyUtf8Run(P, ASize, Run);
+  }
+
+  // FeedVector's two passes in one for ASize bytes (whole blocks) with
+  // nothing pending before them. False when the ASCII statistics stopped on
+  // a binary byte. AUtf8Done tells whether the bytes' high readings were
+  // counted too; when not, nothing of them changed.
+  TALLY_AVX2 bool FusedBlocks(const uint8_t* P, size_t ASize, bool& AUtf8Done) {
+    TUtf8Run Run;
+    Run.Start();
+    for (size_t J = 0; J < ASize; J += kScanBlock) {
+      const __m256i V0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + J));
+      const __m256i V1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + J + 32));
+      ScanAsciiVector(P + J, V0, V1);
+      if (FBinary && FStopOnBinary) return false;
+      Run.Block(V0, V1);
+    }
+    AUtf8Done = ApplyUtf8Run(P, ASize, Run);
+    return true;
+  }
+
+  // Applies what TUtf8Run gathered over ASize bytes from P; false (and
+  // nothing changed) when the block path must decide them.
+  TALLY_AVX2 bool ApplyUtf8Run(const uint8_t* P, size_t ASize, TUtf8Run& ARun) {
+    ARun.Finish();
+    const uint64_t Cont = ARun.Cont, Count85 = ARun.Count85;
+    if (!_mm256_testz_si256(ARun.Errors, ARun.Errors)) return false;
     // The sequence the end cuts off, if any: its lead and the continuation
     // bytes it has so far.
     const uint8_t Last1 = P[ASize - 1], Last2 = P[ASize - 2], Last3 = P[ASize - 3];
@@ -599,7 +655,7 @@ class TRawScanner {
     }
     if (!FWalkBad) {
       // Well-formed UTF-8 passes the walk, which then waits as long.
-      if (_mm256_movemask_epi8(Any) != 0) FWalkHigh = true;
+      if (_mm256_movemask_epi8(ARun.Any) != 0) FWalkHigh = true;
       FWalkNeed = FSeqNeed;
     }
     FLatin1NEL += Count85;
