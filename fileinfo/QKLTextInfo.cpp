@@ -629,23 +629,36 @@ class TRawScanner {
     ARun.Finish();
     const uint64_t Cont = ARun.Cont, Count85 = ARun.Count85;
     if (!_mm256_testz_si256(ARun.Errors, ARun.Errors)) return false;
-    // The sequence the end cuts off, if any: its lead and the continuation
-    // bytes it has so far.
     const uint8_t Last1 = P[ASize - 1], Last2 = P[ASize - 2], Last3 = P[ASize - 3];
+    if (!EndWellFormed(Last1, Last2, Last3, Cont, _mm256_movemask_epi8(ARun.Any) != 0)) return false;
+    FLatin1NEL += Count85;
+    AddAnsi85(Count85);
+    FPrev2 = Last2;
+    FPrev1 = Last1;
+    return true;
+  }
+
+  // The end of well-formed UTF-8 with nothing pending before it, ending in
+  // ALast3, ALast2, ALast1 (0 for bytes not to look at), holding
+  // AContinuations continuation bytes and, with AHigh, bytes of 128 and
+  // more: counts the continuation bytes of its complete sequences and opens
+  // the sequence the end cuts off, if any. False (nothing changed) when the
+  // last byte is C0, C1 or F5..FF: no lead to these counts, but one to the
+  // walk, so the byte steps must decide.
+  bool EndWellFormed(uint8_t ALast1, uint8_t ALast2, uint8_t ALast3, uint64_t AContinuations, bool AHigh) {
     size_t Taken = 0;
     uint8_t Lead = 0;
-    if (Last1 >= 0xC0) {
-      Lead = Last1;
-    } else if (Last2 >= 0xE0) {
-      Lead = Last2;
+    if (ALast1 >= 0xC0) {
+      Lead = ALast1;
+    } else if (ALast2 >= 0xE0) {
+      Lead = ALast2;
       Taken = 1;
-    } else if (Last3 >= 0xF0) {
-      Lead = Last3;
+    } else if (ALast3 >= 0xF0) {
+      Lead = ALast3;
       Taken = 2;
     }
-    // C0, C1 or F5..FF last: no lead to these counts, but one to the walk.
     if (Lead != 0 && kUtf8Lead[Lead].Need == 0) return false;
-    FSeqContinuations += Cont - Taken;
+    FSeqContinuations += AContinuations - Taken;
     if (Lead != 0) {
       const TUtf8Lead& L = kUtf8Lead[Lead];
       FSeqNeed = L.Need - static_cast<int>(Taken);
@@ -655,13 +668,9 @@ class TRawScanner {
     }
     if (!FWalkBad) {
       // Well-formed UTF-8 passes the walk, which then waits as long.
-      if (_mm256_movemask_epi8(ARun.Any) != 0) FWalkHigh = true;
+      if (AHigh) FWalkHigh = true;
       FWalkNeed = FSeqNeed;
     }
-    FLatin1NEL += Count85;
-    AddAnsi85(Count85);
-    FPrev2 = Last2;
-    FPrev1 = Last1;
     return true;
   }
 
@@ -704,39 +713,13 @@ class TRawScanner {
     const __m256i ContLimit = _mm256_set1_epi8(char(0xC0));  // signed: 80..BF lie below
     const uint64_t Cont = Mask64(_mm256_cmpgt_epi8(ContLimit, W0), _mm256_cmpgt_epi8(ContLimit, W1));
     const uint64_t W85 = Is85 & (~uint64_t(0) << Start);
-    // The sequence the block's end cuts off, if any: its lead and the
-    // continuation bytes it has so far.
     const uint8_t Last1 = P[kScanBlock - 1];
     const uint8_t Last2 = Start <= kScanBlock - 2 ? P[kScanBlock - 2] : 0;
     const uint8_t Last3 = Start <= kScanBlock - 3 ? P[kScanBlock - 3] : 0;
-    size_t Taken = 0;
-    uint8_t Lead = 0;
-    if (Last1 >= 0xC0) {
-      Lead = Last1;
-    } else if (Last2 >= 0xE0) {
-      Lead = Last2;
-      Taken = 1;
-    } else if (Last3 >= 0xF0) {
-      Lead = Last3;
-      Taken = 2;
-    }
-    if (Lead != 0 && kUtf8Lead[Lead].Need == 0) {
-      // C0, C1 or F5..FF last: no lead to these counts, but one to the walk.
+    if (!EndWellFormed(Last1, Last2, Last3, static_cast<uint64_t>(__builtin_popcountll(Cont)),
+                       (AHigh >> Start) != 0)) {
       ScanHighBytes(P, AHigh, Start);
       return;
-    }
-    FSeqContinuations += static_cast<uint64_t>(__builtin_popcountll(Cont)) - Taken;
-    if (Lead != 0) {
-      const TUtf8Lead& L = kUtf8Lead[Lead];
-      FSeqNeed = L.Need - static_cast<int>(Taken);
-      FSeqLength = static_cast<uint8_t>(L.Need + 1);
-      FSeqLo = Taken == 0 ? L.Lo : 0x80;
-      FSeqHi = Taken == 0 ? L.Hi : 0xBF;
-    }
-    if (!FWalkBad) {
-      // Well-formed UTF-8 passes the walk, which then waits as long.
-      if ((AHigh >> Start) != 0) FWalkHigh = true;
-      FWalkNeed = FSeqNeed;
     }
     // NEL, LS and PS are rare: their masks only when their bytes are there.
     if (W85 != 0) {
