@@ -222,14 +222,17 @@ TALLY_AVX2 __m256i Utf8Errors(__m256i AIn, __m256i APrev) {
 // lane can wrap.
 struct TUtf8Run {
   static constexpr int kMaxRounds = 255;
-  __m256i Prev, Errors, Any, ContLanes, Lanes85;
+  __m256i Prev, Errors, ContLanes, Lanes85;
   uint64_t Cont = 0, Count85 = 0;
   int Rounds = 0;
+  bool AnyHigh = false;
+  bool Bad = false;  // an error found by the two-byte check
 
-  TALLY_AVX2 void Start() { Prev = Errors = Any = ContLanes = Lanes85 = _mm256_setzero_si256(); }
+  TALLY_AVX2 void Start() { Prev = Errors = ContLanes = Lanes85 = _mm256_setzero_si256(); }
 
   TALLY_AVX2 void Block(__m256i V0, __m256i V1) {
-    if (_mm256_movemask_epi8(_mm256_or_si256(V0, V1)) == 0) {
+    const uint64_t High = Mask64(V0, V1);
+    if (High == 0) {
       // An ASCII block: only a sequence cut off before it can be wrong.
       const __m256i IncompleteMax =
           _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
@@ -238,8 +241,45 @@ struct TUtf8Run {
       Prev = _mm256_setzero_si256();
       return;
     }
-    Add(V0);
-    Add(V1);
+    AnyHigh = true;
+    if (!TwoByteBlock(V0, V1, High)) {
+      Add(V0);
+      Add(V1);
+    }
+  }
+
+  // Most accented Latin text has no sequence longer than two bytes. A block
+  // without bytes of E0 and more, after bytes that leave at most a two-byte
+  // lead open, is checked on bit masks: every lead C2..DF followed by one
+  // continuation byte, every continuation byte behind a lead. False (and
+  // nothing changed) when the block needs the full check.
+  TALLY_AVX2 bool TwoByteBlock(__m256i V0, __m256i V1, uint64_t AHigh) {
+    const __m256i Max = _mm256_max_epu8(V0, V1);
+    const __m256i Long = _mm256_subs_epu8(Max, _mm256_set1_epi8(char(0xDF)));
+    if (!_mm256_testz_si256(Long, Long)) return false;
+    const uint32_t Top = static_cast<uint32_t>(_mm256_extract_epi32(Prev, 7));  // bytes 28..31
+    const uint8_t Last = static_cast<uint8_t>(Top >> 24);
+    if (Last >= 0xE0 || static_cast<uint8_t>(Top >> 16) >= 0xE0 || static_cast<uint8_t>(Top >> 8) >= 0xF0 ||
+        Last == 0xC0 || Last == 0xC1)
+      return false;
+    const __m256i ContLimit = _mm256_set1_epi8(char(0xC0));  // signed: 80..BF lie below
+    const uint64_t ContMask = Mask64(_mm256_cmpgt_epi8(ContLimit, V0), _mm256_cmpgt_epi8(ContLimit, V1));
+    const uint64_t Leads = AHigh & ~ContMask;  // C0..DF here
+    const uint64_t Carry = Last >= 0xC0 ? 1 : 0;
+    const __m256i NoLowBit = _mm256_set1_epi8(char(0xFE));
+    const __m256i C0 = _mm256_set1_epi8(char(0xC0));
+    const uint64_t Overlong = Mask64(_mm256_cmpeq_epi8(_mm256_and_si256(V0, NoLowBit), C0),
+                                     _mm256_cmpeq_epi8(_mm256_and_si256(V1, NoLowBit), C0));
+    if (((Leads << 1) | Carry) != ContMask || Overlong != 0) Bad = true;
+    Cont += static_cast<uint64_t>(__builtin_popcountll(ContMask));
+    const uint64_t Mask85 = EqualMask(V0, V1, char(0x85));
+    if (Mask85 != 0) {
+      Count85 += static_cast<uint64_t>(__builtin_popcountll(Mask85));
+      // C2 85 is NEL, which the block path counts.
+      if ((((EqualMask(V0, V1, char(0xC2)) << 1) | (Last == 0xC2 ? 1 : 0)) & Mask85) != 0) Bad = true;
+    }
+    Prev = V1;
+    return true;
   }
 
   TALLY_AVX2 void Add(__m256i In) {
@@ -256,7 +296,6 @@ struct TUtf8Run {
         _mm256_cmpeq_epi8(Prev1, _mm256_set1_epi8(char(0x80))),
         _mm256_cmpeq_epi8(_mm256_or_si256(In, _mm256_set1_epi8(1)), _mm256_set1_epi8(char(0xA9))));
     Errors = _mm256_or_si256(Errors, _mm256_or_si256(Nel, LsPs));
-    Any = _mm256_or_si256(Any, In);
     Prev = In;
   }
 
@@ -628,9 +667,9 @@ class TRawScanner {
   TALLY_AVX2 bool ApplyUtf8Run(const uint8_t* P, size_t ASize, TUtf8Run& ARun) {
     ARun.Finish();
     const uint64_t Cont = ARun.Cont, Count85 = ARun.Count85;
-    if (!_mm256_testz_si256(ARun.Errors, ARun.Errors)) return false;
+    if (ARun.Bad || !_mm256_testz_si256(ARun.Errors, ARun.Errors)) return false;
     const uint8_t Last1 = P[ASize - 1], Last2 = P[ASize - 2], Last3 = P[ASize - 3];
-    if (!EndWellFormed(Last1, Last2, Last3, Cont, _mm256_movemask_epi8(ARun.Any) != 0)) return false;
+    if (!EndWellFormed(Last1, Last2, Last3, Cont, ARun.AnyHigh)) return false;
     FLatin1NEL += Count85;
     AddAnsi85(Count85);
     FPrev2 = Last2;

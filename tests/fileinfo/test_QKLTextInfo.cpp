@@ -233,6 +233,30 @@ TEST(TextInfoTest, VectorPathEqualsTheByteSteps) {
     if (Round == 5) T += "\xF0\x9F";
     Texts.emplace_back("long " + std::to_string(Round), T);
   }
+  // Two-byte sequences only (the common case of accented Latin text, which
+  // has a check of its own), with and without their defects.
+  const char* kTwoByte[] = {"word ", "caf\xC3\xA9 ", "\xC3\xA8", "\xC3\x85", "\n", "\xC2\xA0", "\xDF\xBF"};
+  const char* kTwoByteDefects[] = {"\xC2", "\x80", "\xC0\x80", "\xC1\xBF", "\xC2\x85", "\x85", "\xDF", "\xBF\xBF",
+                                   "\xC3\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+  for (int Round = 0; Round < 4; ++Round) {
+    std::string T;
+    while (T.size() < 300000) {
+      if (Round > 0 && Rng() % (Round == 1 ? 2000 : 150) == 0)
+        T += kTwoByteDefects[Rng() % std::size(kTwoByteDefects)];
+      else T += kTwoByte[Rng() % std::size(kTwoByte)];
+    }
+    Texts.emplace_back("two-byte " + std::to_string(Round), T);
+  }
+  for (size_t D = 0; D < std::size(kTwoByteDefects); ++D) {
+    for (size_t Offset : {size_t{0}, size_t{1}, size_t{31}, size_t{32}, size_t{62}, size_t{63}}) {
+      std::string T;
+      while (T.size() < 128 + Offset) T += "\xC3\xA9";
+      T.resize(128 + Offset - (Offset % 2));
+      T += kTwoByteDefects[D];
+      while (T.size() < 400) T += kTwoByte[Rng() % std::size(kTwoByte)];
+      Texts.emplace_back("two-byte defect " + std::to_string(D) + " at " + std::to_string(Offset), T);
+    }
+  }
   Texts.emplace_back("ends C0", std::string(63, 'a') + "\xC0");
   Texts.emplace_back("ends F5", std::string(127, 'a') + "\xF5");
   Texts.emplace_back("ends E2 82", std::string(62, 'a') + "\xE2\x82");
