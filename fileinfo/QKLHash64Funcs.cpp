@@ -171,16 +171,7 @@ bool FeedSequential(THashStream* AStream, THashes& AHashes, size_t AChunk, std::
   }
 }
 
-// The same with AWorkers threads (2 or more) that hash while the calling
-// thread reads ahead into a ring of kRingChunks buffers. Worker W feeds
-// digests W, W + AWorkers, ...; each digest sees the chunks in order, so the
-// results equal the sequential ones. Workers run at their own pace (a slow
-// digest does not hold the fast ones back chunk by chunk); the reader waits
-// only for a buffer that every worker is done with. Workers look at the stop
-// request between slices, so a stop is seen within one slice of the slowest
-// digest. False on a read error or a stop; sets AStarted false (and reads
-// nothing) when the threads cannot be started, so that the caller can fall
-// back to the sequential path.
+// Read-ahead depth of the worker path, in chunks.
 constexpr size_t kRingChunks = 4;
 
 // Read buffers of the default size kept for the next file: a fresh buffer
@@ -233,6 +224,16 @@ struct TRing {
   std::vector<TSlot> Slots;
 };
 
+// The same with AWorkers threads (2 or more) that hash while the calling
+// thread reads ahead into a ring of kRingChunks buffers. Worker W feeds
+// digests W, W + AWorkers, ...; each digest sees the chunks in order, so the
+// results equal the sequential ones. Workers run at their own pace (a slow
+// digest does not hold the fast ones back chunk by chunk); the reader waits
+// only for a buffer that every worker is done with. Workers look at the stop
+// request between slices, so a stop is seen within one slice of the slowest
+// digest. False on a read error or a stop; sets AStarted false (and reads
+// nothing) when the threads cannot be started, so that the caller can fall
+// back to the sequential path.
 bool FeedParallel(THashStream* AStream, THashes& AHashes, size_t AChunk, size_t AWorkers, std::stop_token AStop,
                   bool& AStarted) {
   TRing Buffers(AChunk);
