@@ -1083,6 +1083,10 @@ bool TImageAndPrintObj::Finish() {
   if (mode_ == ipoModePrinter && jobActive_) {
     jobActive_ = false;
     metrics_.reset();
+    if (cancelled_) {
+      target_.reset();  // a cancelled job is given up, not printed
+      return false;
+    }
     if (!target_->EndJob()) SetError("the print job could not be completed", true);
   }
   return Ok();

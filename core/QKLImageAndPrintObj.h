@@ -403,7 +403,8 @@ class TImageAndPrintObj {
   // Draws the footer and header of the current page when they are on and
   // not drawn yet, and crops the picture to its visible size.
   void FinishPage();
-  // FinishPage, then (printing) ends the job. Returns Ok(). Nothing is
+  // FinishPage, then (printing) ends the job; a cancelled job is given up
+  // instead (its target discards what it had). Returns Ok(). Nothing is
   // drawn after the job ended. Pictures need no Finish; a print job that is
   // destroyed unfinished is finished then.
   bool Finish();

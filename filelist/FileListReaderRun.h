@@ -234,6 +234,8 @@ class TFileListReaderRuns {
   // Makes ARun the run of kind AKind (not started yet); the previous one is
   // kept until its work has returned. Frees the kept runs that have ended.
   TFileListReaderRun& Replace(size_t AKind, std::unique_ptr<TFileListReaderRun> ARun);
+  // Asks every run to stop without waiting for any (the program's exit).
+  void RequestStopAll();
 
  private:
   void ReapFinished();

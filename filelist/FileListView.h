@@ -570,6 +570,9 @@ class TFileListView {
   int32_t GetFileCount() const { return static_cast<int32_t>(fileItems_.size()); }
   // True while no reader kind is busy.
   bool IsReadingOutDone() const;
+  // Asks every reader to stop at its next file, without waiting (for a
+  // program that is about to exit; destroying the list waits for them).
+  void RequestReadersStop() { readerRuns_.RequestStopAll(); }
 
   // The items in display order.
   const TFileListViewItems& FileItems() const { return fileItems_; }
@@ -1795,6 +1798,11 @@ class TFileListView {
   // returns the rows left out.
   static int64_t RenderPrepared(const TFileListViewPreparedRender& ARender,
                                 TImageAndPrintObj& AImageObj);
+  // A new picture renderer for a prepared render of mode 0 or 2 (the same
+  // surface CreateExportImage starts from), drawn with AProgress reporting
+  // (see TImageAndPrintObj::SetProgressProc; empty for none). Any thread.
+  static std::unique_ptr<TImageAndPrintObj> CreatePreparedImage(
+      const TFileListViewPreparedRender& ARender, std::function<bool(int64_t, int64_t)> AProgress = {});
 
   // The size a picture of the list would have, known before a pixel is
   // drawn. Rows counts the lines the picture would hold (table rows with

@@ -212,6 +212,14 @@ int64_t TFileListView::RenderPrepared(const TFileListViewPreparedRender& ARender
   return ARender.LeftOut;
 }
 
+std::unique_ptr<TImageAndPrintObj> TFileListView::CreatePreparedImage(
+    const TFileListViewPreparedRender& ARender, std::function<bool(int64_t, int64_t)> AProgress) {
+  std::unique_ptr<TImageAndPrintObj> obj = NewPictureRenderer(ARender.Mode, ARender.Options.ImageBackgroundColor);
+  obj->SetProgressProc(std::move(AProgress));
+  RenderPrepared(ARender, *obj);
+  return obj;
+}
+
 TFileListView::TFileListViewExportImageSize TFileListView::GetExportImageSize(int32_t AMode,
                                                                               int64_t AMaxSide) const {
   TFileListViewExportImageSize size;

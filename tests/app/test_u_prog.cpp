@@ -38,7 +38,10 @@ class ProgTest : public ::testing::Test {
   void SetUp() override {
     apptest::UseEnglish();
     prog = std::make_unique<Tprog>(&dialogs);
-    prog->SetOpenDocumentProc([this](const std::string& APath) { opened.push_back(APath); });
+    prog->SetOpenDocumentProc([this](const std::string& APath) {
+      opened.push_back(APath);
+      return openWorks;
+    });
   }
   template <typename T>
   T* Find(const char* AName) {
@@ -58,6 +61,7 @@ class ProgTest : public ::testing::Test {
   FakeDialogs dialogs;
   std::unique_ptr<Tprog> prog;
   std::vector<std::string> opened;
+  bool openWorks = true;  // what the open-after step answers
 };
 
 TEST_F(ProgTest, ControlsCarryTheirNamesAndEnglishCaptions) {
