@@ -146,6 +146,26 @@ const char* const kCRLF = "\r\n";
 
 QString Q(const std::string& AText) { return QString::fromStdString(AText); }
 
+// The renderer's progress of one phase of an output (its own steps of its
+// own total) as rows of the list: the phase covers the share AFrom .. ATo
+// of the whole output.
+TIPOProgressProc PhaseProgress(TOutputJobProgress& AProgress, int64_t ARows, double AFrom, double ATo) {
+  return [&AProgress, ARows, AFrom, ATo](int64_t ADone, int64_t ATotal) {
+    const double share = ATotal > 0 ? static_cast<double>(ADone) / static_cast<double>(ATotal) : 0.0;
+    const double whole = AFrom + (ATo - AFrom) * share;
+    return AProgress.Report(static_cast<int64_t>(whole * static_cast<double>(ARows)), ARows);
+  };
+}
+
+// Rows a prepared render draws (table rows, or text lines in text style).
+int64_t RenderRows(const TFileListView::TFileListViewPreparedRender& ARender) {
+  if (ARender.TextStyle) return TImageAndPrintObj::CountTextLines(ARender.Text);
+  return static_cast<int64_t>(ARender.Table.size());
+}
+
+// Share of a picture output spent drawing; the rest is writing the file.
+constexpr double kPictureDrawShare = 0.7;
+
 // A text with its <X> and <Y> replaced by numbers with thousands separators.
 std::string TextWithNumbers(int32_t AId, int64_t AX, int64_t AY) {
   return ReplaceAll(ReplaceAll(Text(AId), "<X>", FormatInteger(AX, true)), "<Y>", FormatInteger(AY, true));
@@ -1135,7 +1155,8 @@ bool Tprog::CheckPictureSize(int32_t AMode) {
 TOutputJobResult Tprog::RunOutput(int32_t ATitleId, bool APages, const TOutputJob::TWork& AWork) {
   outputRunning_ = true;
   const auto label = [APages](const TOutputJobProgress& AProgress) {
-    if (APages) {
+    // A print job measures its rows before the first page is drawn.
+    if (APages && AProgress.Page.load() > 1) {
       return ReplaceAll(Text(kTextPrintingPage), "<X>", FormatInteger(AProgress.Page.load(), true));
     }
     return TextWithNumbers(kTextDrawingRows, AProgress.Done.load(), AProgress.Total.load());
@@ -1188,9 +1209,11 @@ void Tprog::SaveAsImage(StorageFormatIndex AFormat) {
   const TFileListView::TFileListViewPreparedRender render =
       List().PrepareRender(TFileListView::kExportRenderImage);
   const TOutputJobResult result = RunOutput(kTextSaveList, false, [&](TOutputJobProgress& AProgress) {
+    const int64_t rows = RenderRows(render);
     const std::unique_ptr<TImageAndPrintObj> picture = TFileListView::CreatePreparedImage(
-        render, [&AProgress](int64_t ADone, int64_t ATotal) { return AProgress.Report(ADone, ATotal); });
+        render, PhaseProgress(AProgress, rows, 0.0, kPictureDrawShare));
     if (!picture->Ok()) return false;
+    picture->SetProgressProc(PhaseProgress(AProgress, rows, kPictureDrawShare, 1.0));
     // The save replaces the file only once it is complete; a cancel in it
     // leaves the old file as it was.
     return AFormat == sfBMP ? picture->SaveAsBMP(path)
@@ -1212,8 +1235,8 @@ void Tprog::CopyPictureToClipboard(bool APrintLayout) {
   const TFileListView::TFileListViewPreparedRender render = List().PrepareRender(mode);
   QImage picture;
   const TOutputJobResult result = RunOutput(kTextCopyList, false, [&](TOutputJobProgress& AProgress) {
-    const std::unique_ptr<TImageAndPrintObj> obj = TFileListView::CreatePreparedImage(
-        render, [&AProgress](int64_t ADone, int64_t ATotal) { return AProgress.Report(ADone, ATotal); });
+    const std::unique_ptr<TImageAndPrintObj> obj =
+        TFileListView::CreatePreparedImage(render, PhaseProgress(AProgress, RenderRows(render), 0.0, 1.0));
     if (!obj->Ok()) return false;
     picture = obj->GetBitmap();  // shared, outlives the renderer
     return !picture.isNull();
@@ -1295,9 +1318,10 @@ void Tprog::PrintList() {
     if (!job->Ok()) return false;
     job->SetPageRange(from, to);
     TImageAndPrintObj* raw = job.get();
-    job->SetProgressProc([&AProgress, raw](int64_t ADone, int64_t ATotal) {
+    const TIPOProgressProc rows = PhaseProgress(AProgress, RenderRows(render), 0.0, 1.0);
+    job->SetProgressProc([&AProgress, raw, rows](int64_t ADone, int64_t ATotal) {
       AProgress.Page.store(raw->PageNumber());
-      return AProgress.Report(ADone, ATotal);
+      return rows(ADone, ATotal);
     });
     TFileListView::RenderPrepared(render, *job);
     // A cancelled job is given up: nothing reaches the printer.
