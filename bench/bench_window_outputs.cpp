@@ -6,6 +6,7 @@
 //  - drawing and saving a PNG about 30,000 pixels high (the largest picture
 //    the window lets through), from a prepared copy of the list.
 // The full TXT and DIF texts of all rows are built once each, for scale.
+#include "BenchFileItems.h"
 #include "app/u_prog.h"
 #include "core/QKLImageAndPrintObj.h"
 #include "filelist/FileListView.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr int32_t kItems = 150000;
 // Rows of the picture benchmark: about 30,000 pixels at the default layout.
 constexpr int32_t kPictureRows = 1550;
-constexpr const char* kExtensions[] = {"jpg", "txt", "mp3", "pdf", "dat"};
 
 QApplication& App() {
   static int argc = 1;
@@ -46,21 +46,7 @@ QApplication& App() {
 }
 
 void AddItems(TFileListView& AList, int32_t ACount) {
-  char name[64];
-  for (int32_t i = 0; i < ACount; ++i) {
-    const uint32_t key = static_cast<uint32_t>(i) * 2654435761u;
-    const char* ext = kExtensions[i % 5];
-    std::snprintf(name, sizeof(name), "file_%010u.%s", key, ext);
-    TFileListViewItem item;
-    item.Name = name;
-    item.FullPath = std::string("/data/archive/2024/") + name;
-    item.Ext = ext;
-    item.Size = static_cast<int64_t>(key % 10000000u);
-    item.Date = 45000.0 + (key % 1000u);
-    item.PathLength = static_cast<int32_t>(item.FullPath.size());
-    item.FolderLevel = 3;
-    AList.AppendItem(std::move(item));
-  }
+  for (int32_t i = 0; i < ACount; ++i) AList.AppendItem(bench::BenchFileItem(i));
 }
 
 Tprog& Window() {
