@@ -112,6 +112,11 @@ constexpr int32_t kTextCheckSums = 288;
 constexpr int32_t kTextAddFiles = 432;
 constexpr int32_t kTextSearchFolder = 434;
 constexpr int32_t kTextDragHint = 437;
+constexpr int32_t kTextCurrentFolder = 445;
+constexpr int32_t kTextSearchedFiles = 446;
+constexpr int32_t kTextSearchedFolders = 447;
+constexpr int32_t kTextFound = 448;
+constexpr int32_t kTextLastFound = 449;
 constexpr int32_t kTextInclude = 440;
 constexpr int32_t kTextClipboard = 459;
 constexpr int32_t kTextTextFiles = 480;
@@ -761,6 +766,12 @@ void Tprog::ApplyFileListTexts() {
   res.AddFiles = Text(kTextAddFiles);
   res.AddFilesDialogCaption = Text(kTextAddFiles);
   res.SearchFolder = Text(kTextSearchFolder);
+  // The labels of the search's progress window.
+  res.CurrentFolder = Text(kTextCurrentFolder);
+  res.SearchedFiles = Text(kTextSearchedFiles);
+  res.SearchedFolders = Text(kTextSearchedFolders);
+  res.Found = Text(kTextFound);
+  res.LastFound = Text(kTextLastFound);
   res.ImportFileList = Text(kTextImportFileList);
   res.ExportFileList = Text(kTextExportFileList);
   res.TextFiles = Text(kTextTextFiles);

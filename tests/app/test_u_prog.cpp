@@ -1,4 +1,5 @@
 #include "app/u_prog.h"
+#include "app/SearchProgressWindow.h"
 
 #include "AppTestUtil.h"
 #include "filelist/FileListViewWidget.h"
@@ -799,6 +800,41 @@ TEST_F(ProgBigListTest, PrintingHonoursThePageRange) {
   prog->SetOutputPollHook([](QProgressDialog& ADialog, const TOutputJobProgress&) { ADialog.cancel(); });
   prog->bt_saveClick();
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/cancelled.pdf")));
+}
+
+}  // namespace
+}  // namespace tally
+
+namespace tally {
+namespace {
+
+// The search's progress window counts what the search reports and passes
+// its Cancel on.
+TEST(SearchProgressWindow, CountsTheFoundEntriesAndPassesCancelOn) {
+  apptest::UseEnglish();
+  TSearchProgressWindow window(nullptr);
+  TFileListViewSearchProgressTexts texts;
+  texts.Caption = "Search Folder";
+  texts.Found = "Found:";
+  texts.LastFound = "Last Found:";
+  texts.CurrentFolder = "Current Folder:";
+  texts.SearchedFiles = "Searched Files:";
+  texts.SearchedFolders = "Searched Folders:";
+  texts.Cancel = "Cancel";
+  window.SetTexts(texts);
+  window.Show();
+  window.SetCurrentFolder("/data");
+  window.SetCurrentFile("/data/a.txt");
+  window.SetCurrentFile("/data/b.txt");
+  window.SetSearchedFiles(7);
+  window.SetSearchedFolders(2);
+  QThread::msleep(kSearchProgressUpdateMs + 10);
+  window.UpdateLabels();
+  EXPECT_EQ(window.LabelText(),
+            "Found: 2\nLast Found: /data/b.txt\nCurrent Folder: /data\nSearched Files: 7\nSearched Folders: 2");
+  EXPECT_FALSE(window.Canceled());
+  window.Dialog().cancel();
+  EXPECT_TRUE(window.Canceled());
 }
 
 }  // namespace
