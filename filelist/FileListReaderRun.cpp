@@ -124,6 +124,13 @@ void TFileListCheckSumWork::RunJobs(TFileListReaderRun& ARun) {
 // The runs of a list
 // ---------------------------------------------------------------------------
 
+void TFileListReaderRuns::RequestStopAll() {
+  for (auto& run : current_) {
+    if (run) run->RequestStop();
+  }
+  for (auto& run : retired_) run->RequestStop();
+}
+
 TFileListReaderRuns::~TFileListReaderRuns() {
   for (auto& run : current_) {
     if (run) run->RequestStop();

@@ -251,6 +251,8 @@ class TFileListReaderRuns {
   // Cancels every run (see TFileListReaderRun::RequestCancel); runs that
   // ended are not affected.
   void CancelAll();
+  // Asks every run to stop without waiting for any (the program's exit).
+  void RequestStopAll();
 
  private:
   void ReapFinished();
