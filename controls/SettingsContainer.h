@@ -533,7 +533,7 @@ class TSettingsContainerCore {
   // records are marked Modified). Ends by pushing the values.
   void LoadFromINI(const TDocINI& ADocument);
   // Defaults of every tab and record; Modified cleared; values pushed.
-  void ResetToDefaults();
+  virtual void ResetToDefaults();
 
   // ---- Controls -----------------------------------------------------------------
 
@@ -543,7 +543,7 @@ class TSettingsContainerCore {
   TSettingsContainerKindAdapter* KindAdapter(int32_t AKind) const;
 
   // Builds the option controls once (BuildControls), then pushes the values.
-  void CreateControls();
+  virtual void CreateControls();
   // Pushes every record's value into its control (once the controls exist);
   // no value-change event fires meanwhile. Ends by refreshing the group
   // captions.

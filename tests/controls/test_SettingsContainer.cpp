@@ -542,6 +542,19 @@ TEST(SettingsContainerWidget, HeaderControlsAndScrollArea) {
   static_cast<TImageCheckBox*>(sc.TabOptionControl(0))->SetChecked(false);
   EXPECT_FALSE(sc.Tab(0).TabOpen);
   EXPECT_FALSE(sc.TabContentPanel(0)->isVisibleTo(sc.TabOuterPanel(0)));
+  // A click on a header label or a group head's header toggles the tab;
+  // the image check box follows.
+  QTest::mouseClick(sc.TabHeaderControl(0), Qt::LeftButton);
+  EXPECT_TRUE(sc.Tab(0).TabOpen);
+  EXPECT_TRUE(static_cast<TImageCheckBox*>(sc.TabOptionControl(0))->Checked());
+  QTest::mouseClick(sc.TabHeaderPanel(0), Qt::LeftButton, {}, QPoint(1, 1));
+  EXPECT_FALSE(sc.Tab(0).TabOpen);
+  QTest::mouseClick(sc.TabHeaderControl(2), Qt::LeftButton);
+  EXPECT_TRUE(sc.Tab(2).TabOpen);
+  sc.SetTabCaption(1, "Renamed");
+  EXPECT_EQ(static_cast<QCheckBox*>(sc.TabHeaderControl(1))->text(), "Renamed");
+  sc.SetTabVisible(2, false);
+  EXPECT_FALSE(sc.TabOuterPanel(2)->isVisibleTo(&sc));
 }
 
 TEST(SettingsContainerWidget, ClickingTheHeaderCheckBoxOpensWithOpenWithCheckBox) {
