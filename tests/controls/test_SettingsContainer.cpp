@@ -337,6 +337,18 @@ TEST(SettingsContainerCore, TextToOrderCases) {
   };
   for (const auto& test : cases) EXPECT_EQ(c.TextToOrder(d.Order, test.Text), test.Order) << test.Text;
   EXPECT_TRUE(c.TextToOrder(d.PathMaxLen, "a").empty());
+
+  // Keys made of digits are keys, also when the whole text is one number,
+  // and never another item's control id.
+  const int32_t next = c.ControlCount();
+  const int32_t digits = c.AddOrderedIDList(3, "digits", false);
+  const int32_t one = c.AddOrderedIDListItemById(3, digits, 0, std::to_string(next + 3), -1);
+  const int32_t two = c.AddOrderedIDListItemById(3, digits, 1, "2", -1);
+  const int32_t three = c.AddOrderedIDListItemById(3, digits, 2, std::to_string(next + 1), -1);
+  ASSERT_EQ(three, next + 3);
+  EXPECT_EQ(c.TextToOrder(digits, std::to_string(three)), (TIntArray{one, two, three}));
+  c.LoadFromINI(Doc("[order]\r\ndigits=2\r\n"));
+  EXPECT_EQ(c.Control(digits).IntList, (TIntArray{two, one, three}));
 }
 
 TEST(SettingsContainerCore, ResetRestoresDefaultsAndLabelTabs) {
