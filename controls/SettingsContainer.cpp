@@ -41,11 +41,18 @@ constexpr TBorderSpacing kOptionButtonSpacing{0, 2, 3, 2};
 std::string Num(int64_t AValue) { return std::to_string(AValue); }
 
 [[noreturn]] void RaiseTabNotDeclared(int32_t ATabID, size_t ACount) {
-  throw ESettingsContainerError("SC-TAB-ID " + Num(ATabID) + " NOT DECLARED - LEN=" + Num(static_cast<int64_t>(ACount)));
+  throw ESettingsContainerError("SC-TAB-ID " + Num(ATabID) + " NOT DECLARED - LEN=" +
+                                Num(static_cast<int64_t>(ACount)));
 }
 
 // The whole 32-bit number the trimmed text holds.
 bool WholeNumber(const std::string& AText, int32_t& AValue) { return TryStrToInt(TrimView(AText), AValue); }
+
+// The default number of an edit: the whole number its default text holds, else 0.
+int32_t DefaultNumber(const std::string& ADefaultText) {
+  int32_t number = 0;
+  return WholeNumber(ADefaultText, number) ? number : 0;
+}
 
 std::string AlignmentText(int32_t AValue) {
   switch (AValue) {
@@ -310,9 +317,8 @@ int32_t TSettingsContainerCore::AddHTMLPanel(int32_t ATab, const std::string& AC
 
 int32_t TSettingsContainerCore::AddEdit(int32_t ATab, const std::string& AINIKey, const std::string& ADefaultText,
                                         int32_t AControlID, bool ASpaceBefore, int32_t ADefaultTextId) {
-  int32_t number = 0;
-  if (!WholeNumber(ADefaultText, number)) number = 0;
-  const int32_t id = AddControl(sckEdit, ATab, -1, "", true, AINIKey, AControlID, number, ADefaultText, ASpaceBefore);
+  const int32_t id = AddControl(sckEdit, ATab, -1, "", true, AINIKey, AControlID, DefaultNumber(ADefaultText),
+                                ADefaultText, ASpaceBefore);
   Control(id).DefaultTextId = ADefaultTextId;
   return id;
 }
@@ -320,9 +326,8 @@ int32_t TSettingsContainerCore::AddEdit(int32_t ATab, const std::string& AINIKey
 int32_t TSettingsContainerCore::AddLabeledEdit(int32_t ATab, const std::string& AINIKey,
                                                const std::string& ADefaultText, int32_t ACaptionTextId,
                                                int32_t AControlID, int32_t ADefaultTextId, bool ASpaceBefore) {
-  int32_t number = 0;
-  if (!WholeNumber(ADefaultText, number)) number = 0;
-  const int32_t id = AddControl(sckLabeledEdit, ATab, ACaptionTextId, "", true, AINIKey, AControlID, number,
+  const int32_t id = AddControl(sckLabeledEdit, ATab, ACaptionTextId, "", true, AINIKey, AControlID,
+                                DefaultNumber(ADefaultText),
                                 ADefaultText, ASpaceBefore);
   Control(id).DefaultTextId = ADefaultTextId;
   return id;
@@ -332,9 +337,8 @@ int32_t TSettingsContainerCore::AddMultiLabelEdit(int32_t ATab, const std::strin
                                                   const std::string& ADefaultText, int32_t ALeftTextId,
                                                   int32_t ARightTextId, int32_t AControlID, int32_t ADefaultTextId,
                                                   bool ASpaceBefore) {
-  int32_t number = 0;
-  if (!WholeNumber(ADefaultText, number)) number = 0;
-  const int32_t id = AddControl(sckMultiLabelEdit, ATab, ALeftTextId, "", true, AINIKey, AControlID, number,
+  const int32_t id = AddControl(sckMultiLabelEdit, ATab, ALeftTextId, "", true, AINIKey, AControlID,
+                                DefaultNumber(ADefaultText),
                                 ADefaultText, ASpaceBefore);
   TSettingsContainerControl& record = Control(id);
   record.DefaultTextId = ADefaultTextId;
@@ -350,10 +354,8 @@ int32_t TSettingsContainerCore::AddButton(int32_t ATab, int32_t ACaptionTextId, 
 int32_t TSettingsContainerCore::AddMemo(int32_t ATab, const std::string& AINIKey, const std::string& ADefaultText,
                                         int32_t AHeight, bool AWithCaption, int32_t ACaptionTextId,
                                         int32_t AControlID, int32_t ADefaultTextId, bool ASpaceBefore) {
-  int32_t number = 0;
-  if (!WholeNumber(ADefaultText, number)) number = 0;
   const int32_t id = AddControl(AWithCaption ? sckLabeledMemo : sckMemo, ATab, ACaptionTextId, "", true, AINIKey,
-                                AControlID, number, ADefaultText, ASpaceBefore);
+                                AControlID, DefaultNumber(ADefaultText), ADefaultText, ASpaceBefore);
   TSettingsContainerControl& record = Control(id);
   record.DefaultTextId = ADefaultTextId;
   record.IntList = {AHeight};
@@ -594,7 +596,9 @@ TAlignment TSettingsContainerCore::GetValueAlignment(int32_t AControlID, TAlignm
 }
 
 namespace {
-int32_t InRangeOr(int32_t AValue, int32_t AMax, int32_t ADefault) { return AValue >= 0 && AValue <= AMax ? AValue : ADefault; }
+int32_t InRangeOr(int32_t AValue, int32_t AMax, int32_t ADefault) {
+  return AValue >= 0 && AValue <= AMax ? AValue : ADefault;
+}
 constexpr int32_t kMaxAspectRatioFormat = 2;
 constexpr int32_t kMaxColorDepthFormat = 2;
 constexpr int32_t kMaxResolutionUnit = 4;
@@ -945,29 +949,17 @@ const TSettingsContainer::TTabWidgets* TSettingsContainer::Widgets(int32_t ATabI
   return &FTabWidgets[static_cast<size_t>(ATabID)];
 }
 
-TRawPanel* TSettingsContainer::TabOuterPanel(int32_t ATabID) const {
-  const TTabWidgets* w = Widgets(ATabID);
-  return w ? w->Outer : nullptr;
-}
-TRawPanel* TSettingsContainer::TabHeaderPanel(int32_t ATabID) const {
-  const TTabWidgets* w = Widgets(ATabID);
-  return w ? w->Header : nullptr;
-}
-TRawPanel* TSettingsContainer::TabContentPanel(int32_t ATabID) const {
-  const TTabWidgets* w = Widgets(ATabID);
-  return w ? w->Content : nullptr;
-}
+TRawPanel* TSettingsContainer::TabOuterPanel(int32_t ATabID) const { return Part(ATabID, &TTabWidgets::Outer); }
+TRawPanel* TSettingsContainer::TabHeaderPanel(int32_t ATabID) const { return Part(ATabID, &TTabWidgets::Header); }
+TRawPanel* TSettingsContainer::TabContentPanel(int32_t ATabID) const { return Part(ATabID, &TTabWidgets::Content); }
 TAlignLayout* TSettingsContainer::TabContentLayout(int32_t ATabID) const {
-  const TTabWidgets* w = Widgets(ATabID);
-  return w ? w->ContentLayout : nullptr;
+  return Part(ATabID, &TTabWidgets::ContentLayout);
 }
 QWidget* TSettingsContainer::TabHeaderControl(int32_t ATabID) const {
-  const TTabWidgets* w = Widgets(ATabID);
-  return w ? w->HeaderControl : nullptr;
+  return Part(ATabID, &TTabWidgets::HeaderControl);
 }
 QWidget* TSettingsContainer::TabOptionControl(int32_t ATabID) const {
-  const TTabWidgets* w = Widgets(ATabID);
-  return w ? w->OptionControl : nullptr;
+  return Part(ATabID, &TTabWidgets::OptionControl);
 }
 
 void TSettingsContainer::InstallWheelHandler(QWidget* AWidget) {

@@ -642,6 +642,11 @@ class TSettingsContainer : public QWidget, public TSettingsContainerCore {
     QWidget* OptionControl = nullptr;
   };
   const TTabWidgets* Widgets(int32_t ATabID) const;
+  template <class T>
+  T* Part(int32_t ATabID, T* TTabWidgets::*AMember) const {
+    const TTabWidgets* w = Widgets(ATabID);
+    return w ? w->*AMember : nullptr;
+  }
 
   QScrollArea* FScrollBox = nullptr;
   TRawPanel* FScrollContent = nullptr;

@@ -480,7 +480,9 @@ TEST(SettingsContainerCore, CheckBoxTabsReportActivationOnceControlsExist) {
   TSettingsContainerCore c;
   c.AddTab("A", "a", -1, false, false);
   std::vector<std::pair<int32_t, bool>> events;
-  c.OnTabActivationChange = [&](TSettingsContainerCore&, int32_t ATab, bool AState) { events.emplace_back(ATab, AState); };
+  c.OnTabActivationChange = [&](TSettingsContainerCore&, int32_t ATab, bool AState) {
+    events.emplace_back(ATab, AState);
+  };
   c.TabCheckBoxChanged(0, true);
   EXPECT_TRUE(events.empty());
   EXPECT_TRUE(c.Tab(0).TabOpen);
