@@ -333,6 +333,15 @@ int32_t TSettingsContainerCore::AddLabeledEdit(int32_t ATab, const std::string& 
   return id;
 }
 
+int32_t TSettingsContainerCore::AddPlainEdit(int32_t ATab, const std::string& AINIKey, const std::string& ADefaultText,
+                                             int32_t ACaptionTextId, int32_t AControlID, int32_t ADefaultTextId,
+                                             bool ASpaceBefore) {
+  const int32_t id = AddControl(sckEditPlain, ATab, ACaptionTextId, "", true, AINIKey, AControlID,
+                                DefaultNumber(ADefaultText), ADefaultText, ASpaceBefore);
+  Control(id).DefaultTextId = ADefaultTextId;
+  return id;
+}
+
 int32_t TSettingsContainerCore::AddMultiLabelEdit(int32_t ATab, const std::string& AINIKey,
                                                   const std::string& ADefaultText, int32_t ALeftTextId,
                                                   int32_t ARightTextId, int32_t AControlID, int32_t ADefaultTextId,

@@ -379,6 +379,11 @@ class TSettingsContainerCore {
   int32_t AddLabeledEdit(int32_t ATab, const std::string& AINIKey, const std::string& ADefaultText,
                          int32_t ACaptionTextId, int32_t AControlID = -1, int32_t ADefaultTextId = -1,
                          bool ASpaceBefore = false);
+  // Kind 6: an edit without caption line that keeps a caption text id
+  // (defaults as AddEdit).
+  int32_t AddPlainEdit(int32_t ATab, const std::string& AINIKey, const std::string& ADefaultText,
+                       int32_t ACaptionTextId, int32_t AControlID = -1, int32_t ADefaultTextId = -1,
+                       bool ASpaceBefore = false);
   // Kind 7: IntList = [ALeftTextId, ARightTextId]; the caption text id is the left one.
   int32_t AddMultiLabelEdit(int32_t ATab, const std::string& AINIKey, const std::string& ADefaultText,
                             int32_t ALeftTextId, int32_t ARightTextId, int32_t AControlID = -1,

@@ -162,6 +162,16 @@ TEST(SettingsContainerCore, TypedDefaults) {
   EXPECT_EQ(c.Control(e2).DefaultInt, 0);
   EXPECT_EQ(c.Control(e2).Kind, sckEdit);
   EXPECT_TRUE(c.Control(e2).Stored);
+  const int32_t e3 = c.AddPlainEdit(0, "e3", "-4", 9, -1, 12);
+  EXPECT_EQ(c.Control(e3).Kind, sckEditPlain);
+  EXPECT_EQ(c.Control(e3).DefaultInt, -4);
+  EXPECT_EQ(c.Control(e3).DefaultTextId, 12);
+  const int32_t memo = c.AddMemo(0, "m", "a\nb", 80, true, 3);
+  EXPECT_EQ(c.Control(memo).Kind, sckLabeledMemo);
+  EXPECT_EQ(c.Control(memo).IntList, (TIntArray{80}));
+  const int32_t lb = c.AddLineBreakComboBox(0, "lb", 10, -1, false, true, false, true);
+  EXPECT_EQ(c.Control(lb).DefaultText, "LF");
+  EXPECT_EQ(c.Control(lb).IntList, (TIntArray{0, 1, 0, 1}));
 
   const int32_t group = c.AddRadioGroup(0, "g", 2);
   EXPECT_EQ(c.Control(group).ValueText, "2");
