@@ -157,6 +157,30 @@ TEST(NameFilter, MatchTable) {
   }
 }
 
+TEST(NameFilter, RegexPassesAndNulPatterns) {
+  TFileNameFilterObj f;
+  f.SetFilter("(a|aa)*b", true, true);
+  f.StartPass();
+  // A name that uses up a search's steps drops only itself.
+  EXPECT_FALSE(f.Matches("/x/" + std::string(40, 'a') + "c.txt"));
+  EXPECT_TRUE(f.Matches("/x/aab.txt"));
+  EXPECT_FALSE(f.RegExPassBudgetExhausted());
+  // The first match must be the whole name part.
+  f.SetFilter("a|abc", true, true);
+  EXPECT_FALSE(f.Matches("abc.txt"));
+  f.SetFilter("abc|a", true, false);
+  EXPECT_TRUE(f.Matches("ABC.txt"));
+  for (const char* pattern : {"\\x00|[bc]", "a\\x00[bc]", "a\\x00", "\\x{}*"}) {
+    for (bool matchCase : {true, false}) {
+      f.SetFilter(pattern, true, matchCase);
+      EXPECT_TRUE(f.FilterStrIsRegex()) << pattern;
+      EXPECT_FALSE(f.Matches("abc.txt")) << pattern;
+    }
+  }
+  f.SetFilter("\\x00|[bc]", true, true);
+  EXPECT_TRUE(f.Matches("b.txt"));
+}
+
 TEST(NameFilter, BrokenExpressionBecomesSubstringFilter) {
   TFileNameFilterObj f;
   f.SetFilter("[ab", true, true);
