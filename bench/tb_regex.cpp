@@ -15,9 +15,9 @@
 // file cannot be read, 2 when a search ran out of steps (the errors are
 // printed on standard error; the count may then be short).
 
-#include <fstream>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -88,23 +88,21 @@ int Run(const std::string& pattern, const std::string& mods, bool dump, bool cou
     PrintLog(e, std::cerr);
     return 1;
   }
-  std::ifstream in(file, std::ios::binary);
+  std::FILE* in = std::fopen(file.c_str(), "rb");
   if (!in) {
     std::cerr << "tallybench regex: cannot read " << file << "\n";
     return 1;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  const std::string text = buffer.str();
   long matches = 0;
-  size_t start = 0;
   bool outOfSteps = false;
   e.StartPass();
   typename Engine::String converted;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + start, end - start);
+  long notTried = 0;
+  auto test = [&](std::string_view line) {
+    if (e.PassBudgetExhausted()) {
+      ++notTried;
+      return;
+    }
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     bool found;
     if (whole) {
@@ -122,10 +120,41 @@ int Run(const std::string& pattern, const std::string& mods, bool dump, bool cou
       ++matches;
       if (!count) std::cout << line << "\n";
     }
-    start = end + 1;
+  };
+  // Read in blocks; a line that does not fit grows the buffer.
+  std::vector<char> buffer(size_t{1} << 20);
+  size_t held = 0;  // bytes of an unfinished line at the buffer's start
+  bool readError = false;
+  for (;;) {
+    if (held == buffer.size()) buffer.resize(buffer.size() * 2);
+    const size_t got = std::fread(buffer.data() + held, 1, buffer.size() - held, in);
+    if (got == 0) {
+      readError = std::ferror(in) != 0;
+      break;
+    }
+    const size_t filled = held + got;
+    size_t start = 0;
+    for (;;) {
+      const void* nl = std::memchr(buffer.data() + start, '\n', filled - start);
+      if (!nl) break;
+      const size_t end = static_cast<size_t>(static_cast<const char*>(nl) - buffer.data());
+      test(std::string_view(buffer.data() + start, end - start));
+      start = end + 1;
+    }
+    held = filled - start;
+    std::memmove(buffer.data(), buffer.data() + start, held);
+  }
+  std::fclose(in);
+  if (held > 0) test(std::string_view(buffer.data(), held));
+  if (readError) {
+    std::cerr << "tallybench regex: cannot read " << file << "\n";
+    return 1;
   }
   if (count) std::cout << matches << "\n";
   PrintLog(e, std::cerr);  // errors met while matching (step budget, backtracking room)
+  if (notTried > 0) {
+    std::cerr << "tallybench regex: the run used up its step budget; " << notTried << " lines were not tried\n";
+  }
   return outOfSteps ? 2 : 0;
 }
 

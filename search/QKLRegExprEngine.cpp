@@ -1927,6 +1927,22 @@ bool TRegExprEngine<Traits>::RepeatLazyFrom(const Char* node, const Char* from, 
   return false;
 }
 
+// The first alternative from alt on (along the chain of alternatives) that
+// can match here: one starting with a literal needs its first character at
+// the position. nullptr when none is left.
+template <class Traits>
+inline const typename TRegExprEngine<Traits>::Char* TRegExprEngine<Traits>::ViableBranch(const Char* alt) const {
+  using L = Layout<Char>;
+  for (; alt && L::Op(alt) == opAlternative; alt = L::Next(alt)) {
+    const Char* first = L::Operand(alt);
+    const int op = L::Op(first);
+    if ((op != opLiteral && op != opLiteralCI) || L::LiteralLen(first) <= 0) return alt;
+    const Char c = L::LiteralText(first)[0];
+    if (*pos_ == c || (op == opLiteralCI && *pos_ == Swap(c))) return alt;
+  }
+  return nullptr;
+}
+
 // Undoes entries until one offers another way on; false when none is left
 // (or the attempt ran out of room), so the attempt fails.
 template <class Traits>
@@ -1937,8 +1953,8 @@ bool TRegExprEngine<Traits>::Backtrack(const Char*& scan) {
     switch (e.kind) {
       case bkAlternative: {
         pos_ = e.pos;
-        const Char* alt = L::Next(e.node);
-        if (!alt || L::Op(alt) != opAlternative) break;
+        const Char* alt = ViableBranch(L::Next(e.node));
+        if (!alt) break;
         const Char* after = L::Next(alt);
         if (after && L::Op(after) == opAlternative && !Push(bkAlternative, alt, e.pos, 0, 0, 0)) return false;
         scan = L::Operand(alt);
@@ -2113,7 +2129,10 @@ bool TRegExprEngine<Traits>::MatchPrim(const Char* scan) {
         case opAlternative:
           if (next && L::Op(next) == opAlternative) {
             // Several alternatives: the later ones wait on the stack.
-            if (!Push(bkAlternative, scan, pos_, 0, 0, 0)) return false;
+            scan = ViableBranch(scan);
+            if (!scan) goto fail;
+            next = L::Next(scan);
+            if (next && L::Op(next) == opAlternative && !Push(bkAlternative, scan, pos_, 0, 0, 0)) return false;
           }
           next = L::Operand(scan);
           break;

@@ -422,6 +422,7 @@ class TRegExprEngine {
                       const Char*& scan);
   void RepeatBounds(const Char* node, const Char*& atom, int32_t& min, int32_t& max) const;
   bool FollowFits(const Char* next) const;
+  const Char* ViableBranch(const Char* alt) const;
   const Char* LineCharsEnd(const Char* p) const;
   void ComputeLeadingDots();
   bool StepsExhausted();

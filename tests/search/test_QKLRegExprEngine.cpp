@@ -592,7 +592,9 @@ TYPED_TEST(RegExprEngine, LongSubjectsMatch) {
     e.SetExpression(T<TypeParam>(row.pattern));
     e.Exec(T<TypeParam>(row.subject));
     EXPECT_EQ(row.span, Span(e)) << row.pattern;
-    if (row.span != "-1") EXPECT_TRUE(e.codes.empty()) << row.pattern;
+    if (row.span != "-1") {
+      EXPECT_TRUE(e.codes.empty()) << row.pattern;
+    }
   }
 }
 
