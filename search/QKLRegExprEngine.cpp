@@ -306,6 +306,7 @@ void TRegExprEngine<Traits>::DropProgram() {
   requiredLen_ = 0;
   firstSetAll_ = true;
   leadingDots_ = ldNone;
+  leadLiteral_ = -1;
   accel_.clear();
   accelIndex_.clear();
   budgetExhausted_ = false;
@@ -1043,6 +1044,9 @@ void TRegExprEngine<Traits>::ComputeHints(int topFlags) {
   const Char* afterFirst = L::Next(first);
   if (!afterFirst || L::Op(afterFirst) != opEnd) return;  // more than one top-level branch
   const Char* scan = L::Operand(first);
+  if ((L::Op(scan) == opLiteral || L::Op(scan) == opLiteralCI) && L::LiteralLen(scan) > 0) {
+    leadLiteral_ = static_cast<int>(scan - prog);
+  }
   if (L::Op(scan) == opLiteral) {
     if (L::LiteralLen(scan) > 0) firstChar_ = static_cast<int>(Traits::Code(L::LiteralText(scan)[0]));
   } else if (L::Op(scan) == opInputStart) {
@@ -1469,16 +1473,24 @@ template <class Traits>
 void TRegExprEngine<Traits>::StoreSubject(StringView subject) {
   const size_t nul = subject.find(Char(0));
   if (nul != StringView::npos) subject = subject.substr(0, nul);
-  subject_.assign(subject.data(), subject.size());
+  // The copy keeps its buffer (a filter pass sees texts of similar length)
+  // and ends in a NUL, which the matcher may read at the end.
+  const size_t n = subject.size();
+  if (subject_.size() < n + 1) subject_.resize(n + 1 + n / 2);
+  if (n > 0) std::memcpy(subject_.data(), subject.data(), n * sizeof(Char));
+  subject_[n] = Char(0);
   hasSubject_ = true;
-  start_ = subject_.c_str();
-  end_ = start_ + subject_.size();
+  start_ = subject_.data();
+  end_ = start_ + n;
 }
 
 template <class Traits>
 void TRegExprEngine<Traits>::ClearGroups() {
+  // A search that failed cleanly has undone every group it set.
+  if (!groupsSet_) return;
   std::fill(std::begin(startp_), std::end(startp_), nullptr);
   std::fill(std::begin(endp_), std::end(endp_), nullptr);
+  groupsSet_ = false;
 }
 
 template <class Traits>
@@ -1594,7 +1606,7 @@ bool TRegExprEngine<Traits>::Scan(const Char* s) {
         if (at == StringView::npos) return false;
         p += at;
       }
-      if (Attempt(p)) return true;
+      if (LeadLiteralFits(p) && Attempt(p)) return true;
       if (searchAborted_ || p == end_) return false;
       ++p;
     }
@@ -1627,7 +1639,7 @@ bool TRegExprEngine<Traits>::Scan(const Char* s) {
       } else {
         candidate = firstSet_[u] != 0;
       }
-      if (candidate) {
+      if (candidate && LeadLiteralFits(p)) {
         if (Attempt(p)) return true;
         if (searchAborted_) return false;
       }
@@ -1638,6 +1650,28 @@ bool TRegExprEngine<Traits>::Scan(const Char* s) {
     if (Attempt(p)) return true;
     if (searchAborted_ || p == end_) return false;
   }
+}
+
+template <class Traits>
+inline bool TRegExprEngine<Traits>::LeadLiteralFits(const Char* p) const {
+  // Every match starts with the leading literal: test it before setting up
+  // an attempt.
+  using L = Layout<Char>;
+  if (leadLiteral_ < 0) return true;
+  const Char* node = code_.data() + leadLiteral_;
+  const ptrdiff_t n = L::LiteralLen(node);
+  if (end_ - p < n) return false;
+  const Char* lit = L::LiteralText(node);
+  if (L::Op(node) == opLiteral) {
+    for (ptrdiff_t i = 0; i < n; ++i) {
+      if (p[i] != lit[i]) return false;
+    }
+  } else {
+    for (ptrdiff_t i = 0; i < n; ++i) {
+      if (p[i] != lit[i] && p[i] != Swap(lit[i])) return false;
+    }
+  }
+  return true;
 }
 
 template <class Traits>
@@ -1687,12 +1721,14 @@ bool TRegExprEngine<Traits>::Attempt(const Char* p) {
   if (MatchPrim(code_.data() + 1)) {
     startp_[0] = p;
     endp_[0] = pos_;
+    groupsSet_ = true;
     return true;
   }
   if (attemptAborted_ || searchAborted_) {
     // Given up without undoing: out of backtracking room (this attempt
     // failed, the search goes on) or out of steps (the search ends).
     loopDepth_ = 0;
+    groupsSet_ = true;
     ClearGroups();
   }
   return false;

@@ -422,6 +422,7 @@ class TRegExprEngine {
                       const Char*& scan);
   void RepeatBounds(const Char* node, const Char*& atom, int32_t& min, int32_t& max) const;
   bool FollowFits(const Char* next) const;
+  bool LeadLiteralFits(const Char* p) const;
   const Char* ViableBranch(const Char* alt) const;
   const Char* LineCharsEnd(const Char* p) const;
   void ComputeLeadingDots();
@@ -460,6 +461,7 @@ class TRegExprEngine {
   int firstChar_ = -1;
   bool anchored_ = false;
   TLeadingDots leadingDots_ = ldNone;
+  int leadLiteral_ = -1;  // offset of the literal every match starts with; -1 for none
   int requiredPos_ = -1;
   int requiredLen_ = 0;
   uint8_t firstSet_[256] = {};  // units that may start a match (the NUL stands for the end)
@@ -469,13 +471,14 @@ class TRegExprEngine {
   std::vector<TClassAccel> accel_;
 
   // Match state
-  String subject_;
+  std::vector<Char> subject_;  // the subject's copy and its NUL (the buffer may be longer)
   bool hasSubject_ = false;
   const Char* start_ = nullptr;
   const Char* end_ = nullptr;
   const Char* pos_ = nullptr;
   const Char* startp_[kRegExprSubExpressions] = {};
   const Char* endp_[kRegExprSubExpressions] = {};
+  bool groupsSet_ = false;  // some group bound may be set (after a match or an abandoned attempt)
   int loopStack_[kRegExprLoopStackSize + 1] = {};
   int loopDepth_ = 0;
   long stepBudget_ = kRegExprStepBudget;
