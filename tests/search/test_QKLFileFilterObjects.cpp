@@ -1,5 +1,8 @@
 #include "search/QKLFileFilterObjects.h"
 
+#include "TempTree.h"
+#include "search/QKLFileFinderObjects.h"
+
 #include <gtest/gtest.h>
 
 namespace tally {
@@ -179,6 +182,20 @@ TEST(NameFilter, RegexPassesAndNulPatterns) {
   }
   f.SetFilter("\\x00|[bc]", true, true);
   EXPECT_TRUE(f.Matches("b.txt"));
+}
+
+TEST(NameFilter, FolderSearchKeepsNamesAfterAPathologicalOne) {
+  tally::testing::TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  tree.File(std::string(40, 'a') + "cb.txt");  // uses up a search's steps
+  tree.File("aab.txt");
+  tree.File("zzb.txt");
+  tree.File("other.txt");
+  TFileFinderObj finder(tree.Root(), false);
+  finder.NameFilter.SetFilter("(a|aa)*b|z*b", true, true);
+  ASSERT_TRUE(finder.Execute());
+  ASSERT_EQ(2u, finder.Files.size());
+  EXPECT_FALSE(finder.NameFilter.RegExPassBudgetExhausted());
 }
 
 TEST(NameFilter, BrokenExpressionBecomesSubstringFilter) {
