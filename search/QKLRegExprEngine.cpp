@@ -1656,9 +1656,14 @@ template <class Traits>
 inline bool TRegExprEngine<Traits>::LeadLiteralFits(const Char* p) const {
   // Every match starts with the leading literal: test it before setting up
   // an attempt.
+  return leadLiteral_ < 0 || LiteralAt(code_.data() + leadLiteral_, p);
+}
+
+// Whether the literal node's text (either case of each character for
+// opLiteralCI) stands at p.
+template <class Traits>
+inline bool TRegExprEngine<Traits>::LiteralAt(const Char* node, const Char* p) const {
   using L = Layout<Char>;
-  if (leadLiteral_ < 0) return true;
-  const Char* node = code_.data() + leadLiteral_;
   const ptrdiff_t n = L::LiteralLen(node);
   if (end_ - p < n) return false;
   const Char* lit = L::LiteralText(node);
@@ -2075,27 +2080,11 @@ bool TRegExprEngine<Traits>::MatchPrim(const Char* scan) {
           if (pos_ == end_) goto fail;
           ++pos_;
           break;
-        case opLiteral: {
-          const ptrdiff_t n = L::LiteralLen(scan);
-          const Char* lit = L::LiteralText(scan);
-          if (end_ - pos_ < n) goto fail;
-          for (ptrdiff_t i = 0; i < n; ++i) {
-            if (pos_[i] != lit[i]) goto fail;
-          }
-          pos_ += n;
+        case opLiteral:
+        case opLiteralCI:
+          if (!LiteralAt(scan, pos_)) goto fail;
+          pos_ += L::LiteralLen(scan);
           break;
-        }
-        case opLiteralCI: {
-          const ptrdiff_t n = L::LiteralLen(scan);
-          const Char* lit = L::LiteralText(scan);
-          if (end_ - pos_ < n) goto fail;
-          for (ptrdiff_t i = 0; i < n; ++i) {
-            const Char s = pos_[i];
-            if (s != lit[i] && s != Swap(lit[i])) goto fail;
-          }
-          pos_ += n;
-          break;
-        }
         case opDigit:
           if (pos_ == end_ || !IsDigitCode(Traits::Code(*pos_))) goto fail;
           ++pos_;

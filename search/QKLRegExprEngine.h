@@ -423,6 +423,7 @@ class TRegExprEngine {
   void RepeatBounds(const Char* node, const Char*& atom, int32_t& min, int32_t& max) const;
   bool FollowFits(const Char* next) const;
   bool LeadLiteralFits(const Char* p) const;
+  bool LiteralAt(const Char* node, const Char* p) const;
   const Char* ViableBranch(const Char* alt) const;
   const Char* LineCharsEnd(const Char* p) const;
   void ComputeLeadingDots();
