@@ -307,6 +307,7 @@ void TRegExprEngine<Traits>::DropProgram() {
   firstSetAll_ = true;
   leadingDots_ = ldNone;
   leadLiteral_ = -1;
+  leadBranches_ = -1;
   accel_.clear();
   accelIndex_.clear();
   budgetExhausted_ = false;
@@ -1042,10 +1043,21 @@ void TRegExprEngine<Traits>::ComputeHints(int topFlags) {
   const Char* prog = code_.data();
   const Char* first = prog + 1;
   const Char* afterFirst = L::Next(first);
-  if (!afterFirst || L::Op(afterFirst) != opEnd) return;  // more than one top-level branch
+  if (!afterFirst || L::Op(afterFirst) != opEnd) {  // more than one top-level branch
+    if (BranchesStartWithLiterals(first)) leadBranches_ = 1;
+    return;
+  }
   const Char* scan = L::Operand(first);
   if ((L::Op(scan) == opLiteral || L::Op(scan) == opLiteralCI) && L::LiteralLen(scan) > 0) {
     leadLiteral_ = static_cast<int>(scan - prog);
+  } else {
+    // Groups opening at the start, then alternatives that all begin with a literal.
+    const Char* alt = scan;
+    while (alt && L::Op(alt) > opGroupOpen && L::Op(alt) < opGroupOpen + kRegExprSubExpressions) alt = L::Next(alt);
+    const Char* after = alt ? L::Next(alt) : nullptr;
+    if (alt && L::Op(alt) == opAlternative && after && L::Op(after) == opAlternative && BranchesStartWithLiterals(alt)) {
+      leadBranches_ = static_cast<int>(alt - prog);
+    }
   }
   if (L::Op(scan) == opLiteral) {
     if (L::LiteralLen(scan) > 0) firstChar_ = static_cast<int>(Traits::Code(L::LiteralText(scan)[0]));
@@ -1068,6 +1080,16 @@ void TRegExprEngine<Traits>::ComputeHints(int topFlags) {
     requiredPos_ = bestPos;
     requiredLen_ = bestPos >= 0 ? bestLen : 0;
   }
+}
+
+template <class Traits>
+bool TRegExprEngine<Traits>::BranchesStartWithLiterals(const Char* alt) const {
+  using L = Layout<Char>;
+  for (; alt && L::Op(alt) == opAlternative; alt = L::Next(alt)) {
+    const Char* lit = L::Operand(alt);
+    if ((L::Op(lit) != opLiteral && L::Op(lit) != opLiteralCI) || L::LiteralLen(lit) <= 0) return false;
+  }
+  return true;
 }
 
 template <class Traits>
@@ -1654,9 +1676,15 @@ bool TRegExprEngine<Traits>::Scan(const Char* s) {
 
 template <class Traits>
 inline bool TRegExprEngine<Traits>::LeadLiteralFits(const Char* p) const {
-  // Every match starts with the leading literal: test it before setting up
-  // an attempt.
-  return leadLiteral_ < 0 || LiteralAt(code_.data() + leadLiteral_, p);
+  // Every match starts with the leading literal, or with the literal of one
+  // of the leading alternatives: test that before setting up an attempt.
+  using L = Layout<Char>;
+  if (leadLiteral_ >= 0) return LiteralAt(code_.data() + leadLiteral_, p);
+  if (leadBranches_ < 0) return true;
+  for (const Char* a = code_.data() + leadBranches_; a && L::Op(a) == opAlternative; a = L::Next(a)) {
+    if (LiteralAt(L::Operand(a), p)) return true;
+  }
+  return false;
 }
 
 // Whether the literal node's text (either case of each character for

@@ -382,6 +382,7 @@ class TRegExprEngine {
   void AddCyrillic(std::vector<uint32_t>& members, bool lower) const;
   void ComputeHints(int topFlags);
   void ComputeFirstCharSet();
+  bool BranchesStartWithLiterals(const Char* alt) const;
   bool AddFirstChars(const Char* node, uint8_t* set, int budget);
   void AddAtomFirstChars(const Char* atom, uint8_t* set);
   void MarkAll(uint8_t* set);
@@ -462,7 +463,8 @@ class TRegExprEngine {
   int firstChar_ = -1;
   bool anchored_ = false;
   TLeadingDots leadingDots_ = ldNone;
-  int leadLiteral_ = -1;  // offset of the literal every match starts with; -1 for none
+  int leadLiteral_ = -1;   // offset of the literal every match starts with; -1 for none
+  int leadBranches_ = -1;  // offset of leading alternatives that all start with a literal; -1 for none
   int requiredPos_ = -1;
   int requiredLen_ = 0;
   uint8_t firstSet_[256] = {};  // units that may start a match (the NUL stands for the end)

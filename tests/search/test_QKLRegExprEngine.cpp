@@ -677,6 +677,21 @@ TYPED_TEST(RegExprEngine, AnchoredExecutionIsTheFirstAttempt) {
   }
 }
 
+TYPED_TEST(RegExprEngine, LeadingLiteralsKeepEveryResult) {
+  // Starts are tested against the leading literal (or the literals of the
+  // leading alternatives) before an attempt; a leading empty group turns
+  // that test off without changing the whole match.
+  const char* const patterns[] = {"(jpg|png|gif)", "jpg|png|gif", "(?i)(ab|CD)x", "((a|b)c|d)", "(ab|a)|c",
+                                  "abc", "(?i)aBc", "(a|ab)(c|bcd)", "(x|xy)+z", "(b|)a"};
+  const char* const subjects[] = {"a.png.jpg", "xabcdx", "ABCDX", "bcd", "aab", "", "xxyz", "ba"};
+  for (const char* pattern : patterns) {
+    for (const char* subject : subjects) {
+      EXPECT_EQ(TestFixture::All(std::string("()") + pattern, subject), TestFixture::All(pattern, subject))
+          << pattern << " / " << subject;
+    }
+  }
+}
+
 TYPED_TEST(RegExprEngine, LeadingDotsKeepEveryResult) {
   // ".*" and ".+" at the front let the search skip start positions; the
   // counted forms are the same patterns without that shortcut.
