@@ -1048,11 +1048,13 @@ void TRegExprEngine<Traits>::ComputeHints(int topFlags) {
     return;
   }
   const Char* scan = L::Operand(first);
-  if ((L::Op(scan) == opLiteral || L::Op(scan) == opLiteralCI) && L::LiteralLen(scan) > 0) {
-    leadLiteral_ = static_cast<int>(scan - prog);
+  const Char* lead = scan;  // the first node that does something ("(?i)" compiles into a comment)
+  while (lead && L::Op(lead) == opComment) lead = L::Next(lead);
+  if (lead && (L::Op(lead) == opLiteral || L::Op(lead) == opLiteralCI) && L::LiteralLen(lead) > 0) {
+    leadLiteral_ = static_cast<int>(lead - prog);
   } else {
     // Groups opening at the start, then alternatives that all begin with a literal.
-    const Char* alt = scan;
+    const Char* alt = lead;
     while (alt && L::Op(alt) > opGroupOpen && L::Op(alt) < opGroupOpen + kRegExprSubExpressions) alt = L::Next(alt);
     const Char* after = alt ? L::Next(alt) : nullptr;
     if (alt && L::Op(alt) == opAlternative && after && L::Op(after) == opAlternative && BranchesStartWithLiterals(alt)) {

@@ -682,7 +682,7 @@ TYPED_TEST(RegExprEngine, LeadingLiteralsKeepEveryResult) {
   // leading alternatives) before an attempt; a leading empty group turns
   // that test off without changing the whole match.
   const char* const patterns[] = {"(jpg|png|gif)", "jpg|png|gif", "(?i)(ab|CD)x", "((a|b)c|d)", "(ab|a)|c",
-                                  "abc", "(?i)aBc", "(a|ab)(c|bcd)", "(x|xy)+z", "(b|)a"};
+                                  "abc", "(?i)aBc", "(a|ab)(c|bcd)", "(x|xy)+z", "(b|)a", "(?i)(?#c)x|(?-i)X"};
   const char* const subjects[] = {"a.png.jpg", "xabcdx", "ABCDX", "bcd", "aab", "", "xxyz", "ba"};
   for (const char* pattern : patterns) {
     for (const char* subject : subjects) {
