@@ -1,6 +1,12 @@
 // The program's main block: sets up texts, number format and code page,
-// builds the main window, lists the files and folders named on the command
-// line and runs the event loop until the window closes.
+// builds the main window, hands it the files and folders named on the
+// command line (listed once the window has painted) and runs the event loop
+// until the window closes.
+//
+// The exit does not wait: the readers are asked to stop and the process
+// ends at once, without tearing down a list of perhaps 150,000 items or
+// joining a reader that is blocked in a read. Nothing is written at exit;
+// every save is complete before the event loop can end.
 #include "app/u_prog.h"
 
 #include "controls/QKLControlArranger.h"
@@ -10,6 +16,9 @@
 #include "lang/SprResGlobal.h"
 
 #include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
 #include <QLocale>
 #include <QScreen>
 #include <QStringList>
@@ -42,6 +51,9 @@ int main(int argc, char** argv) {
   tally::TStrArray args;
   const QStringList arguments = QApplication::arguments();
   for (qsizetype i = 1; i < arguments.size(); ++i) args.push_back(arguments[i].toStdString());
-  window.OpenCommandLine(args);
-  return QApplication::exec();
+  window.OpenCommandLineAfterFirstPaint(args);
+  const int result = QApplication::exec();
+  window.List().RequestReadersStop();
+  std::fflush(nullptr);
+  std::_Exit(result);
 }

@@ -1,11 +1,13 @@
 #include "app/u_prog.h"
 
 #include "app/GridPreviewModel.h"
+#include "app/SearchProgressWindow.h"
 
 #include "controls/CheckBoxML.h"
 #include "controls/CollapsiblePanel.h"
 #include "controls/PaddingButton.h"
 #include "controls/QKLControlHelpers.h"
+#include "controls/QKLPrinterTarget.h"
 #include "controls/RawPanel.h"
 #include "controls/StyleSplitter.h"
 #include "core/QKLNumberFormat.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -36,6 +39,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScreen>
@@ -44,6 +48,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 
 #include <cmath>
@@ -73,6 +78,12 @@ constexpr int kGridFixedColumnWidth = 40;
 // the list, and a picture of every row of a large list would take seconds
 // and hundreds of megabytes each time. Saves and print draw every row.
 constexpr int32_t kPreviewPictureMaxRows = 250;
+// Rows the text previews (TXT, CSV, HTML, DIF) show, for the same reason:
+// a whole text of 150,000 rows takes seconds and hundreds of megabytes to
+// build and to show, on every change.
+constexpr int32_t kPreviewTextMaxRows = 1000;
+// How long a note stays in the status line.
+constexpr int kStatusNoteMs = 15000;
 
 // Text ids of the captions.
 constexpr int32_t kTextInformation = 1;
@@ -106,6 +117,11 @@ constexpr int32_t kTextCheckSums = 288;
 constexpr int32_t kTextAddFiles = 432;
 constexpr int32_t kTextSearchFolder = 434;
 constexpr int32_t kTextDragHint = 437;
+constexpr int32_t kTextCurrentFolder = 445;
+constexpr int32_t kTextSearchedFiles = 446;
+constexpr int32_t kTextSearchedFolders = 447;
+constexpr int32_t kTextFound = 448;
+constexpr int32_t kTextLastFound = 449;
 constexpr int32_t kTextInclude = 440;
 constexpr int32_t kTextClipboard = 459;
 constexpr int32_t kTextTextFiles = 480;
@@ -128,11 +144,42 @@ constexpr int32_t kTextNoFullExport = 838;
 constexpr int32_t kTextMissingInfo = 839;
 constexpr int32_t kTextSaveUnfinished = 841;
 constexpr int32_t kTextYesLower = 924;
+constexpr int32_t kTextPreviewNote = 960;
+constexpr int32_t kTextPictureTooLarge = 961;
+constexpr int32_t kTextPictureAlternatives = 962;
+constexpr int32_t kTextDrawingRows = 963;
+constexpr int32_t kTextPrintingPage = 964;
+constexpr int32_t kTextOpenFailed = 965;
 constexpr int32_t kTextNoLower = 925;
 
 const char* const kCRLF = "\r\n";
 
 QString Q(const std::string& AText) { return QString::fromStdString(AText); }
+
+// The renderer's progress of one phase of an output (its own steps of its
+// own total) as rows of the list: the phase covers the share AFrom .. ATo
+// of the whole output.
+TIPOProgressProc PhaseProgress(TOutputJobProgress& AProgress, int64_t ARows, double AFrom, double ATo) {
+  return [&AProgress, ARows, AFrom, ATo](int64_t ADone, int64_t ATotal) {
+    const double share = ATotal > 0 ? static_cast<double>(ADone) / static_cast<double>(ATotal) : 0.0;
+    const double whole = AFrom + (ATo - AFrom) * share;
+    return AProgress.Report(static_cast<int64_t>(whole * static_cast<double>(ARows)), ARows);
+  };
+}
+
+// Rows a prepared render draws (table rows, or text lines in text style).
+int64_t RenderRows(const TFileListView::TFileListViewPreparedRender& ARender) {
+  if (ARender.TextStyle) return TImageAndPrintObj::CountTextLines(ARender.Text);
+  return static_cast<int64_t>(ARender.Table.size());
+}
+
+// Share of a picture output spent drawing; the rest is writing the file.
+constexpr double kPictureDrawShare = 0.7;
+
+// A text with its <X> and <Y> replaced by numbers with thousands separators.
+std::string TextWithNumbers(int32_t AId, int64_t AX, int64_t AY) {
+  return ReplaceAll(ReplaceAll(Text(AId), "<X>", FormatInteger(AX, true)), "<Y>", FormatInteger(AY, true));
+}
 
 // The columns shown and exported until the option catalogue chooses them.
 TFileListViewColumnTypeIndexRecArr FixedColumns() {
@@ -265,7 +312,7 @@ Tprog::Tprog(TAppDialogs* ADialogs, QWidget* AParent) : QMainWindow(AParent), di
   setObjectName(QStringLiteral("prog"));
   SetDialogMainWindow(this);  // the run-time dialogs centre on the main window
   openDocument_ = [](const std::string& APath) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(Q(APath)));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(APath)));
   };
   BuildControls();
   BuildMenu();
@@ -524,10 +571,12 @@ void Tprog::BuildControls() {
   la_previewnote = new QLabel(pa_previewarea);
   la_previewnote->setObjectName(QStringLiteral("la_previewnote"));
   la_previewnote->hide();
+  la_previewnote->setWordWrap(true);
+  la_previewnote->setContentsMargins(0, 3, 0, 0);
   areaLayout->addWidget(memo_preview);
-  areaLayout->addWidget(la_previewnote);
   areaLayout->addWidget(imagescrollbox_preview);
   areaLayout->addWidget(grid_preview);
+  areaLayout->addWidget(la_previewnote);
 
   pa_left->installEventFilter(this);
 }
@@ -635,6 +684,9 @@ void Tprog::FormCreate() {
   list.SetReadOutDates(true);
   list.SetAddFiles(cb_files->isChecked());
   list.SetAddFolders(cb_folders->isChecked());
+  // Folder searches (Search Folder, dropped folders, the command line)
+  // show their progress and let the window paint.
+  list.SetSearchProgressFactory([this] { return std::make_unique<TSearchProgressWindow>(this); });
 
   for (const TStorageFormatItem& item : StorageFormatItems())
     cb_storageformat->AddItemProg(item.TextId - kProgramTextBase, item.StrId, item.IntId);
@@ -713,6 +765,12 @@ void Tprog::ApplyFileListTexts() {
   res.AddFiles = Text(kTextAddFiles);
   res.AddFilesDialogCaption = Text(kTextAddFiles);
   res.SearchFolder = Text(kTextSearchFolder);
+  // The labels of the search's progress window.
+  res.CurrentFolder = Text(kTextCurrentFolder);
+  res.SearchedFiles = Text(kTextSearchedFiles);
+  res.SearchedFolders = Text(kTextSearchedFolders);
+  res.Found = Text(kTextFound);
+  res.LastFound = Text(kTextLastFound);
   res.ImportFileList = Text(kTextImportFileList);
   res.ExportFileList = Text(kTextExportFileList);
   res.TextFiles = Text(kTextTextFiles);
@@ -733,6 +791,23 @@ void Tprog::OpenCommandLine(const TStrArray& AArgs) {
   TStrArray files, folders;
   SplitCommandLinePaths(AArgs, files, folders);
   SPOpenFiles(files, folders);
+}
+
+void Tprog::OpenCommandLineAfterFirstPaint(const TStrArray& AArgs) {
+  pendingCommandLine_ = AArgs;
+  commandLinePending_ = true;
+  // Already on screen: after the paint that is due.
+  if (windowHandle() != nullptr && windowHandle()->isExposed()) {
+    QTimer::singleShot(0, this, [this] { RunPendingCommandLine(); });
+  }
+}
+
+void Tprog::RunPendingCommandLine() {
+  if (!commandLinePending_) return;
+  commandLinePending_ = false;
+  const TStrArray args = std::move(pendingCommandLine_);
+  pendingCommandLine_.clear();
+  OpenCommandLine(args);
 }
 
 void Tprog::SPOpenFiles(const TStrArray& AFiles, const TStrArray& AFolders) {
@@ -801,8 +876,20 @@ void Tprog::lv_filesReadingOutStatus(int32_t AFileCurrent, int32_t AFileCount,
   int32_t percent = 0;
   const std::string text = ReadingOutStatusText(AFileCurrent, AFileCount, AStatusInfoArr, percent);
   pa_status->show();
+  pb_status->show();
   la_status->setText(Q(text));
   pb_status->setValue(percent);
+}
+
+void Tprog::ShowStatusNote(const std::string& AText) {
+  pa_status->show();
+  pb_status->hide();
+  la_status->setText(Q(AText));
+  const uint64_t serial = ++statusNoteSerial_;
+  QTimer::singleShot(kStatusNoteMs, this, [this, serial] {
+    // Only this note goes; a newer note or the reading-out status stays.
+    if (serial == statusNoteSerial_ && pb_status->isHidden()) pa_status->hide();
+  });
 }
 
 void Tprog::lv_filesReadingOutDone() {
@@ -818,6 +905,8 @@ void Tprog::lv_filesReadingOutDone() {
 void Tprog::showEvent(QShowEvent* AEvent) {
   QMainWindow::showEvent(AEvent);
   if (AEvent->spontaneous()) return;
+  // The command line waits for the window's first exposure (see eventFilter).
+  if (QWindow* window = windowHandle()) window->installEventFilter(this);
   bt_save->setFocus();
   if (FPendingSplitterPos != 0) {
     ApplyLeftRightSplitterPos(FPendingSplitterPos);
@@ -826,8 +915,27 @@ void Tprog::showEvent(QShowEvent* AEvent) {
   SplitterResize(true);
 }
 
+void Tprog::closeEvent(QCloseEvent* AEvent) {
+  if (outputRunning_) {
+    // The running output is cancelled; the window closes when it has ended.
+    closeAfterOutput_ = true;
+    if (auto* dialog = findChild<QProgressDialog*>()) dialog->cancel();
+    AEvent->ignore();
+    return;
+  }
+  // Readers end at their next file; nothing waits for them here.
+  List().RequestReadersStop();
+  QMainWindow::closeEvent(AEvent);
+}
+
 bool Tprog::eventFilter(QObject* AWatched, QEvent* AEvent) {
   if (AWatched == pa_left && AEvent->type() == QEvent::Resize) SplitterResize(true);
+  // The expose is delivered after this filter and paints the window; the
+  // search starts in the turn after that.
+  if (commandLinePending_ && AEvent->type() == QEvent::Expose && AWatched == windowHandle() &&
+      windowHandle()->isExposed()) {
+    QTimer::singleShot(0, this, [this] { RunPendingCommandLine(); });
+  }
   return QMainWindow::eventFilter(AWatched, AEvent);
 }
 
@@ -893,21 +1001,33 @@ void Tprog::SchedulePreview() {
   previewPending_ = true;
   QTimer::singleShot(0, this, [this] {
     previewPending_ = false;
+    // A search lets events run while it adds; the preview follows its
+    // adding-done event instead of being built from a half-filled list.
+    if (List().Searching()) return;
     CreatePreview();
   });
 }
 
-std::string Tprog::TextOfFormat(StorageFormatIndex AFormat) const {
+std::string Tprog::TextOfFormat(StorageFormatIndex AFormat, int32_t AMaxRows) const {
   std::string text;
   const TFileListView& list = lv_files->List();
   switch (AFormat) {
-    case sfTXT: list.GetExportTextTXT(text); break;
-    case sfCSV: list.GetExportTextCSV(text); break;
-    case sfHTML: list.GetExportTextHTML(text); break;
-    case sfDIF: list.GetExportTextDIF(text); break;
+    case sfTXT: list.BuildExportText(TFileListView::kExportTextTXT, text, AMaxRows); break;
+    case sfCSV: list.BuildExportText(TFileListView::kExportTextCSV, text, AMaxRows); break;
+    case sfHTML: list.BuildExportText(TFileListView::kExportTextHTML, text, AMaxRows); break;
+    case sfDIF: list.BuildExportText(TFileListView::kExportTextDIF, text, AMaxRows); break;
     default: break;
   }
   return text;
+}
+
+void Tprog::SetPreviewNote(int64_t AShown, int64_t ATotal) {
+  if (ATotal <= AShown) {
+    la_previewnote->hide();
+    return;
+  }
+  la_previewnote->setText(Q(TextWithNumbers(kTextPreviewNote, AShown, ATotal)));
+  la_previewnote->show();
 }
 
 void Tprog::CreatePreview() {
@@ -918,7 +1038,8 @@ void Tprog::CreatePreview() {
     case sfCSV:
     case sfHTML:
     case sfDIF:
-      memo_preview->setPlainText(Q(TextOfFormat(FStorageFormat)));
+      memo_preview->setPlainText(Q(TextOfFormat(FStorageFormat, kPreviewTextMaxRows)));
+      SetPreviewNote(kPreviewTextMaxRows, List().GetFileCount());
       break;
     case sfXLSX:
     case sfODS:
@@ -950,15 +1071,7 @@ void Tprog::CreatePreviewImg(bool APrintLayout) {
     imagescrollbox_image->resize(0, 0);
     return;
   }
-  const int32_t count = list.GetFileCount();
-  if (count > kPreviewPictureMaxRows) {
-    la_previewnote->setText(QStringLiteral("Preview of the first %1 of %2 rows; saving and printing take every row.")
-                                .arg(kPreviewPictureMaxRows)
-                                .arg(count));
-    la_previewnote->show();
-  } else {
-    la_previewnote->hide();
-  }
+  SetPreviewNote(kPreviewPictureMaxRows, list.GetFileCount());
   imagescrollbox_image->setPixmap(QPixmap::fromImage(picture->GetBitmap()));
   imagescrollbox_image->adjustSize();
 }
@@ -1030,8 +1143,36 @@ void Tprog::ShowSaveFailed(const std::string& APath) {
 
 void Tprog::OpenAfterCreation(const std::string& APath) {
   if (cb_openfileaftercreation->isChecked() && FileExists(APath) && openDocument_) {
-    openDocument_(APath);
+    // No program for the type: the file is there, the user is told why
+    // nothing opened.
+    if (!openDocument_(APath)) ShowStatusNote(Text(kTextOpenFailed) + " " + APath);
   }
+}
+
+bool Tprog::CheckPictureSize(int32_t AMode) {
+  const TFileListView::TFileListViewExportImageSize size = List().GetExportImageSize(AMode, maxPictureSide_);
+  if (size.Fits) return true;
+  Dialogs().ShowError(Text(kTextError), TextWithNumbers(kTextPictureTooLarge, size.ItemRows, size.MaxRows) +
+                                            kCRLF + kCRLF + Text(kTextPictureAlternatives));
+  return false;
+}
+
+TOutputJobResult Tprog::RunOutput(int32_t ATitleId, bool APages, const TOutputJob::TWork& AWork) {
+  outputRunning_ = true;
+  const auto label = [APages](const TOutputJobProgress& AProgress) {
+    // A print job measures its rows before the first page is drawn.
+    if (APages && AProgress.Page.load() > 1) {
+      return ReplaceAll(Text(kTextPrintingPage), "<X>", FormatInteger(AProgress.Page.load(), true));
+    }
+    return TextWithNumbers(kTextDrawingRows, AProgress.Done.load(), AProgress.Total.load());
+  };
+  const TOutputJobResult result = TOutputJob::Run(this, Text(ATitleId), label, AWork, outputPollHook_);
+  outputRunning_ = false;
+  if (closeAfterOutput_) {
+    closeAfterOutput_ = false;
+    QTimer::singleShot(0, this, [this] { close(); });
+  }
+  return result;
 }
 
 void Tprog::SaveAsText(StorageFormatIndex AFormat) {
@@ -1064,22 +1205,52 @@ void Tprog::SaveAsTable(StorageFormatIndex AFormat) {
 }
 
 void Tprog::SaveAsImage(StorageFormatIndex AFormat) {
+  // Too large a picture is refused before a name is asked for.
+  if (!CheckPictureSize(TFileListView::kExportRenderImage)) return;
   const std::string word = AFormat == sfBMP ? "BMP" : AFormat == sfPNG ? "PNG" : "JPG";
   // An existing picture is replaced without a question.
   const std::string path = AskSavePath(word, false);
   if (path == NoneMarker()) return;
-  const TFileListView& list = lv_files->List();
-  const bool ok = AFormat == sfBMP ? list.SaveAsBMP(path)
-                  : AFormat == sfPNG ? list.SaveAsPNG(path)
-                                     : list.SaveAsJPG(path);
-  if (!ok) {
+  const TFileListView::TFileListViewPreparedRender render =
+      List().PrepareRender(TFileListView::kExportRenderImage);
+  const TOutputJobResult result = RunOutput(kTextSaveList, false, [&](TOutputJobProgress& AProgress) {
+    const int64_t rows = RenderRows(render);
+    const std::unique_ptr<TImageAndPrintObj> picture = TFileListView::CreatePreparedImage(
+        render, PhaseProgress(AProgress, rows, 0.0, kPictureDrawShare));
+    if (!picture->Ok()) return false;
+    picture->SetProgressProc(PhaseProgress(AProgress, rows, kPictureDrawShare, 1.0));
+    // The save replaces the file only once it is complete; a cancel in it
+    // leaves the old file as it was.
+    return AFormat == sfBMP ? picture->SaveAsBMP(path)
+           : AFormat == sfPNG ? picture->SaveAsPNG(path)
+                              : picture->SaveAsJPG(path);
+  });
+  if (result == TOutputJobResult::Cancelled) return;
+  if (result == TOutputJobResult::Failed) {
     ShowSaveFailed(path);
     return;
   }
   OpenAfterCreation(path);
 }
 
+void Tprog::CopyPictureToClipboard(bool APrintLayout) {
+  const int32_t mode =
+      APrintLayout ? TFileListView::kExportRenderPrintLayoutImage : TFileListView::kExportRenderImage;
+  if (!CheckPictureSize(mode)) return;
+  const TFileListView::TFileListViewPreparedRender render = List().PrepareRender(mode);
+  QImage picture;
+  const TOutputJobResult result = RunOutput(kTextCopyList, false, [&](TOutputJobProgress& AProgress) {
+    const std::unique_ptr<TImageAndPrintObj> obj =
+        TFileListView::CreatePreparedImage(render, PhaseProgress(AProgress, RenderRows(render), 0.0, 1.0));
+    if (!obj->Ok()) return false;
+    picture = obj->GetBitmap();  // shared, outlives the renderer
+    return !picture.isNull();
+  });
+  if (result == TOutputJobResult::Done) QGuiApplication::clipboard()->setImage(picture);
+}
+
 void Tprog::bt_saveClick() {
+  if (outputRunning_) return;  // one output at a time
   if (!CheckListBeforeOutput(true)) return;
   switch (FStorageFormat) {
     case sfTXT:
@@ -1104,6 +1275,7 @@ void Tprog::bt_saveClick() {
 }
 
 void Tprog::bt_clipbrdClick() {
+  if (outputRunning_) return;
   if (!CheckListBeforeOutput(true)) return;
   std::string text;
   switch (FStorageFormat) {
@@ -1121,20 +1293,45 @@ void Tprog::bt_clipbrdClick() {
     case sfPNG:
     case sfJPG:
     case sfPrint:
-      CopyImageToClipboard(lv_files->List(), FStorageFormat == sfPrint);
+      CopyPictureToClipboard(FStorageFormat == sfPrint);
       return;
   }
   QGuiApplication::clipboard()->setText(Q(text));
 }
 
 void Tprog::m_printClick() {
+  if (outputRunning_) return;
   if (CheckListBeforeOutput(true)) PrintList();
 }
 
 void Tprog::PrintList() {
-  QPrinter printer;
+  QPrinter printer(QPrinter::HighResolution);
   if (!Dialogs().SetUpPrinter(Text(kTextPrintList), printer)) return;
-  tally::PrintList(lv_files->List(), Text(kTextFileList), &printer);
+  // Pages before the chosen range are laid out but not drawn; after it the
+  // job ends.
+  int32_t from = 0, to = 0;
+  if (printer.printRange() == QPrinter::PageRange) {
+    from = printer.fromPage();
+    to = printer.toPage();
+  }
+  const TFileListView::TFileListViewPreparedRender render =
+      List().PrepareRender(TFileListView::kExportRenderPrinter);
+  const std::string title = Text(kTextFileList);
+  RunOutput(kTextPrintList, true, [&](TOutputJobProgress& AProgress) {
+    const std::unique_ptr<TImageAndPrintObj> job = TImageAndPrintObj::CreatePrinterOrAuto(
+        false, title, std::make_unique<TQKLPrinterTarget>(&printer));
+    if (!job->Ok()) return false;
+    job->SetPageRange(from, to);
+    TImageAndPrintObj* raw = job.get();
+    const TIPOProgressProc rows = PhaseProgress(AProgress, RenderRows(render), 0.0, 1.0);
+    job->SetProgressProc([&AProgress, raw, rows](int64_t ADone, int64_t ATotal) {
+      AProgress.Page.store(raw->PageNumber());
+      return rows(ADone, ATotal);
+    });
+    TFileListView::RenderPrepared(render, *job);
+    // A cancelled job is given up: nothing reaches the printer.
+    return job->Finish();
+  });
 }
 
 }  // namespace tally

@@ -18,13 +18,28 @@
 // chooses them.
 //
 // The preview is rebuilt once per event-loop turn after any number of list
-// changes (SchedulePreview); CreatePreview rebuilds it at once. Message and
-// save boxes go through TAppDialogs (QKLSystemIntegrationDialogsSpr.h), so
-// tests answer them without showing a window.
+// changes (SchedulePreview), never while a folder search is adding (the
+// list's adding-done event brings it afterwards); CreatePreview rebuilds it
+// at once. Text previews show the first kPreviewTextMaxRows rows and
+// picture previews the first kPreviewPictureMaxRows, with a note under the
+// preview; totals are always those of the whole list.
+//
+// Pictures are refused before anything is drawn when a side would pass the
+// largest size common viewers open (kIPOMaxPictureSide), with a box that
+// names the rows and the most rows that fit. Pictures, the clipboard picture
+// and printing are drawn from a prepared copy of the list on a worker
+// thread under a progress dialog with Cancel (app/OutputJob.h); printing
+// honours the print dialog's page range.
+//
+// Message and save boxes go through TAppDialogs
+// (QKLSystemIntegrationDialogsSpr.h), so tests answer them without showing
+// a window.
 
+#include "app/OutputJob.h"
 #include "app/QKLSystemIntegrationDialogsSpr.h"
 #include "controls/ComboBoxSpr.h"
 #include "core/QKLBasic.h"
+#include "core/QKLImageAndPrintObj.h"
 #include "filelist/FileListView.h"
 
 #include <QList>
@@ -134,14 +149,21 @@ class Tprog : public QMainWindow {
   TFileListView& List();
   TFileListViewWidget& ListWidget() { return *lv_files; }
 
-  // Opens a file with the system's default application after a save;
-  // tests replace it. Empty: nothing is opened.
-  using TOpenDocumentProc = std::function<void(const std::string& APath)>;
+  // Opens a file with the system's default application after a save and
+  // says whether that worked (a failure is told in the status line); tests
+  // replace it. Empty: nothing is opened.
+  using TOpenDocumentProc = std::function<bool(const std::string& APath)>;
   void SetOpenDocumentProc(TOpenDocumentProc AProc) { openDocument_ = std::move(AProc); }
 
   // The paths of the command line (or of another instance): existing
   // files and folders are added, made absolute, in one update.
   void OpenCommandLine(const TStrArray& AArgs);
+  // The same once the window has been shown and painted: the program's
+  // start hands over its arguments this way, so that a large folder is
+  // searched under the search's progress window and not behind a window
+  // that has not painted yet.
+  void OpenCommandLineAfterFirstPaint(const TStrArray& AArgs);
+  bool CommandLinePending() const { return commandLinePending_; }
   void SPOpenFiles(const TStrArray& AFiles, const TStrArray& AFolders);
   // Dropped files and folders, added in one update.
   void FormDropFiles(const TStrArray& AFileNames);
@@ -172,6 +194,15 @@ class Tprog : public QMainWindow {
   // The picture shown by the picture preview; null when there is none.
   QPixmap PreviewPicture() const;
 
+  // Largest side of a picture saved or copied (pixels); tests lower it.
+  int64_t MaxPictureSide() const { return maxPictureSide_; }
+  void SetMaxPictureSide(int64_t APixels) { maxPictureSide_ = APixels; }
+  // Called on every poll of a running output with its progress dialog
+  // (tests press Cancel through it).
+  void SetOutputPollHook(TOutputJob::TPollHook AHook) { outputPollHook_ = std::move(AHook); }
+  // Whether an output (picture, clipboard picture, print job) is running.
+  bool OutputRunning() const { return outputRunning_; }
+
   // The folder in which the save dialogs open; the chosen file's folder
   // with a trailing "/" after every choice.
   const std::string& InitialDirSave() const { return FInitialDirSave; }
@@ -197,6 +228,7 @@ class Tprog : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* AEvent) override;
+  void closeEvent(QCloseEvent* AEvent) override;
   void dragEnterEvent(QDragEnterEvent* AEvent) override;
   void dragMoveEvent(QDragMoveEvent* AEvent) override;
   void dropEvent(QDropEvent* AEvent) override;
@@ -216,11 +248,24 @@ class Tprog : public QMainWindow {
   void SaveAsTable(StorageFormatIndex AFormat);
   void SaveAsImage(StorageFormatIndex AFormat);
   void PrintList();
+  void CopyPictureToClipboard(bool APrintLayout);
+  // True when a picture of render mode AMode fits; otherwise the refusal
+  // box is shown and nothing is drawn.
+  bool CheckPictureSize(int32_t AMode);
+  // Runs AWork under the progress dialog titled ATitleId; the label shows
+  // rows done (or, with APages, the page being printed).
+  TOutputJobResult RunOutput(int32_t ATitleId, bool APages, const TOutputJob::TWork& AWork);
+  // A note in the status line under the list, taken down after a while.
+  void ShowStatusNote(const std::string& AText);
+  void RunPendingCommandLine();
   // Asks for a path (NoneMarker() when nothing was chosen) and remembers
   // its folder.
   std::string AskSavePath(const std::string& AFormatWord, bool AConfirmOverwrite);
-  // The text of a text format (TXT, CSV, HTML, DIF), "" for the others.
-  std::string TextOfFormat(StorageFormatIndex AFormat) const;
+  // The text of a text format (TXT, CSV, HTML, DIF), "" for the others;
+  // with AMaxRows >= 0 only that many rows (a preview).
+  std::string TextOfFormat(StorageFormatIndex AFormat, int32_t AMaxRows = -1) const;
+  // The preview note for AShown of ATotal rows; hidden when all are shown.
+  void SetPreviewNote(int64_t AShown, int64_t ATotal);
   void ShowSaveFailed(const std::string& APath);
   void OpenAfterCreation(const std::string& APath);
   TAppDialogs& Dialogs();
@@ -295,6 +340,13 @@ class Tprog : public QMainWindow {
   TAppDialogs* dialogs_ = nullptr;  // not owned
   std::unique_ptr<TQtAppDialogs> ownDialogs_;
   TOpenDocumentProc openDocument_;
+  int64_t maxPictureSide_ = kIPOMaxPictureSide;
+  TOutputJob::TPollHook outputPollHook_;
+  bool outputRunning_ = false;
+  bool closeAfterOutput_ = false;
+  TStrArray pendingCommandLine_;
+  bool commandLinePending_ = false;
+  uint64_t statusNoteSerial_ = 0;
 };
 
 }  // namespace tally

@@ -2,6 +2,7 @@
 // update, showing the view, scrolling to the end and sorting by name. The
 // scroll benchmark also counts the rows the view asked for, and how many of
 // them lay outside the viewport (which must stay 0).
+#include "BenchFileItems.h"
 #include "filelist/FileListView.h"
 #include "filelist/FileListViewWidget.h"
 #include "filelist/FileListViewWidgetModel.h"
@@ -21,8 +22,6 @@ using namespace tally;
 namespace {
 
 constexpr int32_t kItems = 1000000;
-// Extensions cycled through, so the icon cache sees several types.
-constexpr const char* kExtensions[] = {"jpg", "txt", "mp3", "pdf", "dat"};
 
 QApplication& App() {
   static int argc = 1;
@@ -51,20 +50,8 @@ Fixture& Shared() {
 // the timed part).
 void AddItems(TFileListView& list, TFileListViewPort& port) {
   port.BeginUpdate();
-  char name[64];
   for (int32_t i = 0; i < kItems; ++i) {
-    // Names in a scrambled order, so the sort has work to do.
-    const uint32_t key = static_cast<uint32_t>(i) * 2654435761u;
-    const char* ext = kExtensions[i % 5];
-    std::snprintf(name, sizeof(name), "file_%010u.%s", key, ext);
-    TFileListViewItem item;
-    item.Name = name;
-    item.FullPath = std::string("/data/archive/2024/") + name;
-    item.Ext = ext;
-    item.Size = static_cast<int64_t>(key % 10000000u);
-    item.Date = 45000.0 + (key % 1000u);
-    item.PathLength = static_cast<int32_t>(item.FullPath.size());
-    item.FolderLevel = 3;
+    TFileListViewItem item = bench::BenchFileItem(i);
     item.IconIndex = port.FileIconIndex(item.FullPath);
     list.AppendItem(std::move(item));
   }

@@ -3,13 +3,20 @@
 // zlib's default level 6. libxlsxwriter runs twice: in its default mode
 // (shared strings, cells kept in memory) and in its constant-memory mode
 // (inline strings, rows streamed), the mode closest to ours. Each benchmark
-// reports the file size as the counter "bytes".
+// reports the file size as the counter "bytes" and, as "peak_KiB", how far
+// the resident set rose above what it was before the writer started (the
+// kernel's peak is reset before each save, so the table both sides hold and
+// the copy ours is handed do not count). Whole-process peaks come from
+// running one benchmark per process under /usr/bin/time.
 
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "DocBenchTable.h"
@@ -34,6 +41,27 @@ std::string OutPath(const char* name) {
   return dir.path().toStdString() + "/" + name;
 }
 
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); 0 when unknown.
+double StatusKiB(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.compare(0, key.size() + 1, key + ":") == 0) return std::strtod(line.c_str() + key.size() + 1, nullptr);
+  return 0;
+}
+
+// Starts a measurement of the resident set's peak: the kernel's peak is set
+// back to what is resident now.
+double StartPeak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return StatusKiB("VmRSS");
+}
+
+void NotePeak(benchmark::State& state, double base, double& worst) {
+  worst = std::max(worst, StatusKiB("VmHWM") - base);
+  state.counters["peak_KiB"] = worst;
+}
+
 void SetFileSize(benchmark::State& state, const std::string& path) {
   std::error_code ec;
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path, ec));
@@ -41,15 +69,19 @@ void SetFileSize(benchmark::State& state, const std::string& path) {
 
 void BM_TallyXLSX(benchmark::State& state) {
   const std::string path = OutPath("tally.xlsx");
+  double worst = 0;
   for (auto _ : state) {
     tally::TDocXLSXMinimal doc;
     doc.SetDynamicColumnWidth(true);
     tallybench::GeneratedSpecification(doc.ColumnSpecifications(), kColumns);
     state.PauseTiming();
-    tally::TStrArray2D copy = Table();  // the writer owns its data; copying is not writing
+    // The writer owns its data: the table is made for it (not timed), so
+    // that the process holds one table, as libxlsxwriter's does.
+    doc.SetData(tallybench::GeneratedTable(kRows, kColumns, true));
+    const double base = StartPeak();
     state.ResumeTiming();
-    doc.SetData(std::move(copy));
     if (!doc.SaveToFile(path)) state.SkipWithError("save failed");
+    NotePeak(state, base, worst);
   }
   SetFileSize(state, path);
 }
@@ -93,7 +125,12 @@ void WriteWithLibXlsxWriter(benchmark::State& state, const std::string& path, bo
 void BM_LibXlsxWriter(benchmark::State& state) {
   const std::string path = OutPath("libxlsxwriter.xlsx");
   Numbers();
-  for (auto _ : state) WriteWithLibXlsxWriter(state, path, false);
+  double worst = 0;
+  for (auto _ : state) {
+    const double base = StartPeak();
+    WriteWithLibXlsxWriter(state, path, false);
+    NotePeak(state, base, worst);
+  }
   SetFileSize(state, path);
 }
 BENCHMARK(BM_LibXlsxWriter)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -101,7 +138,12 @@ BENCHMARK(BM_LibXlsxWriter)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_LibXlsxWriterConstantMemory(benchmark::State& state) {
   const std::string path = OutPath("libxlsxwriter-cm.xlsx");
   Numbers();
-  for (auto _ : state) WriteWithLibXlsxWriter(state, path, true);
+  double worst = 0;
+  for (auto _ : state) {
+    const double base = StartPeak();
+    WriteWithLibXlsxWriter(state, path, true);
+    NotePeak(state, base, worst);
+  }
   SetFileSize(state, path);
 }
 BENCHMARK(BM_LibXlsxWriterConstantMemory)->Unit(benchmark::kMillisecond)->Iterations(5);

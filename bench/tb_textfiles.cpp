@@ -1,8 +1,11 @@
 // tallybench detect / convert: the text-file routines on real files, so that
-// their results can be compared with iconv and uchardet.
+// their results can be compared with iconv and uchardet. tallybench
+// textinfo: the text columns' counts of a file (for comparison with wc and
+// for speed), --scalar without the AVX2 block path.
 #include "tallybench.h"
 
 #include "core/QKLTextFiles.h"
+#include "fileinfo/QKLTextInfo.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +17,7 @@ namespace {
 
 constexpr const char* kDetectSynopsis = "detect FILE";
 constexpr const char* kConvertSynopsis = "convert FILE CODE [--bom] OUT";
+constexpr const char* kTextInfoSynopsis = "textinfo FILE [--scalar]";
 
 // The readers take a missing file for an empty one; here it is an error.
 bool Exists(const std::string& path) {
@@ -81,8 +85,22 @@ int RunConvert(const Args& args) {
   return 0;
 }
 
+// Prints encoding, line break, lines, chars and words, tab-separated; exit
+// code 1 when the file was not read as text.
+int RunTextInfo(const Args& args) {
+  if (args.empty() || args.size() > 2 || (args.size() == 2 && args[1] != "--scalar")) return Usage(kTextInfoSynopsis);
+  if (!Exists(args[0])) return 1;
+  if (args.size() == 2) tally::SetTextInfoVectorPathEnabled(false);
+  tally::TTextInfo info;
+  const bool ok = info.ReadFromFile(args[0]);
+  std::cout << info.Encoding() << '\t' << info.LineBreak() << '\t' << info.LineCount() << '\t' << info.CharCount()
+            << '\t' << info.WordCount() << '\n';
+  return ok ? 0 : 1;
+}
+
 }  // namespace
 
+TALLYBENCH_COMMAND("textinfo", kTextInfoSynopsis, RunTextInfo);
 TALLYBENCH_COMMAND("detect", kDetectSynopsis, RunDetect);
 TALLYBENCH_COMMAND("convert", kConvertSynopsis, RunConvert);
 

@@ -1,7 +1,12 @@
 #include "controls/QKLPrinterTarget.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 namespace tally {
 
@@ -37,7 +42,46 @@ bool TQKLPrinterTarget::PrepareJob(const std::string& ATitle) {
   if (!toFile && (printer_->outputFormat() != QPrinter::NativeFormat || !HasPrinters())) return false;
   if (!printer_->isValid()) return false;
   printer_->setDocName(QString::fromStdString(ATitle));
+  if (toFile) {
+    // A name of our own beside the target, reserved by creating it.
+    targetFile_ = printer_->outputFileName();
+    QTemporaryFile reserve(targetFile_ + QStringLiteral(".XXXXXX"));
+    reserve.setAutoRemove(false);
+    if (!reserve.open()) {
+      targetFile_.clear();
+      return false;
+    }
+    tempFile_ = reserve.fileName();
+    reserve.close();
+    // The new file gets the old one's permissions, or those of a new file.
+    const QFileInfo old(targetFile_);
+    QFile::setPermissions(tempFile_, old.exists() ? old.permissions()
+                                                  : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    printer_->setOutputFileName(tempFile_);
+  }
   return true;
+}
+
+void TQKLPrinterTarget::RestoreOutputFile() {
+  if (!targetFile_.isEmpty()) printer_->setOutputFileName(targetFile_);
+  targetFile_.clear();
+  tempFile_.clear();
+}
+
+bool TQKLPrinterTarget::CompleteJob(bool APainterEnded) {
+  if (tempFile_.isEmpty()) return APainterEnded;
+  bool ok = APainterEnded && QFileInfo(tempFile_).size() > 0;
+  // rename() replaces the target in one step.
+  if (ok) ok = std::rename(QFile::encodeName(tempFile_).constData(), QFile::encodeName(targetFile_).constData()) == 0;
+  if (!ok) QFile::remove(tempFile_);
+  RestoreOutputFile();
+  return ok;
+}
+
+void TQKLPrinterTarget::AbandonJob() {
+  if (!tempFile_.isEmpty()) QFile::remove(tempFile_);
+  RestoreOutputFile();
 }
 
 }  // namespace tally

@@ -8,8 +8,15 @@
 // title and reports whether a job can run at all. With no printer installed
 // (and no print-to-file output chosen) BeginJob fails, so the renderer and
 // the list's print entry point report false instead of pretending to print.
+//
+// Printing into a file (the print dialog's PDF output) replaces that file
+// atomically, like every save: the pages go to a temporary file beside it,
+// which is renamed over the target only when the job ended well; a job that
+// is cancelled or fails leaves the old file as it was and nothing else.
 
 #include "core/QKLImageAndPrintObj.h"
+
+#include <QString>
 
 #include <memory>
 #include <string>
@@ -35,8 +42,14 @@ class TQKLPrinterTarget : public TIPOPagedDeviceTarget {
 
  protected:
   bool PrepareJob(const std::string& ATitle) override;
+  bool CompleteJob(bool APainterEnded) override;
+  void AbandonJob() override;
 
  private:
+  // Printing into a file: the file asked for and the temporary one used.
+  void RestoreOutputFile();
+  QString targetFile_;
+  QString tempFile_;
   std::unique_ptr<QPrinter> ownPrinter_;
   QPrinter* printer_ = nullptr;
 };

@@ -25,7 +25,7 @@ constexpr std::string_view kSheetMainType =
 constexpr int kWidthMultiplier = 5;     // a fixed width of 1 is five characters wide
 constexpr size_t kMinDynamicWidth = 12;  // narrower columns look cramped
 constexpr int kStylePercent = 5;         // cellXfs index of "0.00%"
-constexpr size_t kSheetFlushSize = 256 * 1024;  // bytes handed to the sink at a time
+constexpr size_t kSheetFlushSize = 64 * 1024;  // bytes handed to the sink at a time
 
 std::string Join(std::initializer_list<std::string_view> parts) {
   std::string s;
@@ -176,7 +176,7 @@ bool TDocXLSXMinimal::WriteSheetXML(const std::function<bool(std::string_view)>&
   }
 
   std::string out;
-  out.reserve(kSheetFlushSize + 64 * 1024);
+  out.reserve(2 * kSheetFlushSize);
   out.append(kBOM);
   out.append(kDecl);
   out.append("<worksheet xmlns=\"");

@@ -67,6 +67,32 @@ std::string SizeText(int64_t width, int64_t height) {
   return std::to_string(width) + " x " + std::to_string(height) + " pixels";
 }
 
+// The file a save writes, seen through the progress routine: every block
+// the encoder hands over is passed on only while the routine lets the save
+// go on, so a cancelled save fails at its next write.
+class TProgressWriteDevice : public QIODevice {
+ public:
+  TProgressWriteDevice(QIODevice& ATarget, std::function<bool(int64_t)> AGoOn)
+      : target_(ATarget), goOn_(std::move(AGoOn)) {
+    open(QIODevice::WriteOnly);
+  }
+  bool isSequential() const override { return true; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* AData, qint64 ALength) override {
+    if (goOn_ && !goOn_(written_)) return -1;
+    const qint64 n = target_.write(AData, ALength);
+    if (n > 0) written_ += n;
+    return n;
+  }
+
+ private:
+  QIODevice& target_;
+  std::function<bool(int64_t)> goOn_;
+  int64_t written_ = 0;
+};
+
 // --- JPEG through libjpeg -------------------------------------------------
 
 constexpr size_t kJpegBufferSize = 64 * 1024;  // bytes handed to the device at once
@@ -157,6 +183,11 @@ bool EncodeJpegRGB32(const QImage& image, QIODevice* device, JOCTET* buffer, JSA
   jpeg_start_compress(&cinfo, TRUE);
   const int width = image.width();
   while (cinfo.next_scanline < cinfo.image_height) {
+    if (dest.failed) {  // the file takes no more: stop encoding
+      jpeg_destroy_compress(&cinfo);
+      std::snprintf(message, messageSize, "%s", "the file could not be written");
+      return false;
+    }
     const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(static_cast<int>(cinfo.next_scanline)));
     for (int x = 0; x < width; ++x) {
       row[3 * x] = static_cast<JSAMPLE>(qRed(pixels[x]));
@@ -344,6 +375,33 @@ void TImageAndPrintObj::SetError(std::string AMessage, bool AFatal) {
   if (AFatal) failed_ = true;
 }
 
+void TImageAndPrintObj::SetMeasureOnly(bool AValue) {
+  if (mode_ == ipoModePrinter || AValue == measureOnly_) return;
+  measureOnly_ = AValue;
+  ClosePainter();
+  image_ = QImage();
+  if (!AValue) EnsureCapacity(width_, height_);
+}
+
+void TImageAndPrintObj::SetPageRange(int32_t AFrom, int32_t ATo) {
+  pageFrom_ = std::max(AFrom, 0);
+  pageTo_ = std::max(ATo, 0);
+}
+
+bool TImageAndPrintObj::PageInRange() const {
+  if (mode_ != ipoModePrinter) return true;
+  return (pageFrom_ == 0 || pageNumber_ >= pageFrom_) && (pageTo_ == 0 || pageNumber_ <= pageTo_);
+}
+
+bool TImageAndPrintObj::ReportProgress(int64_t ADone, int64_t ATotal) {
+  if (cancelled_) return false;
+  if (!progress_ || progress_(ADone, ATotal)) return true;
+  cancelled_ = true;
+  stopped_ = true;
+  SetError("cancelled", true);
+  return false;
+}
+
 // ===========================================================================
 // Font and canvas
 // ===========================================================================
@@ -417,12 +475,13 @@ const QFontMetrics& TImageAndPrintObj::Metrics() {
 }
 
 QPainter* TImageAndPrintObj::Canvas() {
+  if (stopped_) return nullptr;
   QPainter* painter = nullptr;
   if (mode_ == ipoModePrinter) {
-    if (!jobActive_) return nullptr;
+    if (!jobActive_ || !PageInRange()) return nullptr;
     painter = target_->Painter();
   } else {
-    if (refused_ || image_.isNull()) return nullptr;
+    if (refused_ || measureOnly_ || image_.isNull()) return nullptr;
     if (!imagePainter_->isActive()) {
       if (!imagePainter_->begin(&image_)) return nullptr;
       painterFontStale_ = true;
@@ -471,6 +530,7 @@ int32_t TImageAndPrintObj::TextBlockHeight(int32_t ALines, int32_t AFontSize) {
 // exact size is above the limits or cannot be allocated.
 bool TImageAndPrintObj::EnsureCapacity(int32_t AWidth, int32_t AHeight) {
   if (refused_) return false;
+  if (measureOnly_) return true;
   const int32_t capWidth = image_.isNull() ? 0 : image_.width();
   const int32_t capHeight = image_.isNull() ? 0 : image_.height();
   if (AWidth <= capWidth && AHeight <= capHeight) return true;
@@ -538,7 +598,7 @@ void TImageAndPrintObj::ResizeSurface(int64_t AWidth, int64_t AHeight) {
   const int32_t oldHeight = height_;
   width_ = newWidth;
   height_ = newHeight;
-  if (mode_ == ipoModePrinter || refused_) return;
+  if (mode_ == ipoModePrinter || refused_ || measureOnly_) return;
   if (!EnsureCapacity(newWidth, newHeight)) return;
   if (newWidth > oldWidth && oldHeight > 0) FillSurface(oldWidth, 0, newWidth - oldWidth, newHeight);
   if (newHeight > oldHeight && oldWidth > 0) FillSurface(0, oldHeight, newWidth, newHeight - oldHeight);
@@ -670,7 +730,11 @@ void TImageAndPrintObj::WriteText(std::string_view AText, TAlignment AAlignment,
   const TStrArray lines = SplitText("\r\n", AText);
   const int32_t startY = cursorY_;
   GrowTo(0, int64_t{cursorY_} + BlockHeight(static_cast<int64_t>(lines.size())) + marginBottomPx_);
-  for (const std::string& line : lines) WriteLine(line, AAlignment, true);
+  const int64_t total = static_cast<int64_t>(lines.size());
+  for (int64_t k = 0; k < total && !stopped_; ++k) {
+    if (k % kIPOProgressRowStep == 0 && !ReportProgress(k, total)) return;
+    WriteLine(lines[static_cast<size_t>(k)], AAlignment, true);
+  }
   if (!ANewLine) cursorY_ = startY;
 }
 
@@ -683,11 +747,20 @@ void TImageAndPrintObj::NewLine() {
 }
 
 void TImageAndPrintObj::NewPage() {
+  if (stopped_) return;
   if (footer_ && !footerDone_) DrawFooter();
   if (header_ && !headerDone_) DrawHeader();
+  const bool endedInRange = PageInRange();
   ++pageNumber_;
   if (mode_ == ipoModePrinter) {
-    if (jobActive_ && !target_->NewPage()) SetError("the next page could not be started", true);
+    if (pageTo_ > 0 && pageNumber_ > pageTo_) {
+      stopped_ = true;  // the range is done
+      return;
+    }
+    // Pages before the range are laid out on nothing: the target's first
+    // page is still empty when the range begins.
+    if (jobActive_ && endedInRange && PageInRange() && !target_->NewPage())
+      SetError("the next page could not be started", true);
     footerDone_ = false;
     headerDone_ = false;
   }
@@ -728,21 +801,22 @@ void TImageAndPrintObj::DrawTable(bool AShowHeader, const TIPOColumnInfoRecArr& 
     ApplyFontStyle();
   };
 
-  // A growing picture that this table would make too large is refused
-  // before a single cell is measured; a refused picture is only followed
-  // line by line (its width is no longer tracked).
-  const int64_t lineCount = static_cast<int64_t>(ARows.size()) + (AShowHeader ? 1 : 0);
+  // Progress counts every row twice: once measured, once drawn.
+  const int64_t rowCount = static_cast<int64_t>(ARows.size());
+  const int64_t progressTotal = 2 * rowCount;
+  const int64_t lineCount = rowCount + (AShowHeader ? 1 : 0);
   const int64_t neededHeight = int64_t{cursorY_} + BlockHeight(lineCount) + marginBottomPx_;
-  if (!refused_ && autoSize_ && mode_ != ipoModePrinter && neededHeight > height_ &&
-      (neededHeight > kIPOMaxBitmapSide ||
-       neededHeight * std::max<int64_t>(width_, 1) * 4 > kIPOMaxBitmapBytes))
-    ResizeSurface(width_, neededHeight);
-  if (refused_) {
+  // A picture already refused is only followed line by line (its width is
+  // no longer tracked).
+  auto followLines = [&] {
     GrowTo(0, neededHeight);
-    for (int64_t line = 0; line < lineCount; ++line) {
+    for (int64_t line = 0; line < lineCount && !stopped_; ++line) {
       if (!atFirstLine_) AdvanceY(lineSpacingPx_);
       NewLine();
     }
+  };
+  if (refused_) {
+    followLines();
     return;
   }
 
@@ -760,21 +834,38 @@ void TImageAndPrintObj::DrawTable(bool AShowHeader, const TIPOColumnInfoRecArr& 
   // Cell widths are kept for the drawing pass (placing right-justified and
   // centred cells, text backgrounds) so that every cell is measured once.
   std::vector<int32_t> cellWidths(ARows.size() * columns, 0);
-  for (size_t r = 0; r < ARows.size(); ++r)
+  for (size_t r = 0; r < ARows.size(); ++r) {
+    if (r % kIPOProgressRowStep == 0 && !ReportProgress(static_cast<int64_t>(r), progressTotal)) return;
     for (size_t c = 0; c < columns; ++c) {
       const int32_t w = TextWidth(cell(ARows[r], c));
       cellWidths[r * columns + c] = w;
       widths[c] = std::max<int64_t>(widths[c], w);
     }
+  }
+  int64_t totalWidth = 0;
+  for (int64_t w : widths) totalWidth += w;
+  const int64_t neededWidth =
+      int64_t{cursorX_} + totalWidth + (static_cast<int64_t>(columns) - 1) * colSpacingPx_ + marginRightPx_;
+
+  // A growing picture that this table would make too large is refused
+  // before a single cell is drawn; the refusal names the whole size.
+  if (autoSize_ && mode_ != ipoModePrinter && !measureOnly_ &&
+      (neededHeight > height_ || neededWidth > width_)) {
+    const int64_t w = std::max<int64_t>(neededWidth, width_);
+    const int64_t h = std::max<int64_t>(neededHeight, height_);
+    if (w > kIPOMaxBitmapSide || h > kIPOMaxBitmapSide || w * h * 4 > kIPOMaxBitmapBytes) {
+      ResizeSurface(w, h);
+      if (refused_) {
+        followLines();
+        return;
+      }
+    }
+  }
 
   std::vector<int64_t> lefts(columns, cursorX_);
   for (size_t c = 1; c < columns; ++c) lefts[c] = lefts[c - 1] + widths[c - 1] + colSpacingPx_;
 
-  int64_t totalWidth = 0;
-  for (int64_t w : widths) totalWidth += w;
-  GrowTo(int64_t{cursorX_} + totalWidth + (static_cast<int64_t>(columns) - 1) * colSpacingPx_ + marginRightPx_,
-         int64_t{cursorY_} + BlockHeight(static_cast<int64_t>(ARows.size()) + (AShowHeader ? 1 : 0)) +
-             marginBottomPx_);
+  GrowTo(neededWidth, neededHeight);
 
   auto place = [&](size_t c, int32_t textWidth) -> int32_t {
     switch (column(c).Alignment) {
@@ -795,7 +886,10 @@ void TImageAndPrintObj::DrawTable(bool AShowHeader, const TIPOColumnInfoRecArr& 
     NewLine();
     restoreStyle();
   }
-  for (size_t r = 0; r < ARows.size(); ++r) {
+  for (size_t r = 0; r < ARows.size() && !stopped_; ++r) {
+    if (r % kIPOProgressRowStep == 0 &&
+        !ReportProgress(rowCount + static_cast<int64_t>(r), progressTotal))
+      return;
     if (!atFirstLine_) AdvanceY(lineSpacingPx_);
     if (Canvas()) {
       for (size_t c = 0; c < columns; ++c) {
@@ -967,7 +1061,7 @@ void TImageAndPrintObj::FinishPage() {
   if (header_ && !headerDone_) DrawHeader();
   if (mode_ == ipoModePrinter) return;
   ClosePainter();
-  if (refused_ || image_.isNull()) return;
+  if (refused_ || measureOnly_ || image_.isNull()) return;
   if (width_ <= 0 || height_ <= 0) {
     image_ = QImage();
   } else if (image_.width() != width_ || image_.height() != height_) {
@@ -989,6 +1083,10 @@ bool TImageAndPrintObj::Finish() {
   if (mode_ == ipoModePrinter && jobActive_) {
     jobActive_ = false;
     metrics_.reset();
+    if (cancelled_) {
+      target_.reset();  // a cancelled job is given up, not printed
+      return false;
+    }
     if (!target_->EndJob()) SetError("the print job could not be completed", true);
   }
   return Ok();
@@ -1011,7 +1109,7 @@ bool TImageAndPrintObj::SaveBitmap(const std::string& AFileName, TSaveKind AKind
     return false;
   }
   FinishPage();
-  if (refused_) return false;
+  if (refused_ || cancelled_) return false;
   if (image_.isNull()) {
     SetError("the picture is empty", false);
     return false;
@@ -1028,21 +1126,28 @@ bool TImageAndPrintObj::SaveBitmap(const std::string& AFileName, TSaveKind AKind
   }
   bool written = false;
   std::string why;
+  // Progress of a save: the rows of the picture, estimated from the bytes
+  // written so far against the size of the raw pixels.
+  const int64_t rows = image_.height();
+  const int64_t rawBytes = std::max<int64_t>(int64_t{image_.width()} * rows * (AKind == TSaveKind::Bmp ? 3 : 1), 1);
+  TProgressWriteDevice device(file, [this, rows, rawBytes](int64_t AWritten) {
+    return ReportProgress(std::min<int64_t>(rows, AWritten * rows / rawBytes), rows);
+  });
   if (AKind == TSaveKind::Jpeg) {
     std::vector<JOCTET> buffer(kJpegBufferSize);
     std::vector<JSAMPLE> row(static_cast<size_t>(image_.width()) * 3);
     char message[JMSG_LENGTH_MAX + 64] = {};
-    written = EncodeJpegRGB32(image_, &file, buffer.data(), row.data(), message, sizeof message);
+    written = EncodeJpegRGB32(image_, &device, buffer.data(), row.data(), message, sizeof message);
     if (!written) why = message;
   } else {
-    QImageWriter writer(&file, AKind == TSaveKind::Png ? QByteArray("png") : QByteArray("bmp"));
+    QImageWriter writer(&device, AKind == TSaveKind::Png ? QByteArray("png") : QByteArray("bmp"));
     written = writer.write(image_);
     if (!written) why = writer.errorString().toStdString();
   }
-  if (!written) {
+  if (!written || cancelled_) {
     file.cancelWriting();
     file.commit();  // discards the temporary file; the old file stays
-    SetError("cannot write " + AFileName + ": " + why, false);
+    if (!cancelled_) SetError("cannot write " + AFileName + ": " + why, false);
     return false;
   }
   if (!file.commit()) {

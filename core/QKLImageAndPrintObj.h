@@ -32,8 +32,14 @@
 // The header and footer of the last page are drawn by FinishPage, which
 // GetBitmap, the saves and Finish call, so a picture handed on already
 // shows them; a print job ends with Finish or, at the latest, when the
-// object is destroyed. All routines run on the thread that owns the GUI objects;
-// a QGuiApplication must exist before anything is measured or drawn.
+// object is destroyed. One object is used by one thread at a time; that may
+// be a worker thread (pictures and print jobs paint through QImage and
+// QPagedPaintDevice, which Qt allows off the GUI thread), but a
+// QGuiApplication must exist before anything is measured or drawn.
+//
+// Long work (a table of many rows, a print job of many pages, a large save)
+// reports progress through a routine that can also cancel it; a print job
+// can be limited to a page range.
 
 #include "core/QKLAlignment.h"
 #include "core/QKLBasic.h"
@@ -44,6 +50,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +76,11 @@ inline constexpr double kIPOAutoImagePixelsPerCm = 28.35;
 inline constexpr int kIPOBitmapDotsPerMetre = 3780;
 // Largest side of a picture the renderer allocates (pixels).
 inline constexpr int32_t kIPOMaxBitmapSide = 1'000'000;
+// Largest side of a picture that common viewers, browsers and Qt's own
+// reader still open; callers that write picture files keep below it.
+inline constexpr int32_t kIPOMaxPictureSide = 32'767;
+// Rows (text lines) drawn between two calls of the progress routine.
+inline constexpr int32_t kIPOProgressRowStep = 16;
 // Largest bitmap the renderer allocates, spare room included (bytes; four
 // bytes per pixel).
 inline constexpr int64_t kIPOMaxBitmapBytes = int64_t{1} << 30;
@@ -84,6 +96,10 @@ inline constexpr double kIPOHeaderFooterLineDistance = 0.5;
 inline constexpr double kIPOHeaderFooterTextDistance = 0.2;
 // Replaced by the current page number in header and footer texts.
 inline constexpr std::string_view kIPOPageNumberPlaceholder = "%PAGE_NUMBER%";
+
+// Progress of a long drawing or save: ADone of ATotal steps. Returning
+// false stops the work (see TImageAndPrintObj::SetProgressProc).
+using TIPOProgressProc = std::function<bool(int64_t ADone, int64_t ATotal)>;
 
 // One table column for DrawTable.
 struct TIPOColumnInfoRec {
@@ -202,6 +218,30 @@ class TImageAndPrintObj {
   // Text of the last failure, a failed save included; "" when nothing
   // failed yet.
   const std::string& LastError() const { return lastError_; }
+
+  // --- Long work ----------------------------------------------------------
+  // Called every kIPOProgressRowStep table rows or text lines and between
+  // the blocks a save writes. When it returns false the work is cancelled:
+  // nothing more is drawn, Ok() turns false, Cancelled() true, and a save
+  // in progress fails and leaves the old file as it was. The routine runs
+  // on the drawing thread. Empty: no progress is reported.
+  void SetProgressProc(TIPOProgressProc AProc) { progress_ = std::move(AProc); }
+  bool Cancelled() const { return cancelled_; }
+  // Measuring only (bitmap modes; set before anything is written): no
+  // bitmap is allocated and nothing is drawn, but Width() and Height()
+  // grow exactly as they would, without any size limit. The size of a
+  // picture is known this way before a pixel is spent on it.
+  void SetMeasureOnly(bool AValue);
+  bool MeasureOnly() const { return measureOnly_; }
+  // Printing: only pages AFrom .. ATo (from 1; 0 for no bound) reach the
+  // target; the pages before are laid out but not drawn, and once the last
+  // page of the range is done nothing more is laid out (Stopped()).
+  void SetPageRange(int32_t AFrom, int32_t ATo);
+  int32_t PageFrom() const { return pageFrom_; }
+  int32_t PageTo() const { return pageTo_; }
+  // True after a cancel or once the page range is done: drawing calls then
+  // do nothing.
+  bool Stopped() const { return stopped_; }
 
   // --- Properties -------------------------------------------------------
   // Text and table operations enlarge Width and Height to fit (never when
@@ -363,7 +403,8 @@ class TImageAndPrintObj {
   // Draws the footer and header of the current page when they are on and
   // not drawn yet, and crops the picture to its visible size.
   void FinishPage();
-  // FinishPage, then (printing) ends the job. Returns Ok(). Nothing is
+  // FinishPage, then (printing) ends the job; a cancelled job is given up
+  // instead (its target discards what it had). Returns Ok(). Nothing is
   // drawn after the job ended. Pictures need no Finish; a print job that is
   // destroyed unfinished is finished then.
   bool Finish();
@@ -399,6 +440,10 @@ class TImageAndPrintObj {
   void PaintText(int32_t AX, int32_t AY, const QString& AText, int32_t ATextWidth);
   int64_t BlockHeight(int64_t ALines);
   void AdvanceY(int64_t ADelta);
+  // The progress routine for ADone of ATotal; false (and the object
+  // cancelled) when it asked to stop.
+  bool ReportProgress(int64_t ADone, int64_t ATotal);
+  bool PageInRange() const;
 
   int32_t mode_;
   bool autoSize_ = false;
@@ -473,6 +518,13 @@ class TImageAndPrintObj {
   bool drawingHeaderFooter_ = false;
   bool failed_ = false;
   std::string lastError_;
+  // Long work.
+  TIPOProgressProc progress_;
+  bool cancelled_ = false;
+  bool stopped_ = false;
+  bool measureOnly_ = false;
+  int32_t pageFrom_ = 0;
+  int32_t pageTo_ = 0;
 };
 
 }  // namespace tally

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
@@ -32,6 +33,9 @@ constexpr uint64_t kMax32 = 0xFFFFFFFFu;   // without ZIP64 sizes and offsets ar
 constexpr size_t kMaxMembers = 0xFFFF;     // the end record counts members in 16 bits
 constexpr size_t kMaxNameLength = 0xFFFF;
 constexpr size_t kDeflateChunk = 256 * 1024;     // output room per deflate call
+constexpr size_t kStreamFlushSize = 64 * 1024;    // compressed bytes a file member gathers before a write
+constexpr size_t kStreamDeflateChunk = 64 * 1024;  // output room per deflate call of a streamed member
+constexpr uint64_t kLocalHeaderCrcOffset = 14;    // checksum, then the two sizes
 constexpr size_t kMaxZlibInput = 1u << 30;       // avail_in is 32-bit
 constexpr qint64 kFileReadChunk = 1024 * 1024;   // disk files are packed in pieces of this size
 constexpr size_t kExtractReadChunk = 64 * 1024;
@@ -60,6 +64,7 @@ std::string ZipErrorToStr(TZipError error) {
     case zipErrTooManyMembers: return "too many members";
     case zipErrCommitFailed: return "commit failed";
     case zipErrBadCall: return "bad call";
+    case zipErrFileMissing: return "file missing";
   }
   return "unknown";
 }
@@ -124,6 +129,16 @@ bool TZipWriter::BeginMember(std::string_view name, bool store) {
   Current_.Method = store ? kMethodStored : kMethodDeflated;
   Current_.Crc = static_cast<uint32_t>(crc32(0L, Z_NULL, 0));
   Buffer_.clear();
+  Flushed_ = 0;
+  // A file is written as the member grows: its local header now, with the
+  // checksum and sizes patched in at the end.
+  Streaming_ = dynamic_cast<QFileDevice*>(&Device_) != nullptr && !Device_.isSequential() &&
+               Device_.pos() == static_cast<qint64>(Offset_);
+  if (Streaming_) {
+    Current_.Offset = Offset_;
+    const std::string header = LocalHeader();
+    if (!Put(header.data(), header.size())) return false;
+  }
   if (!store) {
     if (!Deflater_) Deflater_ = std::make_unique<TDeflater>();
     int rc = Z_OK;
@@ -149,27 +164,54 @@ bool TZipWriter::Deflate(const char* data, size_t size, bool finish) {
     data += piece;
     size -= piece;
     const int flush = finish && size == 0 ? Z_FINISH : Z_NO_FLUSH;
+    const size_t room = Streaming_ ? kStreamDeflateChunk : kDeflateChunk;
     for (;;) {
       const size_t old = Buffer_.size();
-      if (Buffer_.capacity() < old + kDeflateChunk)
-        Buffer_.reserve(std::max(Buffer_.capacity() * 2, old + kDeflateChunk));
-      Buffer_.resize(old + kDeflateChunk);
+      if (Buffer_.capacity() < old + room) Buffer_.reserve(std::max(Buffer_.capacity() * 2, old + room));
+      Buffer_.resize(old + room);
       z.next_out = reinterpret_cast<Bytef*>(Buffer_.data() + old);
-      z.avail_out = static_cast<uInt>(kDeflateChunk);
+      z.avail_out = static_cast<uInt>(room);
       const int rc = deflate(&z, flush);
-      Buffer_.resize(old + kDeflateChunk - z.avail_out);
+      Buffer_.resize(old + room - z.avail_out);
       if (rc == Z_STREAM_ERROR) return Fail(zipErrCompressFailed);
-      const bool progressed = z.avail_out != kDeflateChunk;  // a finishing call always has output to give
+      const bool progressed = z.avail_out != room;  // a finishing call always has output to give
       if (flush == Z_FINISH) {
         if (rc == Z_STREAM_END) break;
         if (rc != Z_OK && !(rc == Z_BUF_ERROR && progressed)) return Fail(zipErrCompressFailed);
       } else if (z.avail_in == 0 && z.avail_out != 0) {
         break;
       }
+      if (!FlushStreamed(kStreamFlushSize)) return false;
     }
   } while (size > 0);
-  if (Buffer_.size() > kMax32) return Fail(zipErrTooLarge);
+  if (Flushed_ + Buffer_.size() > kMax32) return Fail(zipErrTooLarge);
+  return FlushStreamed(kStreamFlushSize);
+}
+
+bool TZipWriter::FlushStreamed(size_t atLeast) {
+  if (!Streaming_ || Buffer_.size() < atLeast || Buffer_.empty()) return true;
+  if (!Put(Buffer_.data(), Buffer_.size())) return false;
+  Flushed_ += Buffer_.size();
+  Buffer_.clear();
   return true;
+}
+
+std::string TZipWriter::LocalHeader() const {
+  std::string header;
+  header.reserve(30 + Current_.Name.size());
+  PutU32(header, kLocalHeaderSignature);
+  PutU16(header, Current_.Method == kMethodStored ? kVersionStored : kVersionDeflated);
+  PutU16(header, 0);  // no flags: sizes are known, names are not flagged UTF-8
+  PutU16(header, Current_.Method);
+  PutU16(header, DosTime_);
+  PutU16(header, DosDate_);
+  PutU32(header, Current_.Crc);
+  PutU32(header, Current_.CompressedSize);
+  PutU32(header, Current_.Size);
+  PutU16(header, static_cast<uint32_t>(Current_.Name.size()));
+  PutU16(header, 0);  // no extra field
+  header.append(Current_.Name);
+  return header;
 }
 
 bool TZipWriter::Write(std::string_view data) {
@@ -186,7 +228,7 @@ bool TZipWriter::Write(std::string_view data) {
   }
   if (Current_.Method == kMethodStored) {
     Buffer_.append(data);
-    return true;
+    return FlushStreamed(kStreamFlushSize);
   }
   return Deflate(data.data(), data.size(), false);
 }
@@ -196,26 +238,25 @@ bool TZipWriter::EndMember() {
   if (!InMember_) return Fail(zipErrBadCall);
   InMember_ = false;
   if (Current_.Method == kMethodDeflated && !Deflate("", 0, true)) return false;
-  Current_.CompressedSize = Buffer_.size();
-  Current_.Offset = Offset_;
+  Current_.CompressedSize = Flushed_ + Buffer_.size();
+  if (!Streaming_) Current_.Offset = Offset_;
   const uint64_t headerSize = 30 + Current_.Name.size();
-  if (Offset_ + headerSize + Current_.CompressedSize > kMax32) return Fail(zipErrTooLarge);
-
-  std::string header;
-  header.reserve(headerSize);
-  PutU32(header, kLocalHeaderSignature);
-  PutU16(header, Current_.Method == kMethodStored ? kVersionStored : kVersionDeflated);
-  PutU16(header, 0);  // no flags: sizes are known, names are not flagged UTF-8
-  PutU16(header, Current_.Method);
-  PutU16(header, DosTime_);
-  PutU16(header, DosDate_);
-  PutU32(header, Current_.Crc);
-  PutU32(header, Current_.CompressedSize);
-  PutU32(header, Current_.Size);
-  PutU16(header, static_cast<uint32_t>(Current_.Name.size()));
-  PutU16(header, 0);  // no extra field
-  header.append(Current_.Name);
-  if (!Put(header.data(), header.size()) || !Put(Buffer_.data(), Buffer_.size())) return false;
+  if (Current_.Offset + headerSize + Current_.CompressedSize > kMax32) return Fail(zipErrTooLarge);
+  if (Streaming_) {
+    // The rest of the data, then checksum and sizes into the header.
+    if (!FlushStreamed(0)) return false;
+    std::string fields;
+    PutU32(fields, Current_.Crc);
+    PutU32(fields, Current_.CompressedSize);
+    PutU32(fields, Current_.Size);
+    if (!Device_.seek(static_cast<qint64>(Current_.Offset + kLocalHeaderCrcOffset)) ||
+        Device_.write(fields.data(), static_cast<qint64>(fields.size())) != static_cast<qint64>(fields.size()) ||
+        !Device_.seek(static_cast<qint64>(Offset_)))
+      return Fail(zipErrWriteFailed);
+  } else {
+    const std::string header = LocalHeader();
+    if (!Put(header.data(), header.size()) || !Put(Buffer_.data(), Buffer_.size())) return false;
+  }
   Entries_.push_back(std::move(Current_));
   Current_ = TEntry();
   Buffer_.clear();
@@ -378,7 +419,11 @@ bool TZipperFilelist::Zip() {
     bool first = true;
     for (const std::string& path : Files_) {
       struct stat st{};
-      if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      if (::stat(path.c_str(), &st) != 0) {
+        LastError_ = errno == ENOENT || errno == ENOTDIR ? zipErrFileMissing : zipErrReadFailed;
+        return false;
+      }
+      if (!S_ISREG(st.st_mode)) continue;
       QFile file(QString::fromStdString(path));
       if (!file.open(QIODevice::ReadOnly)) {
         LastError_ = zipErrReadFailed;

@@ -4,13 +4,16 @@
 //
 // TZipWriter streams members into a QIODevice: each member's bytes are
 // deflated (zlib, raw deflate at zlib's default level 6) or stored as they
-// arrive, kept compressed in memory until the member ends, then written
-// with its local header; Finish writes the central directory. The device
-// need not be seekable, so a QSaveFile, a QBuffer or a test device that
-// fails after N bytes all work. Archives are plain ZIP 2.0: no ZIP64, so a
-// member or the whole archive past 4 GiB and more than 65,535 members are
-// refused with a named error. Member names are written as given, without
-// the UTF-8 flag.
+// arrive. On a file (QFile, QSaveFile) the local header is written when the
+// member begins and the compressed bytes follow as they come, 64 KiB at a
+// time, so memory does not grow with the member; the checksum and sizes
+// are patched into the header when it ends. On any other device (a QBuffer,
+// a socket, a test device that fails after N bytes) the member is kept
+// compressed in memory until it ends, then written with its header. Both
+// give the same bytes. Finish writes the central directory. Archives are
+// plain ZIP 2.0: no ZIP64, so a member or the whole archive past 4 GiB and
+// more than 65,535 members are refused with a named error. Member names are
+// written as given, without the UTF-8 flag.
 //
 // WriteZipFileAtomically builds an archive into a temporary file beside the
 // target and renames it into place only when every step succeeded; a failed
@@ -50,6 +53,7 @@ enum TZipError : int32_t {
   zipErrTooManyMembers,  // more than 65,535 members
   zipErrCommitFailed,    // the finished file could not be renamed into place
   zipErrBadCall,         // calls out of order (Write without BeginMember ...)
+  zipErrFileMissing,     // TZipperFilelist::Zip: a listed path does not exist
 };
 
 // "none", "target exists", "open failed" ... for messages and tallybench.
@@ -103,6 +107,10 @@ class TZipWriter {
   bool Fail(TZipError error);
   bool Put(const void* data, size_t size);
   bool Deflate(const char* data, size_t size, bool finish);
+  // Writes the gathered bytes of a streamed member once there are atLeast.
+  bool FlushStreamed(size_t atLeast);
+  // The open member's local header as its fields stand.
+  std::string LocalHeader() const;
 
   QIODevice& Device_;
   TZipError Error_ = zipErrNone;
@@ -110,6 +118,8 @@ class TZipWriter {
   bool InMember_ = false;
   TEntry Current_;
   std::string Buffer_;  // the open member's bytes, compressed unless stored
+  bool Streaming_ = false;  // the open member goes to the device as it grows
+  uint64_t Flushed_ = 0;    // bytes of the open member already written
   std::unique_ptr<TDeflater> Deflater_;
   std::vector<TEntry> Entries_;
   uint64_t Offset_ = 0;
@@ -155,11 +165,14 @@ class TZipperFilelist {
   bool StoreFirstEntry() const { return StoreFirstEntry_; }
   void SetStoreFirstEntry(bool value) { StoreFirstEntry_ = value; }
 
-  // Packs every listed path that names an existing regular file (others are
-  // skipped silently), in order; the member name is the path with the base
-  // folder removed from its start, converted by ZipMemberName. Refuses an
-  // existing target (false, nothing written). True only when every member
-  // was written and the archive renamed into place.
+  // Packs every listed path that names a regular file, in order (a listed
+  // folder or other non-regular entry is skipped); the member name is the
+  // path with the base folder removed from its start, converted by
+  // ZipMemberName. Refuses an existing target (false, nothing written). A
+  // listed path that does not exist fails the whole archive
+  // (zipErrFileMissing): an archive lacking a part the caller wrote would be
+  // a broken document, so no archive is left behind. True only when every
+  // member was written and the archive renamed into place.
   bool Zip();
 
   // Why the last Zip failed; zipErrNone after success.

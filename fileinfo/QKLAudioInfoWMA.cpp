@@ -29,8 +29,15 @@ constexpr uint64_t kObjectHeaderSize = 24;   // GUID and 64-bit size
 
 enum TTagIndex { tagTitle, tagArtist, tagAlbum, tagTrack, tagYear, tagGenre, tagComment, tagCount };
 
+// The file properties object's broadcast flag: its play duration is not set.
+constexpr uint32_t kBroadcastFlag = 0x1;
+constexpr double kHundredNsPerSecond = 1e7;
+constexpr double kMsPerSecond = 1e3;
+
 struct TFileData {
   int32_t MaxBitRate = 0;
+  uint64_t PlayDuration = 0;  // 100 ns units, the preroll included; 0 when not set
+  uint64_t Preroll = 0;       // ms
   uint16_t Channels = 0;
   int32_t SampleRate = 0;
   int32_t ByteRate = 0;
@@ -83,6 +90,15 @@ void ReadTagExtended(TBinaryReader& AStream, TFileData& AData) {
 // the end of the file.
 bool ReadObject(const TGUID& AGUID, uint64_t APos, TBinaryReader& AStream, TFileData& AData) {
   if (AGUID == kFilePropertiesObject) {
+    // Play duration at object offset 64, send duration, preroll, flags, the
+    // two packet sizes, then the maximum bit rate at 100.
+    AStream.Seek(APos + 64);
+    const uint64_t PlayDuration = AStream.U64LE();
+    AStream.Skip(8);
+    const uint64_t Preroll = AStream.U64LE();
+    const uint32_t Flags = AStream.U32LE();
+    AData.PlayDuration = (Flags & kBroadcastFlag) ? 0 : PlayDuration;
+    AData.Preroll = Preroll;
     AStream.Seek(APos + 100);
     AData.MaxBitRate = AStream.S32LE();
   } else if (AGUID == kStreamPropertiesObject) {
@@ -185,7 +201,10 @@ bool TWMATag::ReadFromStream(TBinaryReader& AStream) {
   FileSize = static_cast<int64_t>(AStream.Size());
   SampleRate = Data.SampleRate;
   ChannelModeID = static_cast<uint8_t>(Data.Channels);
-  Duration = double(FileSize) * 8.0 / double(Data.MaxBitRate);
+  // The play duration counts the preroll too; without one (or with a
+  // preroll that leaves nothing), the estimate from the maximum bit rate.
+  const double Played = double(Data.PlayDuration) / kHundredNsPerSecond - double(Data.Preroll) / kMsPerSecond;
+  Duration = Data.PlayDuration > 0 && Played > 0 ? Played : double(FileSize) * 8.0 / double(Data.MaxBitRate);
   BitRate = static_cast<int32_t>(int64_t(Data.ByteRate) * 8 / 1000);
   Title = Trim(Data.TagData[tagTitle]);
   Artist = Trim(Data.TagData[tagArtist]);

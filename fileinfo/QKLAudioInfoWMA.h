@@ -1,5 +1,5 @@
 #pragma once
-// TWMATag: sample rate, channels, bit rate, an estimated playing time and
+// TWMATag: sample rate, channels, bit rate, the playing time and
 // the texts (title, artist, album, track, year, genre, comment) of a
 // Windows Media Audio file, from the header objects of its ASF container:
 // file properties, stream properties, content description and extended
@@ -12,6 +12,10 @@
 // below 24 bytes or one that would pass the end of the file ends the walk as
 // an error (false, every field cleared), and the object count is bounded by
 // what the header object's size can hold. File sizes are 64-bit.
+//
+// The playing time is the file properties' play duration minus its preroll;
+// a file without a play duration (or a broadcast one, which has none) gets
+// the estimate file size x 8 / maximum bit rate.
 //
 // Texts are cut to 250 characters; WM/TrackNumber and names other than the
 // seven listed in the source are not read.
@@ -52,7 +56,7 @@ class TWMATag {
   int64_t FileSize = 0;
   uint8_t ChannelModeID = 0;
   int32_t SampleRate = 0;
-  double Duration = 0.0;     // file size x 8 / maximum bit rate, seconds
+  double Duration = 0.0;     // seconds: play duration - preroll, else the estimate
   int32_t BitRate = 0;       // kbit/s (1000 bits)
   std::string Title, Artist, Album;
   int32_t Track = 0;

@@ -105,6 +105,61 @@ void AppendOuterXML(const TDOMNode& ANode, std::string& AOut) {
 
 }  // namespace
 
+std::string DecodeXMLEntities(std::string_view AText) {
+  // Longest reference decoded: "&#x" and six hex digits, or seven decimal
+  // digits, and ";" (leading zeros beyond that are left as written).
+  constexpr size_t kMaxReference = 10;
+  struct TNamed {
+    std::string_view Name;
+    char Value;
+  };
+  static constexpr TNamed kNamed[] = {
+      {"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}, {"apos;", '\''}};
+  std::string Out;
+  Out.reserve(AText.size());
+  size_t Pos = 0;
+  while (Pos < AText.size()) {
+    const size_t Amp = AText.find('&', Pos);
+    if (Amp == std::string_view::npos) break;
+    Out.append(AText.substr(Pos, Amp - Pos));
+    const std::string_view Rest = AText.substr(Amp + 1);
+    size_t Used = 0;  // characters after "&" taken by the reference
+    for (const TNamed& N : kNamed) {
+      if (Rest.substr(0, N.Name.size()) == N.Name) {
+        Out.push_back(N.Value);
+        Used = N.Name.size();
+        break;
+      }
+    }
+    if (Used == 0 && !Rest.empty() && Rest[0] == '#') {
+      const bool Hex = Rest.size() > 1 && (Rest[1] == 'x' || Rest[1] == 'X');
+      const size_t DigitsAt = Hex ? 2 : 1;
+      size_t End = DigitsAt;
+      uint32_t Code = 0;
+      while (End < Rest.size() && End < kMaxReference) {
+        const char C = Rest[End];
+        uint32_t Digit;
+        if (C >= '0' && C <= '9') Digit = static_cast<uint32_t>(C - '0');
+        else if (Hex && C >= 'a' && C <= 'f') Digit = static_cast<uint32_t>(C - 'a' + 10);
+        else if (Hex && C >= 'A' && C <= 'F') Digit = static_cast<uint32_t>(C - 'A' + 10);
+        else break;
+        Code = Code * (Hex ? 16 : 10) + Digit;
+        ++End;
+      }
+      const bool Valid = End > DigitsAt && End < Rest.size() && Rest[End] == ';' && Code != 0 &&
+                         Code <= 0x10FFFF && (Code < 0xD800 || Code > 0xDFFF);
+      if (Valid) {
+        UTF8AppendCodePoint(Out, static_cast<char32_t>(Code));
+        Used = End + 1;
+      }
+    }
+    if (Used == 0) Out.push_back('&');
+    Pos = Amp + 1 + Used;
+  }
+  if (Pos < AText.size()) Out.append(AText.substr(Pos));
+  return Out;
+}
+
 std::string ReadDocumentTextFile(const std::string& AFileName, bool* AOk) {
   if (AOk) *AOk = true;
   TBinaryReader Reader;

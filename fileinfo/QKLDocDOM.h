@@ -9,7 +9,8 @@
 //
 // What it deliberately does not do, since stored results and the readers
 // rely on the raw texts: it decodes no character or entity reference (texts
-// and attribute values keep "&amp;" as written), treats no quotation mark as
+// and attribute values keep "&amp;" as written; DecodeXMLEntities is there
+// for the texts a reader shows), treats no quotation mark as
 // special while scanning a tag (a ">" inside a value ends the tag there), and
 // recognises comments, declarations and CDATA sections only before the first
 // element (they go to Prolog()); later ones become elements named "!--",
@@ -63,6 +64,13 @@ inline constexpr uint64_t kMaxDocumentTextBytes = 16u * 1024u * 1024u;
 // unreadable file; `AOk` (when given) becomes false only when the file exists
 // but cannot be read.
 std::string ReadDocumentTextFile(const std::string& AFileName, bool* AOk = nullptr);
+
+// A text of a tree as a reader shows it: the five XML entities ("&amp;",
+// "&lt;", "&gt;", "&quot;", "&apos;") and decimal and hexadecimal character
+// references ("&#233;", "&#xE9;") decoded, in one pass (so "&amp;lt;" gives
+// "&lt;"). Any other "&" text, and a reference to no valid character (0, a
+// surrogate, past U+10FFFF), stays as written.
+std::string DecodeXMLEntities(std::string_view AText);
 
 class TDOMNode {
  public:

@@ -28,6 +28,12 @@ int32_t MinutesToSeconds(int32_t AMinutes) {
 
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 
+// The trimmed text of the first element of that name as the user reads it:
+// entities and character references decoded.
+std::string NodeText(const TDocDOM& ADom, std::string_view ATagName) {
+  return DecodeXMLEntities(ADom.GetNodeText(ATagName, true, ""));
+}
+
 bool FileExists(const std::string& AFileName) {
   if (AFileName.empty() || AFileName.find('\0') != std::string::npos) return false;
   struct stat St;
@@ -182,14 +188,14 @@ bool TDocumentInfo::ReadDOCX(const std::string& AFileName) {
   if (!Text.empty()) {
     TDocDOM Dom;
     Dom.Parse(Text);
-    FMetaTitle = Dom.GetNodeText("dc:title", true, "");
-    FMetaAuthor = Dom.GetNodeText("dc:creator", true, "");
-    FMetaSubject = Dom.GetNodeText("dc:subject", true, "");
-    FMetaDescription = Dom.GetNodeText("dc:description", true, "");
-    FMetaCreated = Dom.GetNodeText("dcterms:created", true, "");
-    FMetaModified = Dom.GetNodeText("dcterms:modified", true, "");
-    FMetaPrinted = Dom.GetNodeText("cp:lastPrinted", true, "");
-    FMetaKeywords = Dom.GetNodeText("cp:keywords", true, "");
+    FMetaTitle = NodeText(Dom, "dc:title");
+    FMetaAuthor = NodeText(Dom, "dc:creator");
+    FMetaSubject = NodeText(Dom, "dc:subject");
+    FMetaDescription = NodeText(Dom, "dc:description");
+    FMetaCreated = NodeText(Dom, "dcterms:created");
+    FMetaModified = NodeText(Dom, "dcterms:modified");
+    FMetaPrinted = NodeText(Dom, "cp:lastPrinted");
+    FMetaKeywords = NodeText(Dom, "cp:keywords");
     FRevision = Dom.GetNodeInteger("cp:revision", 0);
     Result = true;
   }
@@ -197,7 +203,7 @@ bool TDocumentInfo::ReadDOCX(const std::string& AFileName) {
   if (!Text.empty()) {
     TDocDOM Dom;
     Dom.Parse(Text);
-    FMetaCreatedWith = Dom.GetNodeText("Application", true, "");
+    FMetaCreatedWith = NodeText(Dom, "Application");
     FMetaApplication = FMetaCreatedWith;
     FPageCount = Dom.GetNodeInteger("Pages", 0);
     FParagraphCount = Dom.GetNodeInteger("Paragraphs", 0);
@@ -215,15 +221,15 @@ bool TDocumentInfo::ReadODT(const std::string& AFileName) {
   if (Text.empty()) return false;
   TDocDOM Dom;
   Dom.Parse(Text);
-  FMetaTitle = Dom.GetNodeText("dc:title", true, "");
-  FMetaKeywords = Dom.GetNodeText("meta:keyword", true, "");
-  FMetaCreated = Dom.GetNodeText("meta:creation-date", true, "");
-  FMetaModified = Dom.GetNodeText("dc:date", true, "");
-  FMetaPrinted = Dom.GetNodeText("meta:print-date", true, "");
-  FMetaSubject = Dom.GetNodeText("dc:subject", true, "");
-  FMetaDescription = Dom.GetNodeText("dc:description", true, "");
-  FMetaAuthor = Dom.GetNodeText("dc:creator", true, "");
-  FMetaCreatedWith = Dom.GetNodeText("meta:generator", true, "");
+  FMetaTitle = NodeText(Dom, "dc:title");
+  FMetaKeywords = NodeText(Dom, "meta:keyword");
+  FMetaCreated = NodeText(Dom, "meta:creation-date");
+  FMetaModified = NodeText(Dom, "dc:date");
+  FMetaPrinted = NodeText(Dom, "meta:print-date");
+  FMetaSubject = NodeText(Dom, "dc:subject");
+  FMetaDescription = NodeText(Dom, "dc:description");
+  FMetaAuthor = NodeText(Dom, "dc:creator");
+  FMetaCreatedWith = NodeText(Dom, "meta:generator");
   FMetaApplication = FMetaCreatedWith;
   FRevision = Dom.GetNodeInteger("meta:editing-cycles", 0);
   if (const TDOMNode* Stats = Dom.FindNode("meta:document-statistic")) {
@@ -244,12 +250,12 @@ bool TDocumentInfo::ReadHTML(const std::string& AFileName) {
   TDocDOM Dom;
   if (!Dom.LoadFromFile(AFileName)) return false;
   FPageCount = 1;
-  FMetaTitle = Dom.GetNodeText("title", true, "");
+  FMetaTitle = NodeText(Dom, "title");
   // Unclosed meta elements nest the ones after them, so the search descends
   // into matches.
   for (const TDOMNode* Meta : Dom.FindNodes("meta", true)) {
     const std::string Name = Meta->GetAttribute("name");
-    std::string Content = Meta->GetAttribute("content");
+    std::string Content = DecodeXMLEntities(Meta->GetAttribute("content"));
     if (Name.empty() || Content.empty()) continue;
     if (Name == "last-modified") FMetaModified = std::move(Content);
     else if (Name == "keywords") FMetaKeywords = std::move(Content);

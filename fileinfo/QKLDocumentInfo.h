@@ -10,10 +10,12 @@
 //
 // The upper-case extension alone picks the reader; when it fails no other
 // is tried, so the format is never guessed from the content. Texts are
-// stored as the source writes them: dates are not converted (except PDF
-// dates, which that reader formats itself), and RTF escapes, XML entities
-// and character references are not decoded. Stored lists compare these raw
-// texts, so this stays.
+// stored as the source writes them, with one exception: texts from markup
+// (DOCX, ODT, HTML) have their XML entities and character references
+// decoded ("R&amp;D" shows as "R&D", as the same document's PDF gives it).
+// Dates are not converted (except PDF dates, which that reader formats
+// itself), and RTF escapes are not decoded: stored lists compare these raw
+// texts.
 //
 // Outside files are untrusted: RTF and HTML are read up to
 // kMaxDocumentTextBytes from their start, package members are taken out

@@ -197,11 +197,13 @@ TKeyValueArrayObj ReadStringDictionary(std::string_view AText) {
   return Pairs;
 }
 
-enum class TInflateResult { Ok, Error };
+enum class TInflateResult { Ok, Error, TooLarge };
 
-// Inflates a zlib stream in pieces; output beyond kMaxPDFTextBytes counts
-// as an error. A stream that just stops gives what came out so far.
-TInflateResult Inflate(const std::string& AInput, std::string& AOutput) {
+// Inflates a zlib stream in pieces; output beyond ACap bytes is refused
+// (TooLarge). A stream that just stops gives what came out so far. AProduced
+// (when given) learns how much came out, also when the result is refused.
+TInflateResult Inflate(const std::string& AInput, std::string& AOutput,
+                       uint64_t ACap = kMaxPDFTextBytes, uint64_t* AProduced = nullptr) {
   z_stream Z{};
   if (inflateInit(&Z) != Z_OK) return TInflateResult::Error;
   Z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(AInput.data()));
@@ -217,15 +219,16 @@ TInflateResult Inflate(const std::string& AInput, std::string& AOutput) {
       break;
     }
     const size_t Produced = sizeof Piece - Z.avail_out;
-    if (AOutput.size() + Produced > kMaxPDFTextBytes) {
-      Result = TInflateResult::Error;
+    if (AOutput.size() + Produced > ACap) {
+      Result = TInflateResult::TooLarge;
       break;
     }
     AOutput.append(reinterpret_cast<const char*>(Piece), Produced);
     if (Ret == Z_STREAM_END || Produced == 0) break;
   }
+  if (AProduced) *AProduced = Z.total_out;
   inflateEnd(&Z);
-  if (Result == TInflateResult::Error) AOutput.clear();
+  if (Result != TInflateResult::Ok) AOutput.clear();
   return Result;
 }
 
@@ -261,6 +264,98 @@ class TIndexWalker {
   int64_t FTaken = 0;
 };
 
+// A counted "/Page" at AHit of AText: followed by a character that is no
+// letter (so "/Pages" does not count), with "/Type" at the end of the 8
+// characters before it, trimmed. The caller makes sure the character after
+// it is there.
+bool IsPageMark(std::string_view AText, size_t AHit, size_t AMarkSize) {
+  if (IsAsciiLetter(AText[AHit + AMarkSize])) return false;
+  const size_t From = AHit >= kPageLookBehind ? AHit - kPageLookBehind : 0;
+  const std::string_view Before = TrimView(AText.substr(From, AHit - From));
+  return Before.size() >= 5 && Before.substr(Before.size() - 5) == "/Type";
+}
+
+constexpr std::string_view kPageMark = "/Page";
+
+// The counted "/Page" occurrences of a text held whole.
+int64_t CountPageMarks(std::string_view AText) {
+  int64_t Count = 0;
+  for (size_t Hit = AText.find(kPageMark); Hit != kNpos && Hit + kPageMark.size() < AText.size();
+       Hit = AText.find(kPageMark, Hit + 1)) {
+    if (IsPageMark(AText, Hit, kPageMark.size())) ++Count;
+  }
+  return Count;
+}
+
+// The keys of an object stream's dictionary that the reading needs.
+struct TObjStmKeys {
+  bool IsObjStm = false;
+  bool Flate = false;
+  bool OtherFilter = false;
+  bool Predicted = false;
+  int64_t N = -1;
+  int64_t First = -1;
+  int64_t Length = -1;
+  int32_t LengthRef = 0;  // the object holding the length, for "/Length 12 0 R"
+};
+
+TObjStmKeys ParseObjStmKeys(std::string_view ADict) {
+  TObjStmKeys K;
+  const TStrArray Pieces = SplitText("/", ADict);
+  for (size_t I = 0; I < Pieces.size(); ++I) {
+    const std::string_view Piece = TrimView(Pieces[I]);
+    const std::string_view Next = I + 1 < Pieces.size() ? TrimView(Pieces[I + 1]) : std::string_view();
+    if (Piece == "Type") {
+      K.IsObjStm = StartsWith(Next, "ObjStm");
+    } else if (Piece == "Filter" || Piece == "Filter [" || Piece == "Filter[") {
+      // One filter, also as a list of one; a chain is not decoded.
+      if (StartsWith(Next, "FlateDecode")) K.Flate = true;
+      else K.OtherFilter = true;
+      if (Piece != "Filter" && Next.find(']') == kNpos) K.OtherFilter = true;
+    } else if (StartsWith(Piece, "N ")) {
+      K.N = FirstNumber(Piece.substr(2));
+    } else if (StartsWith(Piece, "First ")) {
+      K.First = FirstNumber(Piece.substr(6));
+    } else if (StartsWith(Piece, "Length ")) {
+      static const TCharSet kValueTrim(" \t\r\n<>");
+      const std::string Value = TrimCharSet(Piece.substr(7), kValueTrim);
+      if (!Value.empty() && Value.back() == 'R') K.LengthRef = FirstNumber32(Value);
+      else K.Length = FirstNumber(Value);
+    } else if (StartsWith(Piece, "Predictor ")) {
+      K.Predicted = FirstNumber(Piece.substr(10)) > 1;
+    }
+  }
+  return K;
+}
+
+// The integers of an object stream's header, (number, offset) pairs, at
+// most ACount pairs.
+std::vector<std::pair<int64_t, int64_t>> ObjStmHeader(std::string_view AText, int64_t ACount) {
+  std::vector<std::pair<int64_t, int64_t>> Pairs;
+  int64_t Values[2] = {};
+  int Have = 0;
+  size_t I = 0;
+  while (I < AText.size() && static_cast<int64_t>(Pairs.size()) < ACount) {
+    while (I < AText.size() && (AText[I] < '0' || AText[I] > '9')) {
+      if (AText[I] != ' ' && AText[I] != '\r' && AText[I] != '\n' && AText[I] != '\t' &&
+          AText[I] != '\f' && AText[I] != '\0')
+        return Pairs;  // not a header of integers
+      ++I;
+    }
+    const size_t Start = I;
+    while (I < AText.size() && AText[I] >= '0' && AText[I] <= '9') ++I;
+    if (Start == I) break;
+    int64_t Value = 0;
+    if (!TryStrToInt64(AText.substr(Start, I - Start), Value)) return Pairs;
+    Values[Have++] = Value;
+    if (Have == 2) {
+      Pairs.emplace_back(Values[0], Values[1]);
+      Have = 0;
+    }
+  }
+  return Pairs;
+}
+
 bool FileExists(const std::string& AFileName) {
   if (AFileName.empty() || AFileName.find('\0') != std::string::npos) return false;
   struct stat St;
@@ -289,6 +384,8 @@ void TDocumentInfoPDF::Clear() {
   FXRef.clear();
   FXRefLength = 0;
   FInfoObject = FRootObject = FMetadataObject = 0;
+  FObjStm = TObjStm();
+  FObjStmBudget = kMaxPDFObjStmBytesTotal;
 }
 
 TDateTime TDocumentInfoPDF::MetaCreatedAsDateTime() const { return StrToDateTimeISO(FMetaCreated); }
@@ -322,11 +419,10 @@ bool TDocumentInfoPDF::ReadFromBuffer(std::span<const uint8_t> AData) {
 
 bool TDocumentInfoPDF::ReadFrom(TBinaryReader& AReader) {
   CountPages(AReader);
-  if (!FReadOutMetaInfo) return true;
-  if (!AReader.IsOpen()) return false;
+  if (!AReader.IsOpen()) return !FReadOutMetaInfo;
   FFileSize = AReader.Size();
   if (FFileSize < kMinMetaFileSize) return true;
-  ReadVersion(AReader);
+  if (FReadOutMetaInfo) ReadVersion(AReader);
 
   char Tail[kTailBytes];
   const size_t Got = AReader.ReadSomeAt(FFileSize - kTailBytes, Tail, kTailBytes);
@@ -339,19 +435,22 @@ bool TDocumentInfoPDF::ReadFrom(TBinaryReader& AReader) {
   int32_t Offset = 0;
   if (!TryStrToInt(TrimView(AfterXRef.substr(0, EofPos)), Offset) || Offset < 0) return true;
 
-  if (!ReadXRef(AReader, Offset)) return false;
-  if (FInfoObject > 0) ReadInfo(AReader);
-  if (FRootObject > 0) ReadCatalog(AReader);
-  if (FMetadataObject > 0) ReadXMP(AReader);
-  return true;
+  // The cross-reference also names the object streams, whose pages the
+  // page count takes in; so it is read without metadata too.
+  const bool XRefRead = ReadXRef(AReader, Offset);
+  if (FReadOutMetaInfo && XRefRead) {
+    if (FInfoObject > 0) ReadInfo(AReader);
+    if (FRootObject > 0) ReadCatalog(AReader);
+    if (FMetadataObject > 0) ReadXMP(AReader);
+  }
+  CountObjectStreamPages(AReader);
+  return XRefRead || !FReadOutMetaInfo;
 }
 
 void TDocumentInfoPDF::CountPages(TBinaryReader& AReader) {
-  // A counted "/Page" is followed by a character that is no letter (so
-  // "/Pages" does not count) and has "/Type" at the end of the 8 characters
-  // before it, trimmed. The file is scanned in chunks, keeping the
-  // look-behind and a possibly cut "/Page" for the next chunk.
-  constexpr std::string_view kPage = "/Page";
+  // The file is scanned in chunks (IsPageMark says what counts), keeping
+  // the look-behind and a possibly cut "/Page" for the next chunk.
+  constexpr std::string_view kPage = kPageMark;
   FPageCount = 0;
   if (!AReader.IsOpen()) return;
   std::string Buf;
@@ -366,11 +465,7 @@ void TDocumentInfoPDF::CountPages(TBinaryReader& AReader) {
     while ((Hit = Buf.find(kPage, Scan)) != kNpos) {
       if (Hit + kPage.size() >= Buf.size()) break;  // the next character is not read yet
       Scan = Hit + 1;
-      if (IsAsciiLetter(Buf[Hit + kPage.size()])) continue;
-      const size_t From = Hit >= kPageLookBehind ? Hit - kPageLookBehind : 0;
-      const std::string_view Before = TrimView(std::string_view(Buf).substr(From, Hit - From));
-      if (Before.size() >= 5 && Before.substr(Before.size() - 5) == "/Type" && FPageCount < kInt32Max)
-        ++FPageCount;
+      if (IsPageMark(Buf, Hit, kPage.size()) && FPageCount < kInt32Max) ++FPageCount;
     }
     if (Hit != kNpos) Scan = Hit;
     else if (Buf.size() >= kPage.size()) Scan = std::max(Scan, Buf.size() - (kPage.size() - 1));
@@ -550,6 +645,8 @@ bool TDocumentInfoPDF::ParseXRefStream(TBinaryReader& AReader, std::string_view 
     const uint32_t Generation = ReadField(P + 1 + W[0] + W[1], W[2]);
     if (Type == 1)
       AddXRefEntry(Number, static_cast<int32_t>(Generation), 'x', static_cast<int32_t>(Offset));
+    else if (Type == 2)
+      AddCompressedXRefEntry(Number, Offset, Generation);  // stream number, index
     ++Counter;
   }
   return true;
@@ -571,10 +668,25 @@ void TDocumentInfoPDF::AddXRefEntry(int64_t ANumber, int32_t AGeneration, char A
   FXRefLength = std::max(FXRefLength, ANumber + 1);
 }
 
-std::string TDocumentInfoPDF::ReadObject(TBinaryReader& AReader, int32_t ANumber) const {
+void TDocumentInfoPDF::AddCompressedXRefEntry(int64_t ANumber, uint32_t AStream, uint32_t AIndex) {
+  if (ANumber < 0 || ANumber > kInt32Max) return;
+  if (AStream == 0 || AStream > static_cast<uint32_t>(kInt32Max) || AIndex > static_cast<uint32_t>(kInt32Max))
+    return;
+  if (FXRef.size() >= kMaxXRefEntries) return;
+  TXRefEntry Entry;
+  Entry.Number = static_cast<int32_t>(ANumber);
+  Entry.Kind = 'c';
+  Entry.Stream = static_cast<int32_t>(AStream);
+  Entry.StreamIndex = static_cast<int32_t>(AIndex);
+  FXRef.push_back(Entry);
+  FXRefLength = std::max(FXRefLength, ANumber + 1);
+}
+
+std::string TDocumentInfoPDF::ReadObject(TBinaryReader& AReader, int32_t ANumber) {
   if (ANumber <= 0 || ANumber >= FXRefLength) return {};
   // An undefined number inside the table reads at offset 0.
   const TXRefEntry* Entry = XRefEntry(ANumber);
+  if (Entry && Entry->Kind == 'c') return ReadCompressedObject(AReader, *Entry);
   const uint64_t Offset = Entry ? static_cast<uint64_t>(Entry->Offset) : 0;
   std::string Text;
   const size_t End = ReadUntilMarker(AReader, Offset, kEndObj, kMaxPDFTextBytes, Text);
@@ -582,6 +694,118 @@ std::string TDocumentInfoPDF::ReadObject(TBinaryReader& AReader, int32_t ANumber
   const size_t Obj = Text.find("obj");
   if (Obj == kNpos || Obj + 3 > End) return {};
   return Trim(std::string_view(Text).substr(Obj + 3, End - Obj - 3));
+}
+
+bool TDocumentInfoPDF::LoadObjectStream(TBinaryReader& AReader, int64_t AOffset) {
+  if (FObjStm.Offset == AOffset) return FObjStm.Ok;
+  FObjStm = TObjStm();
+  FObjStm.Offset = AOffset;
+
+  // The dictionary: from the object's start up to "stream".
+  constexpr std::string_view kStream = "stream";
+  std::string Head;
+  const uint64_t HeadCap = std::min<uint64_t>(kMaxPDFTextBytes, FObjStmBudget);
+  const size_t StreamPos = ReadUntilMarker(AReader, static_cast<uint64_t>(AOffset), kStream, HeadCap, Head);
+  FObjStmBudget -= std::min<uint64_t>(FObjStmBudget, std::max<uint64_t>(Head.size(), 1));
+  if (StreamPos == kNpos) return false;
+  const size_t DictPos = Head.find("<<");
+  const size_t ObjPos = Head.find("obj");
+  if (DictPos == kNpos || ObjPos == kNpos || DictPos > StreamPos || ObjPos > DictPos) return false;
+  const TObjStmKeys Keys = ParseObjStmKeys(std::string_view(Head).substr(DictPos, StreamPos - DictPos));
+  if (!Keys.IsObjStm || Keys.OtherFilter || Keys.Predicted || Keys.N < 0 || Keys.First < 0) return false;
+  int64_t Length = Keys.Length;
+  if (Keys.LengthRef > 0) {
+    // The length lives in an object of its own, which must be a plain one.
+    const TXRefEntry* LengthEntry = XRefEntry(Keys.LengthRef);
+    if (!LengthEntry || LengthEntry->Kind == 'c') return false;
+    Length = FirstNumber(ReadObject(AReader, Keys.LengthRef));
+  }
+  if (Length < 1) return false;
+
+  // The data follow "stream" and its line end (CR LF or LF).
+  const uint64_t AfterKeyword = static_cast<uint64_t>(AOffset) + StreamPos + kStream.size();
+  char Eol[2] = {};
+  const size_t EolGot = AReader.ReadSomeAt(AfterKeyword, Eol, 2);
+  const bool CrLf = EolGot == 2 && Eol[0] == '\r' && Eol[1] == '\n';
+  const uint64_t DataStart = AfterKeyword + (CrLf ? 2 : 1);
+  const auto Size = static_cast<uint64_t>(Length);
+  if (DataStart > FFileSize || Size > FFileSize - DataStart || Size > kMaxPDFTextBytes) return false;
+  if (Size > FObjStmBudget) return false;
+  std::string Packed(static_cast<size_t>(Size), '\0');
+  if (!AReader.ReadAt(DataStart, Packed.data(), Packed.size())) return false;
+  FObjStmBudget -= Size;
+  if (Keys.Flate) {
+    const uint64_t Cap = std::min(kMaxPDFTextBytes, FObjStmBudget);
+    uint64_t Produced = 0;
+    const TInflateResult Result = Inflate(Packed, FObjStm.Data, Cap, &Produced);
+    FObjStmBudget -= std::min<uint64_t>(FObjStmBudget, Produced);
+    // Past the cap the whole budget is spent, so a file of many such
+    // streams cannot make the reader inflate on and on.
+    if (Result == TInflateResult::TooLarge) FObjStmBudget = 0;
+    if (Result != TInflateResult::Ok) return false;
+    FObjStm.Compressed = true;
+  } else {
+    FObjStm.Data = std::move(Packed);
+  }
+  // Every object takes at least two numbers of the header.
+  const auto DataSize = static_cast<int64_t>(FObjStm.Data.size());
+  if (Keys.First > DataSize || Keys.N > static_cast<int64_t>(kMaxXRefEntries) || Keys.N > Keys.First) {
+    FObjStm.Data.clear();
+    return false;
+  }
+  FObjStm.Count = Keys.N;
+  FObjStm.First = Keys.First;
+  FObjStm.Ok = true;
+  return true;
+}
+
+std::string TDocumentInfoPDF::ReadCompressedObject(TBinaryReader& AReader, const TXRefEntry& AEntry) {
+  // The containing stream is a plain object: streams do not nest.
+  const TXRefEntry* Stream = XRefEntry(AEntry.Stream);
+  if (!Stream || Stream->Kind == 'c' || Stream->Kind == 'f') return {};
+  if (!LoadObjectStream(AReader, Stream->Offset)) return {};
+  const std::string_view Data(FObjStm.Data);
+  const auto Pairs = ObjStmHeader(Data.substr(0, static_cast<size_t>(FObjStm.First)), FObjStm.Count);
+  // The index of the entry names the place; a header that disagrees is
+  // searched by number instead.
+  size_t Place = static_cast<size_t>(AEntry.StreamIndex);
+  if (Place >= Pairs.size() || Pairs[Place].first != AEntry.Number) {
+    Place = Pairs.size();
+    for (size_t I = 0; I < Pairs.size(); ++I) {
+      if (Pairs[I].first == AEntry.Number) {
+        Place = I;
+        break;
+      }
+    }
+    if (Place == Pairs.size()) return {};
+  }
+  const int64_t Start = FObjStm.First + Pairs[Place].second;
+  if (Pairs[Place].second < 0 || Start > static_cast<int64_t>(Data.size())) return {};
+  int64_t End = static_cast<int64_t>(Data.size());
+  if (Place + 1 < Pairs.size()) {
+    const int64_t NextStart = FObjStm.First + Pairs[Place + 1].second;
+    if (NextStart >= Start && NextStart < End) End = NextStart;
+  }
+  return Trim(Data.substr(static_cast<size_t>(Start), static_cast<size_t>(End - Start)));
+}
+
+void TDocumentInfoPDF::CountObjectStreamPages(TBinaryReader& AReader) {
+  // Every recorded definition of every object stream that an entry names,
+  // each place in the file once; only inflated data, since the bytes of an
+  // uncompressed stream were scanned with the file.
+  std::unordered_set<int32_t> Streams;
+  for (const TXRefEntry& E : FXRef)
+    if (E.Kind == 'c') Streams.insert(E.Stream);
+  if (Streams.empty()) return;
+  std::unordered_set<int64_t> Scanned;
+  for (const TXRefEntry& E : FXRef) {
+    if (FObjStmBudget == 0) break;
+    if (E.Kind == 'c' || E.Kind == 'f' || !Streams.count(E.Number)) continue;
+    if (!Scanned.insert(E.Offset).second) continue;
+    if (!LoadObjectStream(AReader, E.Offset) || !FObjStm.Compressed) continue;
+    const int64_t Pages = CountPageMarks(FObjStm.Data);
+    FPageCount = static_cast<int32_t>(std::min<int64_t>(kInt32Max, int64_t{FPageCount} + Pages));
+  }
 }
 
 void TDocumentInfoPDF::ReadInfo(TBinaryReader& AReader) {
@@ -620,7 +844,7 @@ void TDocumentInfoPDF::ReadXMP(TBinaryReader& AReader) {
   auto Fill = [&Dom](std::string& AField, std::string_view ATag, bool AIsDate) {
     if (!AField.empty() && !(AIsDate && AField == kNoDate)) return;
     const TDOMNode* Node = Dom.FindNode(ATag);
-    std::string Value = Node ? Trim(Node->GetText(" ")) : std::string();
+    std::string Value = Node ? DecodeXMLEntities(Trim(Node->GetText(" "))) : std::string();
     if (AIsDate) {
       if (Value.size() > kNoDate.size()) Value.resize(kNoDate.size());
       std::replace(Value.begin(), Value.end(), 'T', ' ');

@@ -3,29 +3,30 @@
 // author, subject, keywords, creating application, producer, creation and
 // modification dates) of one PDF file. It interprets no page content and
 // does not walk the page tree: the page count is the number of "/Type /Page"
-// objects a plain byte scan finds, so pages inside compressed object streams
-// are not counted and a page replaced by an incremental update counts once
-// per occurrence. The cross-reference structure is followed only as far as
+// objects a plain byte scan finds in the file and in its compressed object
+// streams, so a page replaced by an incremental update counts once per
+// occurrence. The cross-reference structure is followed only as far as
 // needed to reach the information dictionary and the catalog named by the
 // trailers and the XMP stream named by the catalog: classic tables,
-// cross-reference streams (zlib, predictor 12) and the chain of earlier
-// sections through /Prev. Values come from the Info dictionary first, then
-// from an uncompressed XMP packet for the fields still empty.
+// cross-reference streams (zlib, predictor 12) with the objects they place
+// inside object streams, and the chain of earlier sections through /Prev.
+// Values come from the Info dictionary first, then from an uncompressed XMP
+// packet for the fields still empty.
 //
-// Deliberately simple, as stored lists expect these values: objects inside
-// object streams are not looked into (such an entry is not recorded, so the
-// object reads at offset 0 and gives empty fields), only literal and hex
-// string values of the Info dictionary count, literal strings decode only
-// "\(" and "\)" and are taken as ISO 8859-1, the XMP stream is never
-// inflated, and metadata is found only when "startxref" and "%%EOF" lie in
-// the last 34 bytes.
+// Deliberately simple, as stored lists expect these values: only literal
+// and hex string values of the Info dictionary count, literal strings
+// decode only "\(" and "\)" and are taken as ISO 8859-1, the XMP stream is
+// never inflated, and metadata is found only when "startxref" and "%%EOF"
+// lie in the last 34 bytes.
 //
 // The file is untrusted: the chain of sections is a loop that remembers the
 // offsets it read (a cycle ends) and reads at most kMaxXRefSections
 // sections; object numbers live in a sparse list, so a huge number costs
 // nothing; every text read up to a marker and every inflated stream is
-// capped; a stream Length is checked against the file size before anything
-// is allocated. Nothing throws out of ReadFromFile.
+// capped, and all object streams of one file together inflate to at most
+// kMaxPDFObjStmBytesTotal; a stream Length is checked against the file size
+// before anything is allocated; an object stream is never looked for inside
+// another one. Nothing throws out of ReadFromFile.
 //
 // One object is used by one thread at a time; objects share nothing.
 
@@ -49,6 +50,9 @@ inline constexpr uint64_t kMaxPDFTextBytes = 64u * 1024u * 1024u;
 // Most bytes all section texts of one file together are read for, so that
 // many sections of a large file cannot multiply the reading.
 inline constexpr uint64_t kMaxPDFXRefBytesTotal = 256u * 1024u * 1024u;
+// Most bytes all object streams of one file together are inflated to (and
+// their dictionaries read for), over the page scan and the object reads.
+inline constexpr uint64_t kMaxPDFObjStmBytesTotal = 256u * 1024u * 1024u;
 // Most cross-reference entries recorded; later ones are refused (real files
 // have far fewer objects, and this bounds the table's memory).
 inline constexpr size_t kMaxXRefEntries = size_t{1} << 21;
@@ -57,11 +61,14 @@ inline constexpr size_t kMaxXRefEntries = size_t{1} << 21;
 struct TXRefEntry {
   int32_t Number = 0;
   int32_t Generation = 0;
-  int64_t Offset = 0;  // byte position of the object in the file
+  int64_t Offset = 0;  // byte position of the object in the file; 0 for 'c'
   // 'n' an in-use table line or a cross-reference stream's own object, 'f' a
-  // free table line, 'x' an entry of a cross-reference stream; a table line
-  // with another kind text keeps that text's first character.
+  // free table line, 'x' an entry of a cross-reference stream, 'c' an object
+  // inside an object stream (a type 2 entry of a cross-reference stream); a
+  // table line with another kind text keeps that text's first character.
   char Kind = 0;
+  int32_t Stream = 0;       // 'c': the object number of the object stream
+  int32_t StreamIndex = 0;  // 'c': the object's place in that stream
 };
 
 // The keys of one trailer or cross-reference stream dictionary; 0 or empty
@@ -150,7 +157,13 @@ class TDocumentInfoPDF {
                        size_t ALeadingTrim, int64_t& APrev);
   void ApplyTrailer(const TXRefTrailer& ATrailer);
   void AddXRefEntry(int64_t ANumber, int32_t AGeneration, char AKind, int64_t AOffset);
-  std::string ReadObject(TBinaryReader& AReader, int32_t ANumber) const;
+  void AddCompressedXRefEntry(int64_t ANumber, uint32_t AStream, uint32_t AIndex);
+  std::string ReadObject(TBinaryReader& AReader, int32_t ANumber);
+  std::string ReadCompressedObject(TBinaryReader& AReader, const TXRefEntry& AEntry);
+  // The object stream at AOffset into FObjStm (kept for the next call with
+  // the same offset); false when it is none or cannot be inflated.
+  bool LoadObjectStream(TBinaryReader& AReader, int64_t AOffset);
+  void CountObjectStreamPages(TBinaryReader& AReader);
   void ReadInfo(TBinaryReader& AReader);
   void ReadCatalog(TBinaryReader& AReader);
   void ReadXMP(TBinaryReader& AReader);
@@ -176,6 +189,19 @@ class TDocumentInfoPDF {
   int32_t FInfoObject = 0;
   int32_t FRootObject = 0;
   int32_t FMetadataObject = 0;
+
+  // The object stream read last: where it starts in the file, whether it
+  // could be read, its inflated data and the offset of its first object.
+  struct TObjStm {
+    int64_t Offset = -1;
+    bool Ok = false;
+    bool Compressed = false;
+    std::string Data;
+    int64_t Count = 0;
+    int64_t First = 0;
+  };
+  TObjStm FObjStm;
+  uint64_t FObjStmBudget = kMaxPDFObjStmBytesTotal;
 };
 
 }  // namespace tally

@@ -1,8 +1,14 @@
 #include "fileinfo/QKLHash64Funcs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
+#include <thread>
+
+#include <sched.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -132,12 +138,194 @@ std::string HashFileById(const std::string& AFileName, int32_t AId, int ABase,
 
 namespace {
 
-TStrArray FeedAll(THashStream* AStream, const TIntArray& AIds, int ABase, std::stop_token AStop) {
+using THashes = std::vector<std::unique_ptr<THashBase>>;
+
+// A file smaller than this is hashed on the calling thread even when it has
+// several digests: starting the workers would cost more than they save.
+constexpr int64_t kParallelMinBytes = 256 * 1024;
+
+// The cores this process may run on (at least 1).
+size_t AvailableCores() {
+  cpu_set_t Set;
+  CPU_ZERO(&Set);
+  if (::sched_getaffinity(0, sizeof(Set), &Set) == 0) {
+    const int N = CPU_COUNT(&Set);
+    if (N > 0) return static_cast<size_t>(N);
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Reads the stream to its end on the calling thread, each chunk handed to
+// every digest in slices. False on a read error or a stop request.
+bool FeedSequential(THashStream* AStream, THashes& AHashes, size_t AChunk, std::stop_token AStop) {
+  const THashReadBuffer Buffer(AChunk);
+  for (;;) {
+    if (AStop.stop_requested()) return false;
+    const int64_t N = AStream->Read(Buffer.Data(), static_cast<int64_t>(AChunk));
+    if (N < 0) return false;
+    if (N == 0) return true;
+    for (size_t Off = 0; Off < static_cast<size_t>(N); Off += kMultiDigestSlice) {
+      const size_t Len = std::min(kMultiDigestSlice, static_cast<size_t>(N) - Off);
+      for (auto& Hash : AHashes) Hash->TransformBytes(Buffer.Data() + Off, Len);
+    }
+  }
+}
+
+// Read-ahead depth of the worker path, in chunks.
+constexpr size_t kRingChunks = 4;
+
+// Read buffers of the default size kept for the next file: a fresh buffer
+// costs a page fault per page, which on a list of many files adds up to
+// more than the reading itself.
+class TBufferPool {
+ public:
+  std::unique_ptr<THashReadBuffer> Take(size_t ASize) {
+    if (ASize == static_cast<size_t>(kHashDefaultBufferSize)) {
+      const std::lock_guard Guard(FLock);
+      if (!FFree.empty()) {
+        std::unique_ptr<THashReadBuffer> B = std::move(FFree.back());
+        FFree.pop_back();
+        return B;
+      }
+    }
+    return std::make_unique<THashReadBuffer>(ASize);
+  }
+  void Give(std::unique_ptr<THashReadBuffer> ABuffer) {
+    if (!ABuffer || ABuffer->Size() != static_cast<size_t>(kHashDefaultBufferSize)) return;
+    const std::lock_guard Guard(FLock);
+    if (FFree.size() < kKept) FFree.push_back(std::move(ABuffer));
+  }
+
+ private:
+  static constexpr size_t kKept = 2 * kRingChunks;
+  std::mutex FLock;
+  std::vector<std::unique_ptr<THashReadBuffer>> FFree;
+};
+
+TBufferPool& BufferPool() {
+  static TBufferPool Pool;
+  return Pool;
+}
+
+// Ring buffers taken from the pool and given back on every path.
+struct TRing {
+  struct TSlot {
+    std::unique_ptr<THashReadBuffer> Buffer;
+    size_t Size = 0;
+  };
+  explicit TRing(size_t AChunk) : Slots(kRingChunks) {
+    for (TSlot& Slot : Slots) Slot.Buffer = BufferPool().Take(AChunk);
+  }
+  ~TRing() {
+    for (TSlot& Slot : Slots) BufferPool().Give(std::move(Slot.Buffer));
+  }
+  TRing(const TRing&) = delete;
+  TRing& operator=(const TRing&) = delete;
+  std::vector<TSlot> Slots;
+};
+
+// The same with AWorkers threads (2 or more) that hash while the calling
+// thread reads ahead into a ring of kRingChunks buffers. Worker W feeds
+// digests W, W + AWorkers, ...; each digest sees the chunks in order, so the
+// results equal the sequential ones. Workers run at their own pace (a slow
+// digest does not hold the fast ones back chunk by chunk); the reader waits
+// only for a buffer that every worker is done with. Workers look at the stop
+// request between slices, so a stop is seen within one slice of the slowest
+// digest. False on a read error or a stop; sets AStarted false (and reads
+// nothing) when the threads cannot be started, so that the caller can fall
+// back to the sequential path.
+bool FeedParallel(THashStream* AStream, THashes& AHashes, size_t AChunk, size_t AWorkers, std::stop_token AStop,
+                  bool& AStarted) {
+  TRing Buffers(AChunk);
+  std::vector<TRing::TSlot>& Ring = Buffers.Slots;
+  std::mutex Lock;
+  std::condition_variable ChunkReady, SlotFree;
+  size_t Produced = 0;      // chunks published
+  bool Ended = false;       // no chunk after the last published one
+  std::vector<size_t> Consumed(AWorkers, 0);  // chunks each worker is done with
+  std::atomic<bool> Quit{false};
+
+  auto Work = [&](size_t AWorker) {
+    for (size_t Next = 0;; ++Next) {
+      size_t Size = 0;
+      const uint8_t* Data = nullptr;
+      {
+        std::unique_lock Guard(Lock);
+        ChunkReady.wait(Guard, [&] { return Produced > Next || Ended; });
+        if (Produced <= Next) return;
+        Data = Ring[Next % kRingChunks].Buffer->Data();
+        Size = Ring[Next % kRingChunks].Size;
+      }
+      for (size_t Off = 0; Off < Size; Off += kMultiDigestSlice) {
+        if (Quit.load(std::memory_order_relaxed) || AStop.stop_requested()) break;
+        const size_t Len = std::min(kMultiDigestSlice, Size - Off);
+        for (size_t H = AWorker; H < AHashes.size(); H += AWorkers) AHashes[H]->TransformBytes(Data + Off, Len);
+      }
+      {
+        const std::lock_guard Guard(Lock);
+        Consumed[AWorker] = Next + 1;
+      }
+      SlotFree.notify_one();
+    }
+  };
+
+  std::vector<std::jthread> Threads;
+  AStarted = true;
+  try {
+    Threads.reserve(AWorkers);
+    while (Threads.size() < AWorkers) Threads.emplace_back(Work, Threads.size());
+  } catch (const std::exception&) {
+    // The ones that run see the end at once.
+    AStarted = false;
+    {
+      const std::lock_guard Guard(Lock);
+      Ended = true;
+    }
+    ChunkReady.notify_all();
+    return false;
+  }
+
+  bool Ok = true;
+  for (size_t Chunk = 0;; ++Chunk) {
+    {
+      // The buffer of this chunk once held chunk - kRingChunks.
+      std::unique_lock Guard(Lock);
+      SlotFree.wait(Guard, [&] {
+        return Chunk < kRingChunks || *std::min_element(Consumed.begin(), Consumed.end()) > Chunk - kRingChunks;
+      });
+    }
+    TRing::TSlot& Slot = Ring[Chunk % kRingChunks];
+    int64_t N = 0;
+    if (AStop.stop_requested()) {
+      Ok = false;
+    } else {
+      N = AStream->Read(Slot.Buffer->Data(), static_cast<int64_t>(AChunk));
+      if (N < 0) Ok = false;
+    }
+    {
+      const std::lock_guard Guard(Lock);
+      if (Ok && N > 0) {
+        Slot.Size = static_cast<size_t>(N);
+        ++Produced;
+      } else {
+        Ended = true;
+      }
+    }
+    if (!Ok) Quit.store(true, std::memory_order_relaxed);
+    ChunkReady.notify_all();
+    if (!Ok || N == 0) break;
+  }
+  Threads.clear();  // joins
+  return Ok && !AStop.stop_requested();
+}
+
+TStrArray FeedAll(THashStream* AStream, const TIntArray& AIds, int ABase, std::stop_token AStop, size_t AThreads,
+                  size_t AChunk) {
   TStrArray Texts(AIds.size());
   if (ABase != kHashBaseHex && !ValidOutputBase(ABase)) return Texts;
   // One object per distinct known id; Slot[i] is the object of AIds[i].
   TIntArray Ids;
-  std::vector<std::unique_ptr<THashBase>> Hashes;
+  THashes Hashes;
   std::vector<int> Slot(AIds.size(), -1);
   for (size_t I = 0; I < AIds.size(); ++I) {
     const auto Seen = std::find(Ids.begin(), Ids.end(), AIds[I]);
@@ -156,20 +344,20 @@ TStrArray FeedAll(THashStream* AStream, const TIntArray& AIds, int ABase, std::s
 
   if (AStream) {
     const int64_t Size = AStream->Size();
-    int64_t Chunk = kHashDefaultBufferSize;
-    if (Size >= 0)
-      Chunk = std::clamp(std::max<int64_t>(Size - AStream->Position(), 0) + 1, kMinReadChunk, Chunk);
-    const THashReadBuffer Buffer(static_cast<size_t>(Chunk));
-    for (;;) {
-      if (AStop.stop_requested()) return Texts;
-      const int64_t N = AStream->Read(Buffer.Data(), Chunk);
-      if (N < 0) return Texts;
-      if (N == 0) break;
-      for (size_t Off = 0; Off < static_cast<size_t>(N); Off += kMultiDigestSlice) {
-        const size_t Len = std::min(kMultiDigestSlice, static_cast<size_t>(N) - Off);
-        for (auto& Hash : Hashes) Hash->TransformBytes(Buffer.Data() + Off, Len);
-      }
+    const int64_t Left = Size >= 0 ? std::max<int64_t>(Size - AStream->Position(), 0) : -1;
+    size_t Chunk = AChunk;
+    if (Chunk == 0) {
+      Chunk = kHashDefaultBufferSize;
+      if (Left >= 0) Chunk = static_cast<size_t>(std::clamp<int64_t>(Left + 1, kMinReadChunk, kHashDefaultBufferSize));
     }
+    size_t Workers = AThreads;
+    if (Workers == 0) Workers = (Left < 0 || Left >= kParallelMinBytes) ? AvailableCores() : 1;
+    Workers = std::min(Workers, Hashes.size());
+    bool Started = false;
+    bool Ok = false;
+    if (Workers >= 2) Ok = FeedParallel(AStream, Hashes, Chunk, Workers, AStop, Started);
+    if (!Started) Ok = FeedSequential(AStream, Hashes, Chunk, AStop);
+    if (!Ok) return Texts;
   }
   TStrArray Digests;
   Digests.reserve(Hashes.size());
@@ -183,8 +371,13 @@ TStrArray FeedAll(THashStream* AStream, const TIntArray& AIds, int ABase, std::s
 
 TStrArray HashStreamByIds(THashStream* AStream, const TIntArray& AIds, int ABase,
                           std::stop_token AStop) {
+  return HashStreamByIdsOnThreads(AStream, AIds, 0, 0, ABase, std::move(AStop));
+}
+
+TStrArray HashStreamByIdsOnThreads(THashStream* AStream, const TIntArray& AIds, size_t AThreads, size_t AChunk,
+                                   int ABase, std::stop_token AStop) {
   try {
-    return FeedAll(AStream, AIds, ABase, AStop);
+    return FeedAll(AStream, AIds, ABase, std::move(AStop), AThreads, AChunk);
   } catch (const std::exception&) {
     return TStrArray(AIds.size());
   }

@@ -15,6 +15,7 @@
 
 #include "fileinfo/QKLHashBase.h"
 
+#include <cstddef>
 #include <memory>
 #include <stop_token>
 #include <string>
@@ -87,7 +88,20 @@ TStrArray HashFileByIds(const std::string& AFileName, const TIntArray& AIds,
                         int ABase = kHashBaseHex, std::stop_token AStop = {});
 
 // The same over a stream, from its position to its end.
+//
+// With several distinct digests and at least 256 KiB to read (or a stream
+// of unknown size), the digests are fed on worker threads, one digest per
+// worker, as many workers as the process has cores (never more than
+// digests), while the calling thread reads ahead; the texts are those of
+// the sequential path. A stop request is seen between 64 KiB slices. One
+// digest alone is always computed on the calling thread.
 TStrArray HashStreamByIds(THashStream* AStream, const TIntArray& AIds,
                           int ABase = kHashBaseHex, std::stop_token AStop = {});
+
+// HashStreamByIds with the choices made by the caller, for tests and
+// benchmarks: AThreads workers (0: chosen as above; 1: the calling thread
+// only) and a read chunk of AChunk bytes (0: chosen from the size).
+TStrArray HashStreamByIdsOnThreads(THashStream* AStream, const TIntArray& AIds, size_t AThreads,
+                                   size_t AChunk, int ABase = kHashBaseHex, std::stop_token AStop = {});
 
 }  // namespace tally

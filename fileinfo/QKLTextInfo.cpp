@@ -2,9 +2,11 @@
 
 #include "core/QKLCodePageTables.h"
 #include "core/QKLTextFiles.h"
+#include "fileinfo/QKLHashBase.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <climits>
@@ -17,6 +19,10 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#define TALLY_TEXT_X86 1
+#include <immintrin.h>
 #endif
 
 namespace tally {
@@ -117,6 +123,192 @@ constexpr std::array<TUtf8Lead, 256> MakeUtf8LeadTable() {
 }
 constexpr std::array<TUtf8Lead, 256> kUtf8Lead = MakeUtf8LeadTable();
 
+std::atomic<bool> GVectorPathEnabled{true};
+
+// Whether the AVX2 block scanner runs (the processor has it and it is not
+// switched off).
+bool UseVectorPath() {
+  static const bool kHave = CpuHasAvx2Bmi2();
+  return kHave && GVectorPathEnabled.load(std::memory_order_relaxed);
+}
+
+#if TALLY_TEXT_X86
+// 64 bytes as two AVX2 registers, and the masks made of them (bit I for
+// byte I).
+#define TALLY_AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline
+
+TALLY_AVX2 uint64_t Mask64(__m256i A, __m256i B) {
+  return uint64_t(uint32_t(_mm256_movemask_epi8(A))) | (uint64_t(uint32_t(_mm256_movemask_epi8(B))) << 32);
+}
+TALLY_AVX2 uint64_t EqualMask(__m256i A, __m256i B, char AByte) {
+  const __m256i C = _mm256_set1_epi8(AByte);
+  return Mask64(_mm256_cmpeq_epi8(A, C), _mm256_cmpeq_epi8(B, C));
+}
+
+// The sum of 32 byte lanes that hold minus counts (0..255 each).
+TALLY_AVX2 uint64_t SumNegativeLanes(__m256i ALanes) {
+  const __m256i Sums = _mm256_sad_epu8(_mm256_sub_epi8(_mm256_setzero_si256(), ALanes), _mm256_setzero_si256());
+  return uint64_t(_mm256_extract_epi64(Sums, 0)) + uint64_t(_mm256_extract_epi64(Sums, 1)) +
+         uint64_t(_mm256_extract_epi64(Sums, 2)) + uint64_t(_mm256_extract_epi64(Sums, 3));
+}
+
+// The bytes of AIn shifted by N places, the last N of APrev in front.
+template <int N>
+TALLY_AVX2 __m256i PrevBytes(__m256i AIn, __m256i APrev) {
+  return _mm256_alignr_epi8(AIn, _mm256_permute2x128_si256(APrev, AIn, 0x21), 16 - N);
+}
+
+// Strict UTF-8 validation of 32 bytes after APrev, by looking up the
+// nibbles of each byte and the one before it (the method of Keiser and
+// Lemire): a byte of the result is non-zero where a sequence is malformed
+// (overlong, surrogate, beyond U+10FFFF, a lead without its continuation
+// bytes or a continuation byte without a lead). A sequence cut off by the
+// end of AIn is not an error here.
+TALLY_AVX2 __m256i Utf8Errors(__m256i AIn, __m256i Prev1, __m256i Prev2, __m256i Prev3) {
+  constexpr uint8_t TooShort = 1 << 0;   // lead followed by a lead or ASCII
+  constexpr uint8_t TooLong = 1 << 1;    // ASCII followed by a continuation
+  constexpr uint8_t Overlong3 = 1 << 2;  // E0 80..9F
+  constexpr uint8_t TooLarge = 1 << 3;   // F4 90..BF, F5..FF 90..BF
+  constexpr uint8_t Surrogate = 1 << 4;  // ED A0..BF
+  constexpr uint8_t Overlong2 = 1 << 5;  // C0, C1
+  constexpr uint8_t TooLarge1000 = 1 << 6;  // F5..FF 80..8F
+  constexpr uint8_t Overlong4 = 1 << 6;     // F0 80..8F
+  constexpr uint8_t TwoConts = 1 << 7;      // continuation after continuation
+  constexpr uint8_t Carry = TooShort | TooLong | TwoConts;
+  const __m256i Nibble = _mm256_set1_epi8(0x0F);
+  const __m256i Byte1High = _mm256_shuffle_epi8(
+      _mm256_setr_epi8(TooLong, TooLong, TooLong, TooLong, TooLong, TooLong, TooLong, TooLong, TwoConts, TwoConts,
+                       TwoConts, TwoConts, TooShort | Overlong2, TooShort, TooShort | Overlong3 | Surrogate,
+                       char(TooShort | TooLarge | TooLarge1000 | Overlong4), TooLong, TooLong, TooLong, TooLong,
+                       TooLong, TooLong, TooLong, TooLong, TwoConts, TwoConts, TwoConts, TwoConts,
+                       TooShort | Overlong2, TooShort, TooShort | Overlong3 | Surrogate,
+                       char(TooShort | TooLarge | TooLarge1000 | Overlong4)),
+      _mm256_and_si256(_mm256_srli_epi16(Prev1, 4), Nibble));
+  constexpr char L0 = char(Carry | Overlong3 | Overlong2 | Overlong4);
+  constexpr char L1 = char(Carry | Overlong2);
+  constexpr char L2 = char(Carry);
+  constexpr char L4 = char(Carry | TooLarge);
+  constexpr char L5 = char(Carry | TooLarge | TooLarge1000);
+  constexpr char LD = char(Carry | TooLarge | TooLarge1000 | Surrogate);
+  const __m256i Byte1Low = _mm256_shuffle_epi8(
+      _mm256_setr_epi8(L0, L1, L2, L2, L4, L5, L5, L5, L5, L5, L5, L5, L5, LD, L5, L5,  //
+                       L0, L1, L2, L2, L4, L5, L5, L5, L5, L5, L5, L5, L5, LD, L5, L5),
+      _mm256_and_si256(Prev1, Nibble));
+  constexpr char H8 = char(TooLong | Overlong2 | TwoConts | Overlong3 | TooLarge1000 | Overlong4);
+  constexpr char H9 = char(TooLong | Overlong2 | TwoConts | Overlong3 | TooLarge);
+  constexpr char HA = char(TooLong | Overlong2 | TwoConts | Surrogate | TooLarge);
+  constexpr char S = char(TooShort);
+  const __m256i Byte2High = _mm256_shuffle_epi8(
+      _mm256_setr_epi8(S, S, S, S, S, S, S, S, H8, H9, HA, HA, S, S, S, S,  //
+                       S, S, S, S, S, S, S, S, H8, H9, HA, HA, S, S, S, S),
+      _mm256_and_si256(_mm256_srli_epi16(AIn, 4), Nibble));
+  const __m256i Special = _mm256_and_si256(_mm256_and_si256(Byte1High, Byte1Low), Byte2High);
+  // Third and fourth bytes of a sequence must be continuation bytes: the
+  // TwoConts bit of those places is expected, anywhere else an error.
+  const __m256i Third = _mm256_subs_epu8(Prev2, _mm256_set1_epi8(char(0xE0 - 0x80)));
+  const __m256i Fourth = _mm256_subs_epu8(Prev3, _mm256_set1_epi8(char(0xF0 - 0x80)));
+  const __m256i Must = _mm256_and_si256(_mm256_or_si256(Third, Fourth), _mm256_set1_epi8(char(0x80)));
+  return _mm256_xor_si256(Must, Special);
+}
+TALLY_AVX2 __m256i Utf8Errors(__m256i AIn, __m256i APrev) {
+  return Utf8Errors(AIn, PrevBytes<1>(AIn, APrev), PrevBytes<2>(AIn, APrev), PrevBytes<3>(AIn, APrev));
+}
+#endif
+
+#if TALLY_TEXT_X86
+// What a run of whole blocks read as UTF-8 gathers: validation errors (and
+// the rare NEL, LS and PS, which the block path counts), continuation bytes
+// and bytes 0x85, counted in byte lanes (0 or -1 each) and summed before a
+// lane can wrap.
+struct TUtf8Run {
+  static constexpr int kMaxRounds = 255;
+  __m256i Prev, Errors, ContLanes, Lanes85;
+  uint64_t Cont = 0, Count85 = 0;
+  int Rounds = 0;
+  bool AnyHigh = false;
+  bool Bad = false;  // an error found by the two-byte check
+
+  TALLY_AVX2 void Start() { Prev = Errors = ContLanes = Lanes85 = _mm256_setzero_si256(); }
+
+  TALLY_AVX2 void Block(__m256i V0, __m256i V1) {
+    const uint64_t High = Mask64(V0, V1);
+    if (High == 0) {
+      // An ASCII block: only a sequence cut off before it can be wrong.
+      const __m256i IncompleteMax =
+          _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                           -1, -1, -1, -1, -1, -1, -1, char(0xF0 - 1), char(0xE0 - 1), char(0xC0 - 1));
+      Errors = _mm256_or_si256(Errors, _mm256_subs_epu8(Prev, IncompleteMax));
+      Prev = _mm256_setzero_si256();
+      return;
+    }
+    AnyHigh = true;
+    if (!TwoByteBlock(V0, V1, High)) {
+      Add(V0);
+      Add(V1);
+    }
+  }
+
+  // Most accented Latin text has no sequence longer than two bytes. A block
+  // without bytes of E0 and more, after bytes that leave at most a two-byte
+  // lead open, is checked on bit masks: every lead C2..DF followed by one
+  // continuation byte, every continuation byte behind a lead. False (and
+  // nothing changed) when the block needs the full check.
+  TALLY_AVX2 bool TwoByteBlock(__m256i V0, __m256i V1, uint64_t AHigh) {
+    const __m256i Max = _mm256_max_epu8(V0, V1);
+    const __m256i Long = _mm256_subs_epu8(Max, _mm256_set1_epi8(char(0xDF)));
+    if (!_mm256_testz_si256(Long, Long)) return false;
+    const uint32_t Top = static_cast<uint32_t>(_mm256_extract_epi32(Prev, 7));  // bytes 28..31
+    const uint8_t Last = static_cast<uint8_t>(Top >> 24);
+    if (Last >= 0xE0 || static_cast<uint8_t>(Top >> 16) >= 0xE0 || static_cast<uint8_t>(Top >> 8) >= 0xF0 ||
+        Last == 0xC0 || Last == 0xC1)
+      return false;
+    const __m256i ContLimit = _mm256_set1_epi8(char(0xC0));  // signed: 80..BF lie below
+    const uint64_t ContMask = Mask64(_mm256_cmpgt_epi8(ContLimit, V0), _mm256_cmpgt_epi8(ContLimit, V1));
+    const uint64_t Leads = AHigh & ~ContMask;  // C0..DF here
+    const uint64_t Carry = Last >= 0xC0 ? 1 : 0;
+    const __m256i NoLowBit = _mm256_set1_epi8(char(0xFE));
+    const __m256i C0 = _mm256_set1_epi8(char(0xC0));
+    const uint64_t Overlong = Mask64(_mm256_cmpeq_epi8(_mm256_and_si256(V0, NoLowBit), C0),
+                                     _mm256_cmpeq_epi8(_mm256_and_si256(V1, NoLowBit), C0));
+    if (((Leads << 1) | Carry) != ContMask || Overlong != 0) Bad = true;
+    Cont += static_cast<uint64_t>(__builtin_popcountll(ContMask));
+    const uint64_t Mask85 = EqualMask(V0, V1, char(0x85));
+    if (Mask85 != 0) {
+      Count85 += static_cast<uint64_t>(__builtin_popcountll(Mask85));
+      // C2 85 is NEL, which the block path counts.
+      if ((((EqualMask(V0, V1, char(0xC2)) << 1) | (Last == 0xC2 ? 1 : 0)) & Mask85) != 0) Bad = true;
+    }
+    Prev = V1;
+    return true;
+  }
+
+  TALLY_AVX2 void Add(__m256i In) {
+    const __m256i Prev1 = PrevBytes<1>(In, Prev);
+    Errors = _mm256_or_si256(Errors, Utf8Errors(In, Prev1, PrevBytes<2>(In, Prev), PrevBytes<3>(In, Prev)));
+    // Signed: 80..BF lie below C0.
+    ContLanes = _mm256_add_epi8(ContLanes, _mm256_cmpgt_epi8(_mm256_set1_epi8(char(0xC0)), In));
+    const __m256i Is85 = _mm256_cmpeq_epi8(In, _mm256_set1_epi8(char(0x85)));
+    Lanes85 = _mm256_add_epi8(Lanes85, Is85);
+    if (++Rounds == kMaxRounds) Finish();
+    // C2 85 (NEL), and 80 A8 or 80 A9 (most of them LS and PS behind E2).
+    const __m256i Nel = _mm256_and_si256(Is85, _mm256_cmpeq_epi8(Prev1, _mm256_set1_epi8(char(0xC2))));
+    const __m256i LsPs = _mm256_and_si256(
+        _mm256_cmpeq_epi8(Prev1, _mm256_set1_epi8(char(0x80))),
+        _mm256_cmpeq_epi8(_mm256_or_si256(In, _mm256_set1_epi8(1)), _mm256_set1_epi8(char(0xA9))));
+    Errors = _mm256_or_si256(Errors, _mm256_or_si256(Nel, LsPs));
+    Prev = In;
+  }
+
+  // Sums the lanes into the counts.
+  TALLY_AVX2 void Finish() {
+    Cont += SumNegativeLanes(ContLanes);
+    Count85 += SumNegativeLanes(Lanes85);
+    ContLanes = Lanes85 = _mm256_setzero_si256();
+    Rounds = 0;
+  }
+};
+#endif
+
 // ---------------------------------------------------------------------------
 // TRawScanner: the statistics of a byte stream read as it stands
 // ---------------------------------------------------------------------------
@@ -134,10 +326,22 @@ constexpr std::array<TUtf8Lead, 256> kUtf8Lead = MakeUtf8LeadTable();
 // so where the pieces are cut does not matter.
 class TRawScanner {
  public:
-  TRawScanner(bool AStopOnBinary, const TAnsiBreakTable* AAnsi) : FStopOnBinary(AStopOnBinary), FAnsi(AAnsi) {}
+  // AUtf8OnlyIfDetected: the UTF-8 counts are asked for only when the
+  // detection ends at UTF-8, so they need not be kept once its walk failed.
+  TRawScanner(bool AStopOnBinary, const TAnsiBreakTable* AAnsi, bool AUtf8OnlyIfDetected = false)
+      : FStopOnBinary(AStopOnBinary), FAnsi(AAnsi), FUtf8OnlyIfDetected(AUtf8OnlyIfDetected) {
+    if (FAnsi) {
+      FAnsi85 = (*FAnsi)[0x85 - 0x80];
+      for (size_t I = 0; I < FAnsi->size(); ++I)
+        if (I != 0x85 - 0x80 && (*FAnsi)[I] != kAnsiPlain) FAnsiOthers = true;
+    }
+  }
 
   // False once a binary byte was seen and the scanner stops on it.
   bool Feed(const uint8_t* AData, size_t ASize) {
+#if TALLY_TEXT_X86
+    if (UseVectorPath()) return FeedVector(AData, ASize);
+#endif
     size_t I = 0;
     for (; ASize - I >= kScanBlock; I += kScanBlock) {
       ScanBlock(AData + I);
@@ -291,8 +495,8 @@ class TRawScanner {
 
   // The bytes of a block that has bytes of 128 and more (bit I of AHigh for
   // byte I): ASCII runs with nothing pending are skipped.
-  void ScanHighBytes(const uint8_t* P, uint64_t AHigh) {
-    size_t I = 0;
+  void ScanHighBytes(const uint8_t* P, uint64_t AHigh, size_t AStart = 0) {
+    size_t I = AStart;
     while (I < kScanBlock) {
       if (!Pending()) {
         const uint64_t Rest = AHigh & (~uint64_t(0) << I);
@@ -319,6 +523,269 @@ class TRawScanner {
     }
     FSeqNeed = 0;
     FPrev1 = FPrev2 = 0;
+  }
+
+#if TALLY_TEXT_X86
+  // Two passes over the bytes: the ASCII statistics block by block, then
+  // the readings of bytes of 128 and more (ScanHighRange). The two sets of
+  // state machines share nothing, so their order does not matter.
+  // The common case (UTF-8 wanted, nothing pending) reads every block once
+  // for both (FusedBlocks).
+  __attribute__((target("avx2,bmi,bmi2,popcnt"))) bool FeedVector(const uint8_t* AData, size_t ASize) {
+    const size_t Full = ASize - ASize % kScanBlock;
+    bool HighDone = false;
+    if (Full > 0 && !FAnsiOthers && !(FWalkBad && FUtf8OnlyIfDetected) && !Pending()) {
+      bool Utf8Done = false;
+      if (!FusedBlocks(AData, Full, Utf8Done)) return false;
+      if (!Utf8Done) ScanHighBlocks(AData, Full);
+      HighDone = true;
+    } else {
+      for (size_t I = 0; I < Full; I += kScanBlock) {
+        ScanAsciiVector(AData + I);
+        if (FBinary && FStopOnBinary) return false;
+      }
+    }
+    for (size_t I = Full; I < ASize; ++I) {
+      StepAscii(AData[I]);
+      if (FBinary && FStopOnBinary) return false;
+    }
+    if (HighDone) {
+      for (size_t I = Full; I < ASize; ++I) StepHigh(AData[I]);
+    } else {
+      ScanHighRange(AData, ASize);
+    }
+    FBytes += ASize;
+    return true;
+  }
+
+  // The high readings of whole blocks, one block after the other.
+  TALLY_AVX2 void ScanHighBlocks(const uint8_t* P, size_t ASize) {
+    for (size_t J = 0; J < ASize; J += kScanBlock) {
+      const __m256i V0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + J));
+      const __m256i V1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + J + 32));
+      const uint64_t High = Mask64(V0, V1);
+      if (High == 0) AsciiBlockDone();
+      else ScanHighVector(P + J, V0, V1, High);
+    }
+  }
+
+  // The block scanner of the SSE2 path on AVX2 registers, ASCII part.
+  TALLY_AVX2 void ScanAsciiVector(const uint8_t* P) {
+    ScanAsciiVector(P, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P)),
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + 32)));
+  }
+  TALLY_AVX2 void ScanAsciiVector(const uint8_t* P, __m256i V0, __m256i V1) {
+    const __m256i Max = _mm256_set1_epi8(31);
+    const uint64_t Control = Mask64(_mm256_cmpeq_epi8(_mm256_min_epu8(V0, Max), V0),
+                                    _mm256_cmpeq_epi8(_mm256_min_epu8(V1, Max), V1));
+    const uint64_t LF = EqualMask(V0, V1, '\n');
+    const uint64_t CR = EqualMask(V0, V1, '\r');
+    const uint64_t Sep =
+        LF | CR | EqualMask(V0, V1, ' ') | EqualMask(V0, V1, '!') | EqualMask(V0, V1, '.') | EqualMask(V0, V1, '?');
+    if (Control != 0) {
+      const uint64_t Tab = EqualMask(V0, V1, '\t');
+      for (uint64_t Rare = Control & ~(LF | CR | Tab); Rare != 0; Rare &= Rare - 1) {
+        StepControl(P[__builtin_ctzll(Rare)]);
+        if (FBinary && FStopOnBinary) return;
+      }
+    }
+    FWords += static_cast<uint64_t>(__builtin_popcountll(~Sep & ((Sep << 1) | uint64_t(FPrevSep))));
+    FPrevSep = (Sep >> 63) != 0;
+    FLF += static_cast<uint64_t>(__builtin_popcountll(LF));
+    FCR += static_cast<uint64_t>(__builtin_popcountll(CR));
+    FCRLF += static_cast<uint64_t>(__builtin_popcountll(((CR << 1) | uint64_t(FPrevCR)) & LF));
+    FPrevCR = (CR >> 63) != 0;
+  }
+
+  // The bytes' high readings. Once nothing is pending, a run of whole
+  // blocks that is well-formed UTF-8 throughout is counted in one go
+  // (BulkUtf8); a run that is not goes block by block (ScanHighVector), and
+  // what is left over byte by byte.
+  TALLY_AVX2 void ScanHighRange(const uint8_t* P, size_t N) {
+    size_t I = 0;
+    if (FAnsiOthers) {
+      for (; N - I >= kScanBlock; I += kScanBlock) {
+        const uint64_t High = Mask64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + I)),
+                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + I + 32)));
+        if (High == 0) AsciiBlockDone();
+        else ScanHighBytes(P + I, High);
+      }
+    } else if (FWalkBad && FUtf8OnlyIfDetected) {
+      // Only the single-byte readings are left to count.
+      uint64_t Count85 = 0;
+      for (; N - I >= 32; I += 32) {
+        const __m256i V = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + I));
+        Count85 += static_cast<uint64_t>(
+            __builtin_popcount(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(V, _mm256_set1_epi8(char(0x85)))))));
+      }
+      FLatin1NEL += Count85;
+      AddAnsi85(Count85);
+    } else {
+      while (I < N && Pending()) StepHigh(P[I++]);
+      const size_t End = I + (N - I) / kScanBlock * kScanBlock;
+      if (End > I && !BulkUtf8(P + I, End - I)) ScanHighBlocks(P + I, End - I);
+      I = End;
+    }
+    for (; I < N; ++I) StepHigh(P[I]);
+  }
+
+  // ASize bytes (whole blocks) with nothing pending before them: when they
+  // are well-formed UTF-8 (a sequence cut off by their end included) and
+  // hold no UTF-8 NEL, LS or PS, counts them and returns true; otherwise
+  // changes nothing and returns false.
+  TALLY_AVX2 bool BulkUtf8(const uint8_t* P, size_t ASize) {
+    TUtf8Run Run;
+    Run.Start();
+    for (size_t J = 0; J < ASize; J += kScanBlock) {
+      const __m256i V0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + J));
+      const __m256i V1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + J + 32));
+      Run.Block(V0, V1);
+    }
+    return ApplyUtf8Run(P, ASize, Run);
+  }
+
+  // FeedVector's two passes in one for ASize bytes (whole blocks) with
+  // nothing pending before them. False when the ASCII statistics stopped on
+  // a binary byte. AUtf8Done tells whether the bytes' high readings were
+  // counted too; when not, nothing of them changed.
+  TALLY_AVX2 bool FusedBlocks(const uint8_t* P, size_t ASize, bool& AUtf8Done) {
+    TUtf8Run Run;
+    Run.Start();
+    for (size_t J = 0; J < ASize; J += kScanBlock) {
+      const __m256i V0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + J));
+      const __m256i V1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + J + 32));
+      ScanAsciiVector(P + J, V0, V1);
+      if (FBinary && FStopOnBinary) return false;
+      Run.Block(V0, V1);
+    }
+    AUtf8Done = ApplyUtf8Run(P, ASize, Run);
+    return true;
+  }
+
+  // Applies what TUtf8Run gathered over ASize bytes from P; false (and
+  // nothing changed) when the block path must decide them.
+  TALLY_AVX2 bool ApplyUtf8Run(const uint8_t* P, size_t ASize, TUtf8Run& ARun) {
+    ARun.Finish();
+    const uint64_t Cont = ARun.Cont, Count85 = ARun.Count85;
+    if (ARun.Bad || !_mm256_testz_si256(ARun.Errors, ARun.Errors)) return false;
+    const uint8_t Last1 = P[ASize - 1], Last2 = P[ASize - 2], Last3 = P[ASize - 3];
+    if (!EndWellFormed(Last1, Last2, Last3, Cont, ARun.AnyHigh)) return false;
+    FLatin1NEL += Count85;
+    AddAnsi85(Count85);
+    FPrev2 = Last2;
+    FPrev1 = Last1;
+    return true;
+  }
+
+  // The end of well-formed UTF-8 with nothing pending before it, ending in
+  // ALast3, ALast2, ALast1 (0 for bytes not to look at), holding
+  // AContinuations continuation bytes and, with AHigh, bytes of 128 and
+  // more: counts the continuation bytes of its complete sequences and opens
+  // the sequence the end cuts off, if any. False (nothing changed) when the
+  // last byte is C0, C1 or F5..FF: no lead to these counts, but one to the
+  // walk, so the byte steps must decide.
+  bool EndWellFormed(uint8_t ALast1, uint8_t ALast2, uint8_t ALast3, uint64_t AContinuations, bool AHigh) {
+    size_t Taken = 0;
+    uint8_t Lead = 0;
+    if (ALast1 >= 0xC0) {
+      Lead = ALast1;
+    } else if (ALast2 >= 0xE0) {
+      Lead = ALast2;
+      Taken = 1;
+    } else if (ALast3 >= 0xF0) {
+      Lead = ALast3;
+      Taken = 2;
+    }
+    if (Lead != 0 && kUtf8Lead[Lead].Need == 0) return false;
+    FSeqContinuations += AContinuations - Taken;
+    if (Lead != 0) {
+      const TUtf8Lead& L = kUtf8Lead[Lead];
+      FSeqNeed = L.Need - static_cast<int>(Taken);
+      FSeqLength = static_cast<uint8_t>(L.Need + 1);
+      FSeqLo = Taken == 0 ? L.Lo : 0x80;
+      FSeqHi = Taken == 0 ? L.Hi : 0xBF;
+    }
+    if (!FWalkBad) {
+      // Well-formed UTF-8 passes the walk, which then waits as long.
+      if (AHigh) FWalkHigh = true;
+      FWalkNeed = FSeqNeed;
+    }
+    return true;
+  }
+
+  // A block with bytes of 128 and more. Once nothing is pending, a block
+  // that is well-formed UTF-8 from there on (a sequence cut off by its end
+  // included) is counted from masks; any other goes through the byte
+  // steps, which also decide every malformed case.
+  TALLY_AVX2 void ScanHighVector(const uint8_t* P, __m256i V0, __m256i V1, uint64_t AHigh) {
+    if (FAnsiOthers) {
+      ScanHighBytes(P, AHigh);
+      return;
+    }
+    const uint64_t Is85 = EqualMask(V0, V1, char(0x85));
+    if (FWalkBad && FUtf8OnlyIfDetected) {
+      // Only the single-byte readings are left to count.
+      FLatin1NEL += static_cast<uint64_t>(__builtin_popcountll(Is85));
+      AddAnsi85(static_cast<uint64_t>(__builtin_popcountll(Is85)));
+      FPrev2 = P[kScanBlock - 2];
+      FPrev1 = P[kScanBlock - 1];
+      return;
+    }
+    size_t Start = 0;
+    while (Pending() && Start < kScanBlock) StepHigh(P[Start++]);
+    if (Start == kScanBlock) return;
+    // The bytes already stepped through read as ASCII from here on.
+    __m256i W0 = V0, W1 = V1;
+    if (Start > 0) {
+      const __m256i Index0 = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                                              20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+      const __m256i Limit = _mm256_set1_epi8(static_cast<char>(Start - 1));
+      W0 = _mm256_and_si256(V0, _mm256_cmpgt_epi8(Index0, Limit));
+      W1 = _mm256_and_si256(V1, _mm256_cmpgt_epi8(_mm256_add_epi8(Index0, _mm256_set1_epi8(32)), Limit));
+    }
+    const __m256i Errors =
+        _mm256_or_si256(Utf8Errors(W0, _mm256_setzero_si256()), Utf8Errors(W1, W0));
+    if (!_mm256_testz_si256(Errors, Errors)) {
+      ScanHighBytes(P, AHigh & (~uint64_t(0) << Start), Start);
+      return;
+    }
+    const __m256i ContLimit = _mm256_set1_epi8(char(0xC0));  // signed: 80..BF lie below
+    const uint64_t Cont = Mask64(_mm256_cmpgt_epi8(ContLimit, W0), _mm256_cmpgt_epi8(ContLimit, W1));
+    const uint64_t W85 = Is85 & (~uint64_t(0) << Start);
+    const uint8_t Last1 = P[kScanBlock - 1];
+    const uint8_t Last2 = Start <= kScanBlock - 2 ? P[kScanBlock - 2] : 0;
+    const uint8_t Last3 = Start <= kScanBlock - 3 ? P[kScanBlock - 3] : 0;
+    if (!EndWellFormed(Last1, Last2, Last3, static_cast<uint64_t>(__builtin_popcountll(Cont)),
+                       (AHigh >> Start) != 0)) {
+      ScanHighBytes(P, AHigh, Start);
+      return;
+    }
+    // NEL, LS and PS are rare: their masks only when their bytes are there.
+    if (W85 != 0) {
+      FLatin1NEL += static_cast<uint64_t>(__builtin_popcountll(W85));
+      AddAnsi85(static_cast<uint64_t>(__builtin_popcountll(W85)));
+      FUtf8NEL += static_cast<uint64_t>(__builtin_popcountll((EqualMask(W0, W1, char(0xC2)) << 1) & W85));
+    }
+    if (const uint64_t E2 = EqualMask(W0, W1, char(0xE2)); E2 != 0) {
+      const uint64_t E280 = (E2 << 2) & (EqualMask(W0, W1, char(0x80)) << 1);
+      FUtf8LS += static_cast<uint64_t>(__builtin_popcountll(E280 & EqualMask(W0, W1, char(0xA8))));
+      FUtf8PS += static_cast<uint64_t>(__builtin_popcountll(E280 & EqualMask(W0, W1, char(0xA9))));
+    }
+    FPrev2 = P[kScanBlock - 2];
+    FPrev1 = P[kScanBlock - 1];
+  }
+#endif
+
+  // ACount bytes 0x85 in the ANSI reading (the only byte of 128 and more
+  // that may be a break there when FAnsiOthers is false).
+  void AddAnsi85(uint64_t ACount) {
+    if (!FAnsi) return;
+    switch (FAnsi85) {
+      case kAnsiNEL: FAnsiNEL += ACount; break;
+      case kAnsiLS: FAnsiLS += ACount; break;
+      case kAnsiPS: FAnsiPS += ACount; break;
+      default: break;
+    }
   }
 
 #if defined(__SSE2__)
@@ -386,6 +853,9 @@ class TRawScanner {
 
   const bool FStopOnBinary;
   const TAnsiBreakTable* FAnsi;  // not owned; nullptr: no ANSI reading wanted
+  const bool FUtf8OnlyIfDetected;
+  uint8_t FAnsi85 = kAnsiPlain;  // what byte 0x85 is in the ANSI reading
+  bool FAnsiOthers = false;      // another byte is a break in the ANSI reading
   bool FBinary = false;
   uint64_t FBytes = 0;
   // Words and ASCII breaks.
@@ -648,6 +1118,9 @@ TScanEnd ScanUTF7(TBlockStream& AStream, size_t AStart, TCodePointCounter& ACoun
 
 }  // namespace
 
+void SetTextInfoVectorPathEnabled(bool AEnabled) { GVectorPathEnabled.store(AEnabled, std::memory_order_relaxed); }
+bool TextInfoVectorPathEnabled() { return GVectorPathEnabled.load(std::memory_order_relaxed); }
+
 // ---------------------------------------------------------------------------
 // TTextInfo
 // ---------------------------------------------------------------------------
@@ -715,7 +1188,7 @@ bool TTextInfo::ReadFromFile(const std::string& AFileName) {
     int32_t Code = MarkCode;
     if (!HasMark) {
       const TAnsiBreakTable Ansi = MakeAnsiBreakTable();
-      TRawScanner Scanner(true, &Ansi);
+      TRawScanner Scanner(true, &Ansi, true);
       End = ScanRaw(Stream, 0, Scanner);
       if (End == TScanEnd::Text) {
         Code = Scanner.Bytes() <= 1 ? kCodeASCII : Scanner.DetectedEncoding();

@@ -43,6 +43,12 @@
 
 namespace tally {
 
+// Whether blocks are counted with the processor's AVX2 and POPCNT
+// instructions where it has them (default: yes). Both paths give the same
+// results; switching off is meant for tests and benchmarks.
+void SetTextInfoVectorPathEnabled(bool AEnabled);
+bool TextInfoVectorPathEnabled();
+
 class TTextInfo {
  public:
   // Cleared, Tag 0; reads the file when the name is not empty.

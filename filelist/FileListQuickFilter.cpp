@@ -25,6 +25,7 @@ std::unique_ptr<Engine> CompiledEngine(std::string_view APattern) {
   engine->SetExpression(APattern);
   engine->Compile();
   if (!engine->IsValid()) return nullptr;
+  engine->StartPass();
   return engine;
 }
 
@@ -79,15 +80,22 @@ bool TFileListQuickFilterCondition::Matches(std::string_view AText) {
     case kFlvFilterCompareStartsWith:
       return !value_.empty() && AText.substr(0, value_.size()) == value_;
     case kFlvFilterCompareRegEx:
-      if (regExA_) return regExA_->Exec(AText) && CoversWhole(*regExA_, AText.size());
+      // Only a match at the first position can cover the whole text.
+      if (regExA_) return regExA_->ExecAnchored(AText) && CoversWhole(*regExA_, AText.size());
       if (regExW_) {
-        const std::u16string subject = RegExprUtf8ToUtf16(AText);
-        return regExW_->Exec(std::u16string_view(subject)) && CoversWhole(*regExW_, subject.size());
+        RegExprUtf8ToUtf16Into(wideText_, AText);
+        return regExW_->ExecAnchored(std::u16string_view(wideText_)) && CoversWhole(*regExW_, wideText_.size());
       }
       return false;
     default:
       return false;
   }
+}
+
+bool TFileListQuickFilterCondition::StepBudgetExhausted() const {
+  if (regExA_) return regExA_->PassBudgetExhausted();
+  if (regExW_) return regExW_->PassBudgetExhausted();
+  return false;
 }
 
 }  // namespace tally

@@ -89,9 +89,13 @@ class TFileListQuickFilterCondition {
   // Whether the text matches. The caller passes the text upper-cased
   // (UTF8UpperCase) when CaseInsensitive(). False when not Active, for an
   // unknown compare mode and for a pattern that does not compile. A
-  // pattern that ran out of its step budget once answers false from then
-  // on, so one bad pattern cannot stall a pass over many items.
+  // condition is made for one pass over the items: every text gets its own
+  // step budget and the pass a total of kRegExprPassBudgets budgets; once
+  // that is used up the condition answers false for the rest of the pass,
+  // so one bad pattern cannot stall the list.
   bool Matches(std::string_view AText);
+  // True when the pass used up the expression's total step budget.
+  bool StepBudgetExhausted() const;
 
  private:
   bool active_ = false;
@@ -103,6 +107,7 @@ class TFileListQuickFilterCondition {
   // plain pattern, the UTF-16 engine otherwise (as RegExprWholeMatch picks).
   std::unique_ptr<TRegExprA> regExA_;
   std::unique_ptr<TRegExprW> regExW_;
+  std::u16string wideText_;  // the tested text in UTF-16, reused
 };
 
 }  // namespace tally

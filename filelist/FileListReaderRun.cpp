@@ -22,7 +22,7 @@ TFileListReaderRun::TFileListReaderRun(std::shared_ptr<TFileListReaderDispatcher
     : dispatcher_(std::move(ADispatcher)), clock_(std::move(AClock)), work_(std::move(AWork)) {}
 
 TFileListReaderRun::~TFileListReaderRun() {
-  stop_.request_stop();
+  RequestStop();
   if (thread_.joinable()) thread_.join();
 }
 
@@ -45,6 +45,11 @@ void TFileListReaderRun::Start() {
 }
 
 bool TFileListReaderRun::HandOver(const std::function<void()>& ATask) {
+  if (cancel_.stop_requested()) return false;
+  return dispatcher_->HandOver(ATask, cancel_.get_token());
+}
+
+bool TFileListReaderRun::HandOverDone(const std::function<void()>& ATask) {
   if (stop_.stop_requested()) return false;
   return dispatcher_->HandOver(ATask, stop_.get_token());
 }
@@ -72,7 +77,7 @@ void TFileListCheckSumWork::Run(TFileListReaderRun& ARun) {
   } catch (...) {
     // Falls through to the done step.
   }
-  ARun.HandOver(done_);  // answers false at once after a stop
+  ARun.HandOverDone(done_);  // answers false at once after a stop
 }
 
 void TFileListCheckSumWork::RunJobs(TFileListReaderRun& ARun) {
@@ -119,6 +124,13 @@ void TFileListCheckSumWork::RunJobs(TFileListReaderRun& ARun) {
 // The runs of a list
 // ---------------------------------------------------------------------------
 
+void TFileListReaderRuns::RequestStopAll() {
+  for (auto& run : current_) {
+    if (run) run->RequestStop();
+  }
+  for (auto& run : retired_) run->RequestStop();
+}
+
 TFileListReaderRuns::~TFileListReaderRuns() {
   for (auto& run : current_) {
     if (run) run->RequestStop();
@@ -140,6 +152,13 @@ TFileListReaderRun& TFileListReaderRuns::Replace(size_t AKind, std::unique_ptr<T
   }
   slot = std::move(ARun);
   return *slot;
+}
+
+void TFileListReaderRuns::CancelAll() {
+  for (auto& run : current_) {
+    if (run) run->RequestCancel();
+  }
+  for (auto& run : retired_) run->RequestCancel();
 }
 
 void TFileListReaderRuns::ReapFinished() {

@@ -10,10 +10,13 @@
 // The main-thread steps are callbacks that the list gives each work, so this
 // module knows nothing of the list's records beyond their types.
 //
-// A run can be stopped: the work then ends after the file at hand (the
-// checksum reader also between the chunks of a file), a waiting hand-over is
-// dropped, and neither further results nor the done step are handed over.
-// The list stops its runs only when it is destroyed.
+// A run can be stopped in two ways. Either way the work ends after the file
+// at hand (the checksum reader also between the chunks of a file), a waiting
+// hand-over of results is dropped and no further results are handed over.
+// A cancel (the list emptied its records, so nothing the run still holds has
+// a place) keeps the done step, so the kind ends its run as usual and can
+// restart at once for the items added since; a stop (the list is destroyed)
+// drops the done step as well.
 
 #include "core/QKLBasic.h"
 #include "filelist/FileListReaderDispatch.h"
@@ -92,23 +95,34 @@ class TFileListReaderRun {
 
   // Launches the work through the dispatcher; once.
   void Start();
-  // Asks the work to stop (see the module comment). Any thread.
-  void RequestStop() { stop_.request_stop(); }
+  // Asks the work to stop without its done step (see the module comment).
+  // Any thread.
+  void RequestStop() {
+    cancel_.request_stop();
+    stop_.request_stop();
+  }
+  // Asks the work to stop and hand over nothing but its done step. Any
+  // thread.
+  void RequestCancel() { cancel_.request_stop(); }
   // The work has returned.
   bool Finished() const { return finished_.load(std::memory_order_acquire); }
 
   // For the work, on its thread:
   // Runs ATask on the main thread and waits; false, without running it, once
-  // a stop was requested.
+  // a cancel or stop was requested.
   bool HandOver(const std::function<void()>& ATask);
-  bool StopRequested() const { return stop_.stop_requested(); }
-  std::stop_token StopToken() const { return stop_.get_token(); }
+  // The same for the done step, which only a stop drops.
+  bool HandOverDone(const std::function<void()>& ATask);
+  // A cancel or a stop was requested; the token fires on either.
+  bool StopRequested() const { return cancel_.stop_requested(); }
+  std::stop_token StopToken() const { return cancel_.get_token(); }
   uint64_t Now() const { return clock_ ? clock_() : FileListReaderSteadyTickMs(); }
 
  private:
   std::shared_ptr<TFileListReaderDispatcher> dispatcher_;
   TFileListReaderClock clock_;
   std::unique_ptr<TFileListReaderWork> work_;
+  std::stop_source cancel_;  // also requested by every stop
   std::stop_source stop_;
   std::atomic<bool> finished_{false};
   bool started_ = false;
@@ -152,7 +166,7 @@ class TFileListPropertyWork final : public TFileListReaderWork {
     } catch (...) {
       // Falls through to the done step.
     }
-    ARun.HandOver(done_);  // answers false at once after a stop
+    ARun.HandOverDone(done_);  // answers false at once after a stop
   }
 
  private:
@@ -234,6 +248,11 @@ class TFileListReaderRuns {
   // Makes ARun the run of kind AKind (not started yet); the previous one is
   // kept until its work has returned. Frees the kept runs that have ended.
   TFileListReaderRun& Replace(size_t AKind, std::unique_ptr<TFileListReaderRun> ARun);
+  // Cancels every run (see TFileListReaderRun::RequestCancel); runs that
+  // ended are not affected.
+  void CancelAll();
+  // Asks every run to stop without waiting for any (the program's exit).
+  void RequestStopAll();
 
  private:
   void ReapFinished();

@@ -275,6 +275,10 @@ void TFileListView::EmptyInfoArrays() {
   attributeInfos_.clear();
   checkSumInfos_.clear();
   ++infoArraysGeneration_;
+  // Whatever a busy run still holds has no record left: it ends now instead
+  // of reading on (a removed file of gigabytes would hold back the items
+  // added next), and its done step restarts the kind for those.
+  readerRuns_.CancelAll();
 }
 
 void TFileListView::RefreshList() {

@@ -570,6 +570,9 @@ class TFileListView {
   int32_t GetFileCount() const { return static_cast<int32_t>(fileItems_.size()); }
   // True while no reader kind is busy.
   bool IsReadingOutDone() const;
+  // Asks every reader to stop at its next file, without waiting (for a
+  // program that is about to exit; destroying the list waits for them).
+  void RequestReadersStop() { readerRuns_.RequestStopAll(); }
 
   // The items in display order.
   const TFileListViewItems& FileItems() const { return fileItems_; }
@@ -1226,11 +1229,15 @@ class TFileListView {
   // Results of a run that started before the information arrays were
   // emptied are dropped whole (InfoArraysGeneration), so a late result never
   // lands on another file's record; ReaderPosition then stays. A reader that
-  // throws gives the job its cleared record, marked read. Destroying the
-  // list stops its runs: each ends after the file at hand (a checksum also
-  // between the chunks of a file), a waiting hand-over is dropped, and the
-  // list waits for the threads. Nothing else stops a run: switching a
-  // read-out switch off, removing items or emptying the list do not.
+  // throws gives the job its cleared record, marked read. Emptying the
+  // information arrays (RemoveAll, removing the last item) cancels the busy
+  // runs: each ends after the file at hand (a checksum also between the
+  // chunks of a file), hands nothing more over and still ends with its done
+  // step, so the items added meanwhile are read by the restart at once
+  // instead of waiting behind a removed file. Destroying the list stops its
+  // runs the same way but drops their done steps too, and waits for the
+  // threads. Nothing else stops a run: switching a read-out switch off or
+  // removing items that leave others does not.
   //
   // Every start step: with no items it clears ReaderRestart and starts
   // nothing; while its kind is busy it only sets ReaderRestart; a kind
@@ -1568,12 +1575,15 @@ class TFileListView {
   // table (GetExportTableGrouped with AGroupCaptionRows; AWithHeader only
   // keeps one caption row on top when ColumnHeaders is on and
   // GroupColumnHeaders off) while grouping applies, else the flat table.
-  void GetExportTable(bool AWithHeader, TStrArray2D& ATable, bool AGroupCaptionRows) const;
+  // With AMaxRows >= 0 at most that many item rows are built (previews;
+  // group rows come on top).
+  void GetExportTable(bool AWithHeader, TStrArray2D& ATable, bool AGroupCaptionRows,
+                      int32_t AMaxRows = -1) const;
   // ATable := the flat table: with AWithHeader and ExportFormat().
   // ColumnHeaders row 0 holds the captions of GetExportColumnFormats and
   // the items follow from row 1; otherwise the items start at row 0. Every
   // row has exactly ExportColumns().size() cells.
-  void GetExportTableFlat(bool AWithHeader, TStrArray2D& ATable) const;
+  void GetExportTableFlat(bool AWithHeader, TStrArray2D& ATable, int32_t AMaxRows = -1) const;
 
   // Single export cells by the export options; each writes AText.
   // The path column: ExportFormat()'s PathFormat (0 full path, 1 the folder
@@ -1639,7 +1649,10 @@ class TFileListView {
   // AGroups := the groups of every item in the order of ExportGroupOrder
   // (0 ascending, 1 descending by the upper-case keys, any other value the
   // order in which the keys first appear). Empty for an empty list.
-  void GetExportGroups(TFileListViewExportGroupArray& AGroups) const;
+  // With AMaxRows >= 0 only the first AMaxRows rows in group order are
+  // built and the groups after them are left out; every group's sums and
+  // ItemCount still cover all of its items.
+  void GetExportGroups(TFileListViewExportGroupArray& AGroups, int32_t AMaxRows = -1) const;
   // ATable := one table of AGroups: an empty row between groups, with
   // GroupHeadings a heading row (heading in the first cell), with
   // GroupColumnHeaders and AGroupCaptionRows a caption row, then the rows.
@@ -1650,7 +1663,7 @@ class TFileListView {
                            bool AWithHeader = false) const;
   // GetExportGroups, then FlattenExportGroups.
   void GetExportTableGrouped(bool AGroupCaptionRows, TStrArray2D& ATable,
-                             bool AWithHeader = false) const;
+                             bool AWithHeader = false, int32_t AMaxRows = -1) const;
 
   // Totals (FileListViewTotals.cpp): sums over every item (the quick
   // filter does not restrict them) and the totals lines.
@@ -1683,10 +1696,12 @@ class TFileListView {
   static constexpr int32_t kExportTextDIF = 4;
   // AText := the text of kind AKind (kExportText*), grouped when grouping
   // applies; "" for any other kind.
-  void BuildExportText(int32_t AKind, std::string& AText) const;
+  // With AMaxRows >= 0 only the first AMaxRows item rows are written (a
+  // preview); totals and group sums are still those of the whole list.
+  void BuildExportText(int32_t AKind, std::string& AText, int32_t AMaxRows = -1) const;
   // The flat and the grouped forms of BuildExportText.
-  void GetExportText(int32_t AKind, std::string& AText) const;
-  void GetExportTextGrouped(int32_t AKind, std::string& AText) const;
+  void GetExportText(int32_t AKind, std::string& AText, int32_t AMaxRows = -1) const;
+  void GetExportTextGrouped(int32_t AKind, std::string& AText, int32_t AMaxRows = -1) const;
   // AText := aligned plain text / CSV / HTML page / DIF text.
   void GetExportTextTXT(std::string& AText) const;
   void GetExportTextCSV(std::string& AText) const;
@@ -1757,8 +1772,62 @@ class TFileListView {
   // text style, else heading, table and totals line. With AMaxRows >= 0 at
   // most that many table rows (text style: text lines) are drawn, for
   // previews. Returns how many were left out (0 when everything was drawn).
+  // The same as PrepareRender followed by RenderPrepared.
   int64_t RenderToImageObj(int32_t AMode, TImageAndPrintObj& AImageObj,
                            int32_t AMaxRows = kExportRenderAllRows) const;
+
+  // Everything a picture or print job of the list draws, copied out of the
+  // list: the layout options, the TXT text (text style) or the heading,
+  // table, column descriptions and totals line (table style). A prepared
+  // render owns its data, so it can be drawn on another thread while the
+  // list goes on changing.
+  struct TFileListViewPreparedRender {
+    int32_t Mode = kExportRenderImage;
+    TFileListViewExportFormatInfo Options;
+    bool TextStyle = false;
+    std::string Text;            // text style: the TXT export text
+    bool HeaderRow = false;      // table style: a caption row on top
+    std::string Heading;         // "" for none
+    TFileListViewExportColumnFormatInfoArray Columns;  // caption and alignment per column
+    TStrArray2D Table;
+    bool Totals = false;
+    bool GroupedTotalsGap = false;  // an empty line before the totals line
+    std::string TotalsText;
+    int64_t LeftOut = 0;         // rows (text lines) cut by AMaxRows
+  };
+  // The render of AMode, with at most AMaxRows table rows (text lines).
+  TFileListViewPreparedRender PrepareRender(int32_t AMode,
+                                            int32_t AMaxRows = kExportRenderAllRows) const;
+  // Draws a prepared render onto AImageObj (any thread that owns it);
+  // returns the rows left out.
+  static int64_t RenderPrepared(const TFileListViewPreparedRender& ARender,
+                                TImageAndPrintObj& AImageObj);
+  // A new picture renderer for a prepared render of mode 0 or 2 (the same
+  // surface CreateExportImage starts from), drawn with AProgress reporting
+  // (see TImageAndPrintObj::SetProgressProc; empty for none). Any thread.
+  static std::unique_ptr<TImageAndPrintObj> CreatePreparedImage(
+      const TFileListViewPreparedRender& ARender, std::function<bool(int64_t, int64_t)> AProgress = {});
+
+  // The size a picture of the list would have, known before a pixel is
+  // drawn. Rows counts the lines the picture would hold (table rows with
+  // caption and group rows, heading and totals lines; text style: the text
+  // lines); RowHeight is the height one more row adds. When the height
+  // from Rows alone already passes AMaxSide, Width is 0 (not measured),
+  // otherwise Width and Height are exact. MaxRows is how many item rows
+  // fit a picture of AMaxSide pixels with the current layout (the other
+  // lines kept).
+  struct TFileListViewExportImageSize {
+    int64_t Width = 0;
+    int64_t Height = 0;
+    int64_t Rows = 0;
+    int64_t ItemRows = 0;
+    int64_t RowHeight = 0;
+    int64_t MaxRows = 0;
+    bool Fits = false;  // both sides at most AMaxSide
+  };
+  // For mode 0 (picture) or 2 (print layout on a picture). Needs a
+  // QGuiApplication.
+  TFileListViewExportImageSize GetExportImageSize(int32_t AMode, int64_t AMaxSide) const;
   // The list as a mode-0 picture saved as BMP / PNG / JPEG (quality 100);
   // false for an empty name, a picture too large for the format or the
   // memory limits, or a failed write.
@@ -1971,11 +2040,11 @@ class TFileListView {
   TFileListViewCellInfo cellInfo_;
   // Exports:
   // AText := the DIF text of GetExportTable(true, ..., true).
-  void BuildDifText(std::string& AText) const;
+  void BuildDifText(std::string& AText, int32_t AMaxRows = -1) const;
   // The common start of the text outputs: AText emptied; false when there
   // is nothing more to build (an empty list, an unknown kind, or the DIF
   // text, which it then builds whole).
-  bool BeginExportText(int32_t AKind, std::string& AText) const;
+  bool BeginExportText(int32_t AKind, std::string& AText, int32_t AMaxRows = -1) const;
   // Settings:
 
   // --- Readers: declared last, so they are destroyed first, while every

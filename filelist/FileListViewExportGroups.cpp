@@ -128,7 +128,7 @@ std::string TFileListView::GetExportGroupKey(int32_t AItemIndex) const {
   return key;
 }
 
-void TFileListView::GetExportGroups(TFileListViewExportGroupArray& AGroups) const {
+void TFileListView::GetExportGroups(TFileListViewExportGroupArray& AGroups, int32_t AMaxRows) const {
   AGroups.clear();
   const size_t itemCount = fileItems_.size();
   if (itemCount == 0) return;
@@ -201,13 +201,36 @@ void TFileListView::GetExportGroups(TFileListViewExportGroupArray& AGroups) cons
     if (const auto* video = RecordAt(videoInfos_, item.VideoInfoIndex)) {
       group.DurationSum += video->Duration;
     }
+    group.ItemIndexes.push_back(static_cast<int32_t>(i));
+    if (AMaxRows >= 0) continue;  // rows follow in group order below
     const TFileListCellRecords records = GetItemCellRecords(*this, item);
     TStrArray& row = group.Rows.emplace_back(columnCount);
     for (size_t j = 0; j < columnCount; ++j) {
       formatter.FormatCell(kinds[j], static_cast<int32_t>(i), item, records, row[j]);
     }
-    group.ItemIndexes.push_back(static_cast<int32_t>(i));
   }
+  if (AMaxRows < 0) return;
+
+  // A capped table: the first AMaxRows rows in group order, the groups
+  // after them left out (their sums stay in the totals of the whole list).
+  size_t budget = static_cast<size_t>(AMaxRows);
+  size_t kept = 0;
+  for (TFileListViewExportGroup& group : AGroups) {
+    if (budget == 0) break;
+    ++kept;
+    const size_t rows = std::min(budget, group.ItemIndexes.size());
+    group.Rows.reserve(rows);
+    for (size_t r = 0; r < rows; ++r) {
+      const int32_t index = group.ItemIndexes[r];
+      const TFileListViewItem& item = fileItems_[static_cast<size_t>(index)];
+      const TFileListCellRecords records = GetItemCellRecords(*this, item);
+      TStrArray& row = group.Rows.emplace_back(columnCount);
+      for (size_t j = 0; j < columnCount; ++j) formatter.FormatCell(kinds[j], index, item, records, row[j]);
+    }
+    group.ItemIndexes.resize(rows);
+    budget -= rows;
+  }
+  AGroups.resize(kept);
 }
 
 namespace {
@@ -270,9 +293,9 @@ void TFileListView::FlattenExportGroups(bool AGroupCaptionRows, TStrArray2D& ATa
 }
 
 void TFileListView::GetExportTableGrouped(bool AGroupCaptionRows, TStrArray2D& ATable,
-                                          bool AWithHeader) const {
+                                          bool AWithHeader, int32_t AMaxRows) const {
   TFileListViewExportGroupArray groups;
-  GetExportGroups(groups);
+  GetExportGroups(groups, AMaxRows);
   FlattenGroups(*this, AGroupCaptionRows, AWithHeader, groups, true, ATable);
 }
 

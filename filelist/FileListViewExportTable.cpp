@@ -3,6 +3,8 @@
 #include "filelist/FileListExportCells.h"
 #include "filelist/FileListView.h"
 
+#include <algorithm>
+
 namespace tally {
 
 namespace {
@@ -31,21 +33,23 @@ void TFileListView::GetExportColumnFormats(
 }
 
 void TFileListView::GetExportTable(bool AWithHeader, TStrArray2D& ATable,
-                                   bool AGroupCaptionRows) const {
+                                   bool AGroupCaptionRows, int32_t AMaxRows) const {
   if (ExportGroupingApplies()) {
-    GetExportTableGrouped(AGroupCaptionRows, ATable, AWithHeader);
+    GetExportTableGrouped(AGroupCaptionRows, ATable, AWithHeader, AMaxRows);
   } else {
-    GetExportTableFlat(AWithHeader, ATable);
+    GetExportTableFlat(AWithHeader, ATable, AMaxRows);
   }
 }
 
-void TFileListView::GetExportTableFlat(bool AWithHeader, TStrArray2D& ATable) const {
+void TFileListView::GetExportTableFlat(bool AWithHeader, TStrArray2D& ATable, int32_t AMaxRows) const {
   const size_t columnCount = exportColumns_.size();
   const bool withHeader = AWithHeader && exportFormat_.ColumnHeaders;
   const size_t firstItemRow = withHeader ? 1 : 0;
 
+  const size_t itemCount = AMaxRows >= 0 ? std::min(fileItems_.size(), static_cast<size_t>(AMaxRows))
+                                         : fileItems_.size();
   ATable.clear();
-  ATable.resize(fileItems_.size() + firstItemRow, TStrArray(columnCount));
+  ATable.resize(itemCount + firstItemRow, TStrArray(columnCount));
 
   if (withHeader) {
     TFileListViewExportColumnFormatInfoArray formats;
@@ -60,7 +64,7 @@ void TFileListView::GetExportTableFlat(bool AWithHeader, TStrArray2D& ATable) co
   }
 
   const TFileListExportCellFormatter formatter(*this);
-  for (size_t i = 0; i < fileItems_.size(); ++i) {
+  for (size_t i = 0; i < itemCount; ++i) {
     const TFileListViewItem& item = fileItems_[i];
     const TFileListCellRecords records = GetItemCellRecords(*this, item);
     TStrArray& row = ATable[firstItemRow + i];

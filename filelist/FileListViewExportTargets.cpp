@@ -9,6 +9,7 @@
 #include "core/QKLImageAndPrintObj.h"
 #include "filelist/FileListView.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +62,50 @@ bool SaveAsSpreadsheet(const TFileListView& AList, TDoc& ADoc, const std::string
 
 }  // namespace
 
+namespace {
+
+// The layout options of a mode: the image options in mode 0, the print
+// options in the others.
+void ApplyRenderLayout(int32_t AMode, const TFileListViewExportFormatInfo& AOptions,
+                       TImageAndPrintObj& AImageObj) {
+  if (AMode == TFileListView::kExportRenderImage) {
+    AImageObj.SetAutoSize(true);
+    AImageObj.SetFontSize(AOptions.ImageFontSize);
+    AImageObj.SetFontName(AOptions.ImageFontName);
+    AImageObj.SetFontColor(AOptions.ImageFontColor);
+    AImageObj.SetLineSpacing(static_cast<double>(AOptions.ImageLineSpacing));
+    AImageObj.SetColorBackground(AOptions.ImageBackgroundColor);
+    AImageObj.SetMarginTop(AOptions.ImageMargins[kMarginTop]);
+    AImageObj.SetMarginRight(AOptions.ImageMargins[kMarginRight]);
+    AImageObj.SetMarginLeft(AOptions.ImageMargins[kMarginLeft]);
+    AImageObj.SetMarginBottom(AOptions.ImageMargins[kMarginBottom]);
+  } else {
+    AImageObj.SetFontSize(AOptions.PrintFontSize);
+    AImageObj.SetFontName(AOptions.PrintFontName);
+    AImageObj.SetFontColor(AOptions.PrintFontColor);
+    AImageObj.SetLineSpacing(AOptions.PrintLineSpacing);
+    AImageObj.SetMarginTop(AOptions.PrintMargins[kMarginTop]);
+    AImageObj.SetMarginRight(AOptions.PrintMargins[kMarginRight]);
+    AImageObj.SetMarginLeft(AOptions.PrintMargins[kMarginLeft]);
+    AImageObj.SetMarginBottom(AOptions.PrintMargins[kMarginBottom]);
+  }
+}
+
+bool TextStyleOf(int32_t AMode, const TFileListViewExportFormatInfo& AOptions) {
+  return AMode == TFileListView::kExportRenderImage ? AOptions.ImageTextStyle : AOptions.PrintTextStyle;
+}
+
+// A renderer of the mode's picture surface (mode 0 a picture in the image
+// background, any other a growing white picture), not drawn on yet.
+std::unique_ptr<TImageAndPrintObj> NewPictureRenderer(int32_t AMode, TColor ABackground) {
+  if (AMode == TFileListView::kExportRenderImage) {
+    return TImageAndPrintObj::CreateImage(kExportImageInitialSide, kExportImageInitialSide, ABackground);
+  }
+  return TImageAndPrintObj::CreatePrinterOrAuto(true, std::string(), nullptr);
+}
+
+}  // namespace
+
 std::unique_ptr<TColumnSpecificationObj> TFileListView::BuildColumnSpecification() const {
   auto spec = std::make_unique<TColumnSpecificationObj>();
   TFileListViewExportColumnFormatInfoArray formats;
@@ -95,14 +140,11 @@ bool TFileListView::SaveAsDIF(const std::string& AFileName) const {
 std::unique_ptr<TImageAndPrintObj> TFileListView::CreateExportImage(
     int32_t AMode, std::unique_ptr<TIPOPageTarget> ATarget, int32_t AMaxRows) const {
   std::unique_ptr<TImageAndPrintObj> obj;
-  if (AMode == kExportRenderImage) {
-    obj = TImageAndPrintObj::CreateImage(kExportImageInitialSide, kExportImageInitialSide,
-                                         exportFormat_.ImageBackgroundColor);
+  if (AMode == kExportRenderPrinter) {
+    obj = TImageAndPrintObj::CreatePrinterOrAuto(false, std::string(), std::move(ATarget));
   } else {
     // Modes other than the print job draw the print layout on a picture.
-    const bool printing = AMode == kExportRenderPrinter;
-    obj = TImageAndPrintObj::CreatePrinterOrAuto(!printing, std::string(),
-                                                 printing ? std::move(ATarget) : nullptr);
+    obj = NewPictureRenderer(AMode, exportFormat_.ImageBackgroundColor);
   }
   RenderToImageObj(AMode, *obj, AMaxRows);
   return obj;
@@ -110,76 +152,125 @@ std::unique_ptr<TImageAndPrintObj> TFileListView::CreateExportImage(
 
 int64_t TFileListView::RenderToImageObj(int32_t AMode, TImageAndPrintObj& AImageObj,
                                         int32_t AMaxRows) const {
+  return RenderPrepared(PrepareRender(AMode, AMaxRows), AImageObj);
+}
+
+TFileListView::TFileListViewPreparedRender TFileListView::PrepareRender(int32_t AMode,
+                                                                        int32_t AMaxRows) const {
+  TFileListViewPreparedRender render;
+  render.Mode = AMode;
+  render.Options = exportFormat_;
   const TFileListViewExportFormatInfo& options = exportFormat_;
-  bool textStyle = false;
-  if (AMode == kExportRenderImage) {
-    AImageObj.SetAutoSize(true);
-    AImageObj.SetFontSize(options.ImageFontSize);
-    AImageObj.SetFontName(options.ImageFontName);
-    AImageObj.SetFontColor(options.ImageFontColor);
-    AImageObj.SetLineSpacing(static_cast<double>(options.ImageLineSpacing));
-    AImageObj.SetColorBackground(options.ImageBackgroundColor);
-    AImageObj.SetMarginTop(options.ImageMargins[kMarginTop]);
-    AImageObj.SetMarginRight(options.ImageMargins[kMarginRight]);
-    AImageObj.SetMarginLeft(options.ImageMargins[kMarginLeft]);
-    AImageObj.SetMarginBottom(options.ImageMargins[kMarginBottom]);
-    textStyle = options.ImageTextStyle;
-  } else {
-    AImageObj.SetFontSize(options.PrintFontSize);
-    AImageObj.SetFontName(options.PrintFontName);
-    AImageObj.SetFontColor(options.PrintFontColor);
-    AImageObj.SetLineSpacing(options.PrintLineSpacing);
-    AImageObj.SetMarginTop(options.PrintMargins[kMarginTop]);
-    AImageObj.SetMarginRight(options.PrintMargins[kMarginRight]);
-    AImageObj.SetMarginLeft(options.PrintMargins[kMarginLeft]);
-    AImageObj.SetMarginBottom(options.PrintMargins[kMarginBottom]);
-    textStyle = options.PrintTextStyle;
+  render.TextStyle = TextStyleOf(AMode, options);
+  if (render.TextStyle) {
+    BuildExportText(kExportTextTXT, render.Text);
+    if (AMaxRows >= 0) render.LeftOut = CutTextLines(render.Text, AMaxRows);
+    return render;
   }
-
-  if (textStyle) {
-    AImageObj.SetFontName(options.MonospaceFontName);
-    AImageObj.ResetCursor();
-    std::string text;
-    BuildExportText(kExportTextTXT, text);
-    const int64_t leftOut = AMaxRows >= 0 ? CutTextLines(text, AMaxRows) : 0;
-    AImageObj.WriteText(text, taLeftJustify, true);
-    return leftOut;
-  }
-
   const bool grouped = ExportGroupingApplies();
-  const bool headerRow = options.ColumnHeaders && !(grouped && options.GroupColumnHeaders);
+  render.HeaderRow = options.ColumnHeaders && !(grouped && options.GroupColumnHeaders);
+  if (options.OverallHeading) render.Heading = options.OverallHeadingText;
+  GetExportTable(false, render.Table, true);
+  if (AMaxRows >= 0 && render.Table.size() > static_cast<size_t>(AMaxRows)) {
+    render.LeftOut = static_cast<int64_t>(render.Table.size() - static_cast<size_t>(AMaxRows));
+    render.Table.resize(static_cast<size_t>(AMaxRows));
+  }
+  GetExportColumnFormats(render.Columns);
+  render.Totals = HasTotals();
+  render.GroupedTotalsGap = grouped;
+  if (render.Totals) GetTotalsText(render.TotalsText);
+  return render;
+}
+
+int64_t TFileListView::RenderPrepared(const TFileListViewPreparedRender& ARender,
+                                      TImageAndPrintObj& AImageObj) {
+  ApplyRenderLayout(ARender.Mode, ARender.Options, AImageObj);
+  if (ARender.TextStyle) {
+    AImageObj.SetFontName(ARender.Options.MonospaceFontName);
+    AImageObj.ResetCursor();
+    AImageObj.WriteText(ARender.Text, taLeftJustify, true);
+    return ARender.LeftOut;
+  }
   AImageObj.ResetCursor();
-  if (options.OverallHeading && !options.OverallHeadingText.empty()) {
+  if (!ARender.Heading.empty()) {
     AImageObj.SetFontBold(true);
-    AImageObj.WriteLine(options.OverallHeadingText, taLeftJustify, true);
+    AImageObj.WriteLine(ARender.Heading, taLeftJustify, true);
     AImageObj.WriteLine("", taLeftJustify, true);
     AImageObj.SetFontBold(false);
   }
-
-  TStrArray2D table;
-  GetExportTable(false, table, true);
-  int64_t leftOut = 0;
-  if (AMaxRows >= 0 && table.size() > static_cast<size_t>(AMaxRows)) {
-    leftOut = static_cast<int64_t>(table.size() - static_cast<size_t>(AMaxRows));
-    table.resize(static_cast<size_t>(AMaxRows));
-  }
-  TFileListViewExportColumnFormatInfoArray formats;
-  GetExportColumnFormats(formats);
   TIPOColumnInfoRecArr columns;
-  columns.reserve(formats.size());
-  for (TFileListViewExportColumnFormatInfo& format : formats) {
-    columns.push_back({format.Alignment, std::move(format.Caption)});
+  columns.reserve(ARender.Columns.size());
+  for (const TFileListViewExportColumnFormatInfo& format : ARender.Columns) {
+    columns.push_back({format.Alignment, format.Caption});
   }
-  AImageObj.DrawTable(headerRow, columns, table);
-
-  if (HasTotals()) {
-    if (grouped) AImageObj.WriteLine("", taLeftJustify, true);
+  AImageObj.DrawTable(ARender.HeaderRow, columns, ARender.Table);
+  if (ARender.Totals && !AImageObj.Stopped()) {
+    if (ARender.GroupedTotalsGap) AImageObj.WriteLine("", taLeftJustify, true);
     AImageObj.SetFontItalic(true);
-    std::string totals;
-    GetTotalsText(totals);
-    AImageObj.WriteLine(totals, taLeftJustify, true);
+    AImageObj.WriteLine(ARender.TotalsText, taLeftJustify, true);
   }
-  return leftOut;
+  return ARender.LeftOut;
+}
+
+std::unique_ptr<TImageAndPrintObj> TFileListView::CreatePreparedImage(
+    const TFileListViewPreparedRender& ARender, std::function<bool(int64_t, int64_t)> AProgress) {
+  std::unique_ptr<TImageAndPrintObj> obj = NewPictureRenderer(ARender.Mode, ARender.Options.ImageBackgroundColor);
+  obj->SetProgressProc(std::move(AProgress));
+  RenderPrepared(ARender, *obj);
+  return obj;
+}
+
+TFileListView::TFileListViewExportImageSize TFileListView::GetExportImageSize(int32_t AMode,
+                                                                              int64_t AMaxSide) const {
+  TFileListViewExportImageSize size;
+  const TFileListViewExportFormatInfo& options = exportFormat_;
+  const bool textStyle = TextStyleOf(AMode, options);
+  const std::unique_ptr<TImageAndPrintObj> probe = NewPictureRenderer(AMode, options.ImageBackgroundColor);
+  probe->SetMeasureOnly(true);
+  ApplyRenderLayout(AMode, options, *probe);
+  if (textStyle) probe->SetFontName(options.MonospaceFontName);
+  const int64_t lineHeight = probe->LineHeight();
+  const int64_t spacing = probe->LineSpacingPx();
+  const int64_t margins = int64_t{probe->MarginTopPx()} + probe->MarginBottomPx();
+  size.RowHeight = lineHeight + spacing;
+
+  // Lines besides the item rows that are known without building anything:
+  // caption row, heading and its blank line, totals line and its gap. The
+  // group rows come on top of these, so this is a lower bound.
+  const bool grouped = ExportGroupingApplies();
+  int64_t fixedLines = 0;
+  if (!textStyle) {
+    if (options.ColumnHeaders && !(grouped && options.GroupColumnHeaders)) ++fixedLines;
+    if (options.OverallHeading && !options.OverallHeadingText.empty()) fixedLines += 2;
+    if (HasTotals()) fixedLines += grouped ? 2 : 1;
+  }
+  size.ItemRows = static_cast<int64_t>(fileItems_.size());
+  const int64_t lowerLines = size.ItemRows + fixedLines;
+  const int64_t lowerHeight = margins + lowerLines * lineHeight + std::max<int64_t>(lowerLines - 1, 0) * spacing;
+  if (lowerHeight > AMaxSide) {
+    size.Rows = lowerLines;
+    size.Height = lowerHeight;
+    size.Fits = false;
+    const int64_t over = lowerHeight - AMaxSide;
+    size.MaxRows = std::max<int64_t>(size.ItemRows - (over + size.RowHeight - 1) / std::max<int64_t>(size.RowHeight, 1), 0);
+    return size;
+  }
+
+  // Small enough to be worth measuring: the whole picture, measured only.
+  const TFileListViewPreparedRender render = PrepareRender(AMode);
+  RenderPrepared(render, *probe);
+  size.Width = probe->Width();
+  size.Height = probe->Height();
+  if (textStyle) {
+    size.Rows = TImageAndPrintObj::CountTextLines(render.Text);
+  } else {
+    size.Rows = static_cast<int64_t>(render.Table.size()) + fixedLines;
+  }
+  size.Fits = size.Width <= AMaxSide && size.Height <= AMaxSide;
+  const int64_t room = AMaxSide - size.Height;
+  size.MaxRows = room >= 0 ? size.ItemRows + room / std::max<int64_t>(size.RowHeight, 1)
+                           : std::max<int64_t>(size.ItemRows - (-room + size.RowHeight - 1) / std::max<int64_t>(size.RowHeight, 1), 0);
+  return size;
 }
 
 bool TFileListView::SaveAsBMP(const std::string& AFileName) const {

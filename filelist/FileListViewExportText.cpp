@@ -499,15 +499,15 @@ struct THtmlWriter {
 // Entry points
 // ---------------------------------------------------------------------------
 
-void TFileListView::BuildExportText(int32_t AKind, std::string& AText) const {
+void TFileListView::BuildExportText(int32_t AKind, std::string& AText, int32_t AMaxRows) const {
   if (ExportGroupingApplies()) {
-    GetExportTextGrouped(AKind, AText);
+    GetExportTextGrouped(AKind, AText, AMaxRows);
   } else {
-    GetExportText(AKind, AText);
+    GetExportText(AKind, AText, AMaxRows);
   }
 }
 
-bool TFileListView::BeginExportText(int32_t AKind, std::string& AText) const {
+bool TFileListView::BeginExportText(int32_t AKind, std::string& AText, int32_t AMaxRows) const {
   AText.clear();
   if (fileItems_.empty()) return false;
   if (AKind != kExportTextTXT && AKind != kExportTextCSV && AKind != kExportTextHTML &&
@@ -515,17 +515,17 @@ bool TFileListView::BeginExportText(int32_t AKind, std::string& AText) const {
     return false;
   }
   if (AKind == kExportTextDIF) {
-    BuildDifText(AText);
+    BuildDifText(AText, AMaxRows);
     return false;
   }
   return true;
 }
 
-void TFileListView::GetExportText(int32_t AKind, std::string& AText) const {
-  if (!BeginExportText(AKind, AText)) return;
+void TFileListView::GetExportText(int32_t AKind, std::string& AText, int32_t AMaxRows) const {
+  if (!BeginExportText(AKind, AText, AMaxRows)) return;
 
   TStrArray2D rows;
-  GetExportTableFlat(false, rows);
+  GetExportTableFlat(false, rows, AMaxRows);
   TFileListViewExportColumnFormatInfoArray formats;
   GetExportColumnFormats(formats);
   const TTextSource source{&rows, nullptr};
@@ -575,11 +575,12 @@ void TFileListView::GetExportText(int32_t AKind, std::string& AText) const {
   html.AppendPageEnd();
 }
 
-void TFileListView::GetExportTextGrouped(int32_t AKind, std::string& AText) const {
-  if (!BeginExportText(AKind, AText)) return;
+void TFileListView::GetExportTextGrouped(int32_t AKind, std::string& AText,
+                                         int32_t AMaxRows) const {
+  if (!BeginExportText(AKind, AText, AMaxRows)) return;
 
   TFileListViewExportGroupArray groups;
-  GetExportGroups(groups);
+  GetExportGroups(groups, AMaxRows);
   TFileListViewExportColumnFormatInfoArray formats;
   GetExportColumnFormats(formats);
   const TTextSource source{nullptr, &groups};
@@ -682,9 +683,9 @@ void TFileListView::GetExportTextGrouped(int32_t AKind, std::string& AText) cons
   html.AppendPageEnd();
 }
 
-void TFileListView::BuildDifText(std::string& AText) const {
+void TFileListView::BuildDifText(std::string& AText, int32_t AMaxRows) const {
   TStrArray2D table;
-  GetExportTable(true, table, true);
+  GetExportTable(true, table, true, AMaxRows);
   TDocDIF dif;
   dif.SetSheetName(FileListTitle());
   dif.SetData(std::move(table));

@@ -74,6 +74,15 @@ constexpr TTextEntry kTexts[] = {
     {957, "Tallyscope fra Quillmark Media opretter lister over filer og mapper med deres egenskaber og gemmer dem som tekst, tabel, webside, billede eller udskrift."},
     {958, "Filer og mapper kan trækkes til programmet fra en vilkårlig mappe, eller du kan bruge knapperne »Tilføj filer« eller »Gennemsøg mappe«. Til højre kan du bestemme, om der skal tilføjes filer og/eller mapper, hvilke kolonner der skal medtages, og hvilket eksportformat der skal bruges til din liste. Når du er færdig, kan du klikke på »Gem liste« for at gemme listen som en fil."},
     {959, "En detaljeret beskrivelse af alle funktioner finder du på webstedet for denne software."},
+
+    // Texts of the main window: the preview note, the picture limit,
+    // progress of drawing and printing, the open-after note
+    {960, "Eksempel på de første <X> af <Y> rækker; gem, udskriv og udklipsholderen tager alle rækker."},
+    {961, "Listen har <X> rækker, men et billede kan med det nuværende layout højst rumme <Y> rækker."},
+    {962, "Større billeder kan ikke åbnes af de fleste programmer. Udskriv listen (også til en PDF-fil), eller gem den i et dokumentformat som TXT, CSV, HTML, XLSX, ODS eller DIF."},
+    {963, "Tegner rækker: <X> af <Y>"},
+    {964, "Udskriver side <X>..."},
+    {965, "Filen er gemt, men intet program kunne åbne den:"},
 };
 
 }  // namespace

@@ -101,6 +101,15 @@ constexpr TTextEntry kTexts[] = {
     {957, "Tallyscope von Quillmark Media erstellt Listen von Dateien und Ordnern mit ihren Eigenschaften und speichert sie als Text, Tabelle, Webseite, Bild oder Ausdruck."},
     {958, "Dateien und Ordner können aus einem beliebigen Ordner auf das Programm gezogen werden, oder Sie verwenden die Schaltflächen „Dateien hinzufügen“ oder „Ordner durchsuchen“. Rechts können Sie festlegen, ob Dateien und/oder Ordner hinzugefügt werden sollen, welche Spalten enthalten sein sollen und welches Exportformat für Ihre Liste verwendet werden soll. Wenn Sie fertig sind, klicken Sie auf „Liste speichern“, um die Liste als Datei zu speichern."},
     {959, "Eine ausführliche Beschreibung aller Funktionen finden Sie auf der Website dieser Software."},
+
+    // Texts of the main window: the preview note, the picture limit,
+    // progress of drawing and printing, the open-after note
+    {960, "Vorschau der ersten <X> von <Y> Zeilen; Speichern, Drucken und die Zwischenablage nehmen alle Zeilen."},
+    {961, "Die Liste hat <X> Zeilen, aber ein Bild fasst mit dem aktuellen Layout höchstens <Y> Zeilen."},
+    {962, "Größere Bilder können von den meisten Programmen nicht geöffnet werden. Bitte drucken Sie die Liste (auch in eine PDF-Datei) oder speichern Sie sie in einem Dokumentformat wie TXT, CSV, HTML, XLSX, ODS oder DIF."},
+    {963, "Zeilen werden gezeichnet: <X> von <Y>"},
+    {964, "Seite <X> wird gedruckt..."},
+    {965, "Die Datei wurde gespeichert, aber kein Programm konnte sie öffnen:"},
 };
 
 }  // namespace

@@ -102,6 +102,15 @@ constexpr TTextEntry kTexts[] = {
     {957, "Tallyscope by Quillmark Media creates lists of files and folders with their properties and saves them as text, table, web page, image or printout."},
     {958, "Files and folders can be dragged onto the tool from an arbitrary folder or you can use the buttons \"Add Files\" or \"Search Folder\". On the right, you can determine whether files and/or folders should be added, which columns should be included and which export format should be used for your list. When you are done, you can click on \"Save List\" in order to save the list as file."},
     {959, "A detailed description of all functions can be found on the website of this software."},
+
+    // Texts of the main window: the preview note, the picture limit,
+    // progress of drawing and printing, the open-after note
+    {960, "Preview of the first <X> of <Y> rows; saving, printing and the clipboard take every row."},
+    {961, "The list has <X> rows, but one picture can hold at most <Y> rows with the current layout."},
+    {962, "Larger pictures cannot be opened by most programs. Please print the list (also into a PDF file) or save it in a document format such as TXT, CSV, HTML, XLSX, ODS or DIF."},
+    {963, "Drawing rows: <X> of <Y>"},
+    {964, "Printing page <X>..."},
+    {965, "The file has been saved, but no program could open it:"},
 };
 
 }  // namespace

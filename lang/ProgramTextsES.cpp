@@ -100,6 +100,15 @@ constexpr TTextEntry kTexts[] = {
     {957, "Tallyscope de Quillmark Media crea listas de archivos y carpetas con sus propiedades y las guarda como texto, tabla, página web, imagen o impresión."},
     {958, "Los archivos y carpetas se pueden arrastrar a la herramienta desde cualquier carpeta, o puede usar los botones «Añadir archivos» o «Buscar en carpeta». A la derecha puede determinar si se deben añadir archivos y/o carpetas, qué columnas se deben incluir y qué formato de exportación se debe usar para su lista. Cuando haya terminado, puede hacer clic en «Guardar lista» para guardar la lista como archivo."},
     {959, "Encontrará una descripción detallada de todas las funciones en el sitio web de este software."},
+
+    // Texts of the main window: the preview note, the picture limit,
+    // progress of drawing and printing, the open-after note
+    {960, "Vista previa de las primeras <X> de <Y> filas; guardar, imprimir y el portapapeles toman todas las filas."},
+    {961, "La lista tiene <X> filas, pero una imagen puede contener como máximo <Y> filas con el diseño actual."},
+    {962, "La mayoría de los programas no pueden abrir imágenes más grandes. Imprima la lista (también en un archivo PDF) o guárdela en un formato de documento como TXT, CSV, HTML, XLSX, ODS o DIF."},
+    {963, "Dibujando filas: <X> de <Y>"},
+    {964, "Imprimiendo la página <X>..."},
+    {965, "El archivo se ha guardado, pero ningún programa pudo abrirlo:"},
 };
 
 }  // namespace

@@ -102,6 +102,15 @@ constexpr TTextEntry kTexts[] = {
     {957, "Tallyscope de Quillmark Media crée des listes de fichiers et de dossiers avec leurs propriétés et les enregistre sous forme de texte, de tableau, de page web, d'image ou d'impression."},
     {958, "Les fichiers et les dossiers peuvent être glissés sur l'outil depuis n'importe quel dossier, ou vous pouvez utiliser les boutons «\u00A0Ajouter des fichiers\u00A0» ou «\u00A0Rechercher dans un dossier\u00A0». À droite, vous pouvez déterminer si des fichiers et/ou des dossiers doivent être ajoutés, quelles colonnes doivent être incluses et quel format d'exportation doit être utilisé pour votre liste. Lorsque vous avez terminé, cliquez sur «\u00A0Enregistrer la liste\u00A0» pour enregistrer la liste dans un fichier."},
     {959, "Une description détaillée de toutes les fonctions est disponible sur le site web de ce logiciel."},
+
+    // Texts of the main window: the preview note, the picture limit,
+    // progress of drawing and printing, the open-after note
+    {960, "Aperçu des <X> premières lignes sur <Y> ; l'enregistrement, l'impression et le presse-papiers prennent toutes les lignes."},
+    {961, "La liste compte <X> lignes, mais une image peut en contenir au plus <Y> avec la mise en page actuelle."},
+    {962, "La plupart des programmes ne peuvent pas ouvrir des images plus grandes. Veuillez imprimer la liste (aussi dans un fichier PDF) ou l'enregistrer dans un format de document comme TXT, CSV, HTML, XLSX, ODS ou DIF."},
+    {963, "Dessin des lignes : <X> sur <Y>"},
+    {964, "Impression de la page <X>..."},
+    {965, "Le fichier a été enregistré, mais aucun programme n'a pu l'ouvrir :"},
 };
 
 }  // namespace

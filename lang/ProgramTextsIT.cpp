@@ -80,6 +80,15 @@ constexpr TTextEntry kTexts[] = {
     {957, "Tallyscope di Quillmark Media crea elenchi di file e cartelle con le loro proprietà e li salva come testo, tabella, pagina web, immagine o stampa."},
     {958, "Puoi trascinare file e cartelle sullo strumento da una cartella qualsiasi oppure usare i pulsanti \"Aggiungi file\" o \"Cerca nella cartella\". A destra puoi stabilire se aggiungere file e/o cartelle, quali colonne includere e quale formato di esportazione usare per il tuo elenco. Al termine, fai clic su \"Salva elenco\" per salvare l'elenco come file."},
     {959, "Una descrizione dettagliata di tutte le funzioni è disponibile sul sito web di questo software."},
+
+    // Texts of the main window: the preview note, the picture limit,
+    // progress of drawing and printing, the open-after note
+    {960, "Anteprima delle prime <X> di <Y> righe; il salvataggio, la stampa e gli appunti prendono tutte le righe."},
+    {961, "L'elenco ha <X> righe, ma un'immagine può contenere al massimo <Y> righe con il layout attuale."},
+    {962, "La maggior parte dei programmi non può aprire immagini più grandi. Stampa l'elenco (anche in un file PDF) o salvalo in un formato di documento come TXT, CSV, HTML, XLSX, ODS o DIF."},
+    {963, "Disegno delle righe: <X> di <Y>"},
+    {964, "Stampa della pagina <X>..."},
+    {965, "Il file è stato salvato, ma nessun programma è riuscito ad aprirlo:"},
 };
 
 }  // namespace

@@ -81,6 +81,15 @@ constexpr TTextEntry kTexts[] = {
     {957, "Tallyscope van Quillmark Media maakt lijsten van bestanden en mappen met hun eigenschappen en slaat ze op als tekst, tabel, webpagina, afbeelding of afdruk."},
     {958, "Bestanden en mappen kunnen vanuit een willekeurige map naar het programma worden gesleept, of u kunt de knoppen \"Bestanden toevoegen\" of \"Map doorzoeken\" gebruiken. Rechts kunt u bepalen of bestanden en/of mappen moeten worden toegevoegd, welke kolommen moeten worden opgenomen en welk exportformaat voor uw lijst moet worden gebruikt. Wanneer u klaar bent, klikt u op \"Lijst opslaan\" om de lijst als bestand op te slaan."},
     {959, "Een gedetailleerde beschrijving van alle functies vindt u op de website van deze software."},
+
+    // Texts of the main window: the preview note, the picture limit,
+    // progress of drawing and printing, the open-after note
+    {960, "Voorbeeld van de eerste <X> van <Y> rijen; opslaan, afdrukken en het klembord nemen alle rijen."},
+    {961, "De lijst heeft <X> rijen, maar één afbeelding kan met de huidige opmaak hoogstens <Y> rijen bevatten."},
+    {962, "Grotere afbeeldingen kunnen door de meeste programma's niet worden geopend. Druk de lijst af (ook naar een PDF-bestand) of sla hem op in een documentformaat zoals TXT, CSV, HTML, XLSX, ODS of DIF."},
+    {963, "Rijen tekenen: <X> van <Y>"},
+    {964, "Pagina <X> wordt afgedrukt..."},
+    {965, "Het bestand is opgeslagen, maar geen programma kon het openen:"},
 };
 
 }  // namespace

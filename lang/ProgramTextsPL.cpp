@@ -82,6 +82,15 @@ constexpr TTextEntry kTexts[] = {
     {957, "Tallyscope firmy Quillmark Media tworzy listy plików i folderów wraz z ich właściwościami i zapisuje je jako tekst, tabelę, stronę internetową, obraz lub wydruk."},
     {958, "Pliki i foldery można przeciągnąć do programu z dowolnego folderu albo użyć przycisków „Dodaj pliki” lub „Przeszukaj folder”. Po prawej stronie możesz określić, czy mają być dodawane pliki i/lub foldery, które kolumny mają zostać uwzględnione i jakiego formatu eksportu użyć dla listy. Gdy skończysz, kliknij „Zapisz listę”, aby zapisać listę jako plik."},
     {959, "Szczegółowy opis wszystkich funkcji znajdziesz na stronie internetowej tego programu."},
+
+    // Texts of the main window: the preview note, the picture limit,
+    // progress of drawing and printing, the open-after note
+    {960, "Podgląd pierwszych <X> z <Y> wierszy; zapis, drukowanie i schowek obejmują wszystkie wiersze."},
+    {961, "Lista ma <X> wierszy, ale jeden obraz przy obecnym układzie mieści najwyżej <Y> wierszy."},
+    {962, "Większych obrazów nie otworzy większość programów. Wydrukuj listę (także do pliku PDF) lub zapisz ją w formacie dokumentu, takim jak TXT, CSV, HTML, XLSX, ODS lub DIF."},
+    {963, "Rysowanie wierszy: <X> z <Y>"},
+    {964, "Drukowanie strony <X>..."},
+    {965, "Plik został zapisany, ale żaden program nie mógł go otworzyć:"},
 };
 
 }  // namespace

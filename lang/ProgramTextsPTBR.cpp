@@ -82,6 +82,15 @@ constexpr TTextEntry kTexts[] = {
     {957, "O Tallyscope, da Quillmark Media, cria listas de arquivos e pastas com suas propriedades e as salva como texto, tabela, página da web, imagem ou impressão."},
     {958, "Você pode arrastar arquivos e pastas de qualquer pasta para a ferramenta ou usar os botões \"Adicionar arquivos\" ou \"Pesquisar pasta\". À direita, você pode definir se arquivos e/ou pastas devem ser adicionados, quais colunas devem ser incluídas e qual formato de exportação deve ser usado para a sua lista. Quando terminar, clique em \"Salvar lista\" para salvar a lista como arquivo."},
     {959, "Uma descrição detalhada de todas as funções pode ser encontrada no site deste software."},
+
+    // Texts of the main window: the preview note, the picture limit,
+    // progress of drawing and printing, the open-after note
+    {960, "Visualização das primeiras <X> de <Y> linhas; salvar, imprimir e a área de transferência usam todas as linhas."},
+    {961, "A lista tem <X> linhas, mas uma imagem comporta no máximo <Y> linhas com o layout atual."},
+    {962, "Imagens maiores não podem ser abertas pela maioria dos programas. Imprima a lista (também em um arquivo PDF) ou salve-a em um formato de documento como TXT, CSV, HTML, XLSX, ODS ou DIF."},
+    {963, "Desenhando linhas: <X> de <Y>"},
+    {964, "Imprimindo a página <X>..."},
+    {965, "O arquivo foi salvo, mas nenhum programa conseguiu abri-lo:"},
 };
 
 }  // namespace

@@ -3,18 +3,18 @@
 
 Run once; the outputs are committed. Needs python3-docx and python3-odf
 (use /usr/bin/python3); the PDF part also runs qpdf and exiftool. Time
-stamps are fixed so that a rerun gives the same metadata.
+stamps are fixed so that a rerun gives the same metadata. The PDFs with
+object streams are written by hand and need nothing else; they alone are
+written with the argument "objstm".
 
-    /usr/bin/python3 scripts/make_document_fixtures.py
+    /usr/bin/python3 scripts/make_document_fixtures.py [objstm]
 """
 import io
 import os
 import re
+import sys
 import zipfile
-
-import docx
-from odf import dc, meta, text
-from odf.opendocument import OpenDocumentText
+import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "tests", "fileinfo", "fixtures", "documents")
@@ -80,6 +80,8 @@ def repack(docx_bytes, replace, keep=DOCX_KEEP, big_member=None):
 def make_docx():
     import datetime
 
+    import docx
+
     d = docx.Document()
     d.add_paragraph("Quarterly figures.")
     cp = d.core_properties
@@ -107,6 +109,10 @@ def make_docx():
 
 
 def make_odt():
+    from odf import dc, meta
+    from odf import text
+    from odf.opendocument import OpenDocumentText
+
     d = OpenDocumentText()
     d.meta.addElement(dc.Title(text="Field Notes & Sketches"))
     d.meta.addElement(dc.Subject(text="Botany"))
@@ -229,7 +235,6 @@ XMP = b"""<?xpacket begin="\xef\xbb\xbf" id="W5M0MpCehiHzreSzNTczkc9d"?>
 def make_pdfs():
     import subprocess
     import tempfile
-    import zlib
 
     # One page, everything in the Info dictionary.
     one = classic_pdf([(1, b"<< /Type /Catalog /Pages 2 0 R >>")] + page_tree(2, 1) +
@@ -288,13 +293,126 @@ def make_pdfs():
     write("xrefstream.pdf", bytes(out))
 
 
+# ---------------------------------------------------------------------------
+# PDF files with object streams and cross-reference streams
+# ---------------------------------------------------------------------------
+
+XREF_W = (1, 4, 2)
+
+
+def object_stream(num, objects, padding=0):
+    """An object stream object: the (number, body) objects after a header of
+    number/offset pairs, deflated; `padding` blanks follow the objects."""
+    header_pairs = []
+    body = b""
+    for n, b in objects:
+        header_pairs.append(b"%d %d" % (n, len(body)))
+        body += b + b"\n"
+    header = b" ".join(header_pairs) + b"\n"
+    data = zlib.compress(header + body + b" " * padding, 9)
+    return (b"%d 0 obj\n<< /Type /ObjStm /N %d /First %d /Filter /FlateDecode /Length %d >>\nstream\n"
+            % (num, len(objects), len(header), len(data)) + data + b"\nendstream\nendobj\n")
+
+
+def xref_stream(num, offset, entries, keys):
+    """A cross-reference stream object at `offset` over `entries`, a dict of
+    object number to (type, field 2, field 3), with /Index pairs for runs of
+    numbers; predictor 12 with the Up filter on every row."""
+    entries = dict(entries)
+    entries[num] = (1, offset, 0)
+    numbers = sorted(entries)
+    runs = []
+    for n in numbers:
+        if runs and runs[-1][0] + runs[-1][1] == n:
+            runs[-1][1] += 1
+        else:
+            runs.append([n, 1])
+    width = sum(XREF_W)
+    prev = bytes(width)
+    packed = bytearray()
+    for n in numbers:
+        row = b"".join(v.to_bytes(w, "big") for v, w in zip(entries[n], XREF_W))
+        packed += bytes([2]) + bytes((row[i] - prev[i]) & 0xFF for i in range(width))
+        prev = row
+    data = zlib.compress(bytes(packed))
+    index = b" ".join(b"%d %d" % (a, c) for a, c in runs)
+    return (b"%d 0 obj\n<< /Type /XRef /Size %d /Index [%s] /W [%d %d %d] %s /Filter /FlateDecode "
+            b"/DecodeParms << /Columns %d /Predictor 12 >> /Length %d >>\nstream\r\n"
+            % ((num, max(numbers) + 1, index) + XREF_W + (keys, width, len(data)))
+            + data + b"\r\nendstream\nendobj\nstartxref\n%d\n%%%%EOF\n" % offset)
+
+
+def make_objstm_pdfs():
+    # Catalog, page tree and Info inside one object stream, as current
+    # producers write them; a cross-reference stream with type 2 entries.
+    out = bytearray(b"%PDF-1.5\n%\xe2\xe3\xcf\xd3\n")
+    packed = [
+        (2, b"<< /Type /Catalog /Pages 3 0 R >>"),
+        (3, b"<< /Type /Pages /Kids [4 0 R 5 0 R] /Count 2 >>"),
+        (4, b"<< /Type /Page /Parent 3 0 R /MediaBox [0 0 612 792] >>"),
+        (5, b"<< /Type /Page /Parent 3 0 R /MediaBox [0 0 612 792] >>"),
+        (6, b"<< /Title (Packed Title) /Author (Ann Packer) /Producer (make_document_fixtures) "
+            b"/CreationDate (D:20240102030405Z) >>"),
+    ]
+    stm1 = len(out)
+    out += object_stream(1, packed)
+    entries = {0: (0, 0, 65535), 1: (1, stm1, 0)}
+    for i, (n, _) in enumerate(packed):
+        entries[n] = (2, 1, i)
+    xref1 = len(out)
+    out += xref_stream(7, xref1, entries, b"/Root 2 0 R /Info 6 0 R")
+    base = bytes(out)
+    write("objstm-xrefstream.pdf", base)
+
+    # An incremental update on top: a new object stream with a third page,
+    # the grown page tree and a new Info, and a cross-reference stream that
+    # names only what changed and points back with /Prev.
+    out = bytearray(base)
+    update = [
+        (3, b"<< /Type /Pages /Kids [4 0 R 5 0 R 9 0 R] /Count 3 >>"),
+        (9, b"<< /Type /Page /Parent 3 0 R /MediaBox [0 0 612 792] >>"),
+        (6, b"<< /Title (Updated Packed) /Author (Ann Packer) /Producer (make_document_fixtures) >>"),
+    ]
+    stm8 = len(out)
+    out += object_stream(8, update)
+    entries = {8: (1, stm8, 0)}
+    for i, (n, _) in enumerate(update):
+        entries[n] = (2, 8, i)
+    xref2 = len(out)
+    out += xref_stream(10, xref2, entries, b"/Root 2 0 R /Info 6 0 R /Prev %d" % xref1)
+    write("objstm-incremental.pdf", bytes(out))
+
+    # An inflate bomb: the object stream holding Info inflates past the
+    # reader's cap (64 MiB), so it is refused; the plain page still counts.
+    out = bytearray(b"%PDF-1.5\n%\xe2\xe3\xcf\xd3\n")
+    offsets = {}
+    for n, body in [(1, b"<< /Type /Catalog /Pages 2 0 R >>"),
+                    (2, b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>"),
+                    (3, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>")]:
+        offsets[n] = len(out)
+        out += b"%d 0 obj\n" % n + body + b"\nendobj\n"
+    offsets[4] = len(out)
+    out += object_stream(4, [(5, b"<< /Title (Bomb) /Author (Ann Packer) >>"),
+                             (6, b"<< /Type /Page /Parent 2 0 R >>")], padding=65 * 1024 * 1024)
+    entries = {0: (0, 0, 65535), 5: (2, 4, 0), 6: (2, 4, 1)}
+    for n, at in offsets.items():
+        entries[n] = (1, at, 0)
+    xref = len(out)
+    out += xref_stream(7, xref, entries, b"/Root 1 0 R /Info 5 0 R")
+    write("objstm-bomb.pdf", bytes(out))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
+    if sys.argv[1:] == ["objstm"]:
+        make_objstm_pdfs()
+        return
     make_docx()
     make_odt()
     write("page.html", HTML)
     write("report.rtf", RTF)
     make_pdfs()
+    make_objstm_pdfs()
 
 
 if __name__ == "__main__":

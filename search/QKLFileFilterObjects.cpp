@@ -244,8 +244,15 @@ bool TFileNameFilterObj::Matches(std::string_view AFileName) const {
     return UTF8UpperCase(name).find(filterStrUpper_) != std::string::npos;
   }
   const std::u16string subject = RegExprUtf8ToUtf16(matchCase_ ? std::string(name) : UTF8UpperCase(name));
-  if (!regEx_->Exec(std::u16string_view(subject))) return false;
+  // Only a match at the first position can cover the whole name.
+  if (!regEx_->ExecAnchored(std::u16string_view(subject))) return false;
   return regEx_->MatchLen(0) == static_cast<int>(subject.size());
 }
+
+void TFileNameFilterObj::StartPass() {
+  if (regEx_) regEx_->StartPass();
+}
+
+bool TFileNameFilterObj::RegExPassBudgetExhausted() const { return regEx_ && regEx_->PassBudgetExhausted(); }
 
 }  // namespace tally

@@ -202,6 +202,14 @@ class TFileNameFilterObj {
   // expression keeps its match state).
   bool Matches(std::string_view AFileName) const;
 
+  // Starts a pass over many names (one folder search): from now on the
+  // expression's searches share a total step budget; once it is used up,
+  // every further name of the pass fails and RegExPassBudgetExhausted()
+  // reads true until the next StartPass. Nothing happens without an expression.
+  void StartPass();
+  // True when the current pass used up the expression's total step budget.
+  bool RegExPassBudgetExhausted() const;
+
  private:
   void CompileRegEx();
 

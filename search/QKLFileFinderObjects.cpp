@@ -29,6 +29,7 @@ bool TFileFinderObj::Execute() {
   state.ListOptions.FoldersOnly = false;
   state.ExtensionRestricts = !ExtensionFilter.AllowAllExtensions();
   state.NameRestricts = !NameFilter.AllowAllNames();
+  NameFilter.StartPass();
   SearchFolder(Folder, 0, state);
   Sort();
   return true;

@@ -78,7 +78,9 @@ class TFileFinderObj {
   // Resets Canceled and the counters; false, calling nothing, when Folder is
   // not an existing folder. Otherwise searches, sorts and returns true (also
   // when cancelled). Files, Folders, the detail arrays and TotalSize are not
-  // cleared: a second run appends.
+  // cleared: a second run appends. Each run is a new pass of the name filter
+  // (NameFilter.RegExPassBudgetExhausted() tells afterwards whether its
+  // expression used up the pass's step budget).
   bool Execute();
 
   std::string Folder;             // start folder; the trailing "/" is optional

@@ -65,6 +65,10 @@ struct Layout {
     return d == 0 ? nullptr : n + d;
   }
   static const Char* Operand(const Char* n) { return n + kHdr; }
+  // Literal operands: a 32-bit length, then the characters (a NUL among them
+  // is an ordinary character).
+  static int32_t LiteralLen(const Char* n) { return ReadInt(n + kHdr); }
+  static const Char* LiteralText(const Char* n) { return n + kHdr + kInt; }
 };
 
 struct MessageRow {
@@ -301,6 +305,9 @@ void TRegExprEngine<Traits>::DropProgram() {
   requiredPos_ = -1;
   requiredLen_ = 0;
   firstSetAll_ = true;
+  leadingDots_ = ldNone;
+  leadLiteral_ = -1;
+  leadBranches_ = -1;
   accel_.clear();
   accelIndex_.clear();
   budgetExhausted_ = false;
@@ -331,6 +338,7 @@ void TRegExprEngine<Traits>::Compile() {
     compiled_ = false;
   } else {
     ComputeHints(flags);
+    ComputeLeadingDots();
     if constexpr (Traits::kWide) BuildAccelerators();
     // The wide build's set is only a search filter for units below 256
     // (plus "a higher unit may start"); it never changes a result.
@@ -863,7 +871,10 @@ int TRegExprEngine<Traits>::ParseLiteralRun(int& flags) {
   }
   if (len > 1 && IsQuantCode(Traits::Code(begin[len]))) --len;  // the quantifier takes the last one
   flags = kHasWidth | (len == 1 ? kSimple : 0);
+  using L = Layout<Char>;
   const int ret = EmitNode((compileModifiers_ & kRegExprModI) ? opLiteralCI : opLiteral);
+  const size_t lengthAt = code_.size();
+  EmitInt(0);
   const bool extended = (compileModifiers_ & kRegExprModX) != 0;
   const Char* p = begin;
   const Char* stop = begin + len;
@@ -879,7 +890,7 @@ int TRegExprEngine<Traits>::ParseLiteralRun(int& flags) {
     EmitChar(c);
     ++p;
   }
-  EmitChar(0);
+  L::WriteInt(&code_[lengthAt], static_cast<int32_t>(code_.size() - lengthAt - L::kInt));
   parse_ = p;
   return ret;
 }
@@ -1003,8 +1014,8 @@ int TRegExprEngine<Traits>::ParseAtom(int& flags) {
         default: {
           const uint32_t code = ParseEscapedChar();
           const int ret = EmitNode(ci ? opLiteralCI : opLiteral);
-          EmitChar(code);
-          EmitChar(0);
+          EmitInt(1);
+          EmitChar(code);  // a NUL too: the length keeps it
           flags = kHasWidth | kSimple;
           return ret;
         }
@@ -1032,10 +1043,26 @@ void TRegExprEngine<Traits>::ComputeHints(int topFlags) {
   const Char* prog = code_.data();
   const Char* first = prog + 1;
   const Char* afterFirst = L::Next(first);
-  if (!afterFirst || L::Op(afterFirst) != opEnd) return;  // more than one top-level branch
+  if (!afterFirst || L::Op(afterFirst) != opEnd) {  // more than one top-level branch
+    if (BranchesStartWithLiterals(first)) leadBranches_ = 1;
+    return;
+  }
   const Char* scan = L::Operand(first);
+  const Char* lead = scan;  // the first node that does something ("(?i)" compiles into a comment)
+  while (lead && L::Op(lead) == opComment) lead = L::Next(lead);
+  if (lead && (L::Op(lead) == opLiteral || L::Op(lead) == opLiteralCI) && L::LiteralLen(lead) > 0) {
+    leadLiteral_ = static_cast<int>(lead - prog);
+  } else {
+    // Groups opening at the start, then alternatives that all begin with a literal.
+    const Char* alt = lead;
+    while (alt && L::Op(alt) > opGroupOpen && L::Op(alt) < opGroupOpen + kRegExprSubExpressions) alt = L::Next(alt);
+    const Char* after = alt ? L::Next(alt) : nullptr;
+    if (alt && L::Op(alt) == opAlternative && after && L::Op(after) == opAlternative && BranchesStartWithLiterals(alt)) {
+      leadBranches_ = static_cast<int>(alt - prog);
+    }
+  }
   if (L::Op(scan) == opLiteral) {
-    firstChar_ = static_cast<int>(Traits::Code(L::Operand(scan)[0]));
+    if (L::LiteralLen(scan) > 0) firstChar_ = static_cast<int>(Traits::Code(L::LiteralText(scan)[0]));
   } else if (L::Op(scan) == opInputStart) {
     anchored_ = true;
   }
@@ -1045,9 +1072,8 @@ void TRegExprEngine<Traits>::ComputeHints(int topFlags) {
     // The chain of a top-level branch has no cycles; the bound only guards the walk.
     for (size_t guard = 0; scan && guard < code_.size(); ++guard, scan = L::Next(scan)) {
       if (L::Op(scan) != opLiteral) continue;
-      const Char* lit = L::Operand(scan);
-      int len = 0;
-      while (lit[len] != 0) ++len;
+      const Char* lit = L::LiteralText(scan);
+      const int len = L::LiteralLen(scan);
       if (len > 0 && len >= bestLen) {
         bestLen = len;
         bestPos = static_cast<int>(lit - prog);
@@ -1056,6 +1082,16 @@ void TRegExprEngine<Traits>::ComputeHints(int topFlags) {
     requiredPos_ = bestPos;
     requiredLen_ = bestPos >= 0 ? bestLen : 0;
   }
+}
+
+template <class Traits>
+bool TRegExprEngine<Traits>::BranchesStartWithLiterals(const Char* alt) const {
+  using L = Layout<Char>;
+  for (; alt && L::Op(alt) == opAlternative; alt = L::Next(alt)) {
+    const Char* lit = L::Operand(alt);
+    if ((L::Op(lit) != opLiteral && L::Op(lit) != opLiteralCI) || L::LiteralLen(lit) <= 0) return false;
+  }
+  return true;
 }
 
 template <class Traits>
@@ -1089,12 +1125,13 @@ void TRegExprEngine<Traits>::AddAtomFirstChars(const Char* atom, uint8_t* set) {
   const int op = L::Op(atom);
   switch (op) {
     case opLiteral:
-      MarkUnit(set, opnd[0]);
+    case opLiteralCI: {
+      if (L::LiteralLen(atom) <= 0) break;  // empty: any position
+      const Char c = L::LiteralText(atom)[0];
+      MarkUnit(set, c);
+      if (op == opLiteralCI) MarkUnit(set, Swap(c));
       return;
-    case opLiteralCI:
-      MarkUnit(set, opnd[0]);
-      MarkUnit(set, Swap(opnd[0]));
-      return;
+    }
     case opDigit:
       for (uint32_t c = '0'; c <= '9'; ++c) set[c] = 1;
       return;
@@ -1281,13 +1318,14 @@ int TRegExprEngine<Traits>::NodeSize(const Char* node) const {
     case opAnyOf:
     case opNoneOf:
     case opAnyOfCI:
-    case opNoneOfCI:
-    case opLiteral:
-    case opLiteralCI: {
+    case opNoneOfCI: {
       int n = 0;
       while (opnd[n] != 0) ++n;
       return L::kHdr + n + 1;
     }
+    case opLiteral:
+    case opLiteralCI:
+      return L::kHdr + L::kInt + L::LiteralLen(node);
     case opRepeat:
     case opRepeatLazy:
       return L::kHdr + 2 * L::kInt;
@@ -1348,9 +1386,14 @@ std::vector<TRegExprNodeInfo> TRegExprEngine<Traits>::Nodes() const {
     info.next = d == 0 ? -1 : static_cast<int>(at) + d;
     const Char* opnd = L::Operand(node);
     switch (info.op) {
-      case opAnyOf: case opNoneOf: case opAnyOfCI: case opNoneOfCI: case opLiteral: case opLiteralCI:
+      case opAnyOf: case opNoneOf: case opAnyOfCI: case opNoneOfCI:
         for (const Char* p = opnd; *p != 0; ++p) info.text += static_cast<char16_t>(Traits::Code(*p));
         break;
+      case opLiteral: case opLiteralCI: {
+        const Char* lit = L::LiteralText(node);
+        for (int32_t i = 0; i < L::LiteralLen(node); ++i) info.text += static_cast<char16_t>(Traits::Code(lit[i]));
+        break;
+      }
       case opAnyOfTiny: case opNoneOfTiny:
         for (int i = 0; i < 3; ++i) info.text += static_cast<char16_t>(Traits::Code(opnd[i]));
         break;
@@ -1454,16 +1497,24 @@ template <class Traits>
 void TRegExprEngine<Traits>::StoreSubject(StringView subject) {
   const size_t nul = subject.find(Char(0));
   if (nul != StringView::npos) subject = subject.substr(0, nul);
-  subject_.assign(subject.data(), subject.size());
+  // The copy keeps its buffer (a filter pass sees texts of similar length)
+  // and ends in a NUL, which the matcher may read at the end.
+  const size_t n = subject.size();
+  if (subject_.size() < n + 1) subject_.resize(n + 1 + n / 2);
+  if (n > 0) std::memcpy(subject_.data(), subject.data(), n * sizeof(Char));
+  subject_[n] = Char(0);
   hasSubject_ = true;
-  start_ = subject_.c_str();
-  end_ = start_ + subject_.size();
+  start_ = subject_.data();
+  end_ = start_ + n;
 }
 
 template <class Traits>
 void TRegExprEngine<Traits>::ClearGroups() {
+  // A search that failed cleanly has undone every group it set.
+  if (!groupsSet_) return;
   std::fill(std::begin(startp_), std::end(startp_), nullptr);
   std::fill(std::begin(endp_), std::end(endp_), nullptr);
+  groupsSet_ = false;
 }
 
 template <class Traits>
@@ -1492,7 +1543,32 @@ bool TRegExprEngine<Traits>::FindRequired(const Char* from) const {
 
 template <class Traits>
 bool TRegExprEngine<Traits>::ExecFrom(int offset) {
+  return Search(offset, false);
+}
+
+template <class Traits>
+bool TRegExprEngine<Traits>::ExecAnchored(StringView subject) {
+  StoreSubject(subject);
+  return Search(1, true);
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::StartPass() {
+  inPass_ = true;
+  passStepsLeft_ = stepBudget_ * kRegExprPassBudgets;
+  passExhausted_ = false;
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::EndPass() {
+  inPass_ = false;
+  passExhausted_ = false;
+}
+
+template <class Traits>
+bool TRegExprEngine<Traits>::Search(int offset, bool firstOnly) {
   ClearGroups();
+  budgetExhausted_ = false;
   if (!CheckProgram()) return false;
   if (!hasSubject_) {
     Error(reMatchNoSubject);
@@ -1504,14 +1580,46 @@ bool TRegExprEngine<Traits>::ExecFrom(int offset) {
     return false;
   }
   if (offset > len + 1) return false;
-  if (budgetExhausted_) return false;
+  if (passExhausted_) return false;
   const Char* s = start_ + (offset - 1);
   if (requiredLen_ > 0 && !FindRequired(s)) return false;
   loopDepth_ = 0;
-  stepsLeft_ = stepBudget_;
+  long budget = stepBudget_;
+  if (inPass_ && passStepsLeft_ < budget) budget = passStepsLeft_;
+  stepsLeft_ = budget;
   searchAborted_ = false;
   attemptAborted_ = false;
-  if (anchored_) return Attempt(s);
+  bool found;
+  if (firstOnly || anchored_) {
+    found = Attempt(s);
+  } else {
+    found = Scan(s);
+  }
+  if (inPass_) {
+    passStepsLeft_ -= budget - std::max(stepsLeft_, 0L);
+    if (passStepsLeft_ <= 0) {
+      passExhausted_ = true;
+      if (!searchAborted_) Error(reMatchStepBudgetExceeded);
+    }
+  }
+  // A long search may have grown the stack far; do not keep that much.
+  constexpr size_t kKeptEntries = 4096;
+  if (stack_.size() > kKeptEntries) std::vector<TBacktrack>().swap(stack_);
+  return found;
+}
+
+template <class Traits>
+typename TRegExprEngine<Traits>::Char const* TRegExprEngine<Traits>::LineCharsEnd(const Char* p) const {
+  // The first position from p on where "." (s off) matches nothing.
+  for (; p < end_; ++p) {
+    if (pairSet_ && *p == pairHead_ && p[1] == pairTail_) return p;
+    if (IsSeparator(*p)) return p;
+  }
+  return end_;
+}
+
+template <class Traits>
+bool TRegExprEngine<Traits>::Scan(const Char* s) {
   if (firstChar_ >= 0) {
     const Char c = static_cast<Char>(firstChar_);
     for (const Char* p = s;;) {
@@ -1522,8 +1630,27 @@ bool TRegExprEngine<Traits>::ExecFrom(int offset) {
         if (at == StringView::npos) return false;
         p += at;
       }
+      if (LeadLiteralFits(p) && Attempt(p)) return true;
+      if (searchAborted_ || p == end_) return false;
+      ++p;
+    }
+  }
+  if (leadingDots_ != ldNone) {
+    // The program starts with ".*" or ".+": an attempt at p tries the rest
+    // at every position the dots reach from p, which covers every later
+    // start up to the first character "." does not take. So after an
+    // attempt that failed cleanly only the position after that character
+    // is left to try (none when "." takes everything).
+    for (const Char* p = s;;) {
       if (Attempt(p)) return true;
       if (searchAborted_ || p == end_) return false;
+      if (attemptAborted_) {  // not a clean failure: nothing is known about later starts
+        ++p;
+        continue;
+      }
+      if (leadingDots_ == ldAnyChar) return false;
+      p = LineCharsEnd(p);
+      if (p == end_) return false;
       ++p;
     }
   }
@@ -1536,7 +1663,7 @@ bool TRegExprEngine<Traits>::ExecFrom(int offset) {
       } else {
         candidate = firstSet_[u] != 0;
       }
-      if (candidate) {
+      if (candidate && LeadLiteralFits(p)) {
         if (Attempt(p)) return true;
         if (searchAborted_) return false;
       }
@@ -1550,18 +1677,93 @@ bool TRegExprEngine<Traits>::ExecFrom(int offset) {
 }
 
 template <class Traits>
+inline bool TRegExprEngine<Traits>::LeadLiteralFits(const Char* p) const {
+  // Every match starts with the leading literal, or with the literal of one
+  // of the leading alternatives: test that before setting up an attempt.
+  using L = Layout<Char>;
+  if (leadLiteral_ >= 0) return LiteralAt(code_.data() + leadLiteral_, p);
+  if (leadBranches_ < 0) return true;
+  for (const Char* a = code_.data() + leadBranches_; a && L::Op(a) == opAlternative; a = L::Next(a)) {
+    if (LiteralAt(L::Operand(a), p)) return true;
+  }
+  return false;
+}
+
+// Whether the literal node's text (either case of each character for
+// opLiteralCI) stands at p.
+template <class Traits>
+inline bool TRegExprEngine<Traits>::LiteralAt(const Char* node, const Char* p) const {
+  using L = Layout<Char>;
+  const ptrdiff_t n = L::LiteralLen(node);
+  if (end_ - p < n) return false;
+  const Char* lit = L::LiteralText(node);
+  if (L::Op(node) == opLiteral) {
+    for (ptrdiff_t i = 0; i < n; ++i) {
+      if (p[i] != lit[i]) return false;
+    }
+  } else {
+    for (ptrdiff_t i = 0; i < n; ++i) {
+      if (p[i] != lit[i] && p[i] != Swap(lit[i])) return false;
+    }
+  }
+  return true;
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::ComputeLeadingDots() {
+  using L = Layout<Char>;
+  leadingDots_ = ldNone;
+  const Char* first = code_.data() + 1;
+  const Char* afterFirst = L::Next(first);
+  if (!afterFirst || L::Op(afterFirst) != opEnd) return;  // top-level alternation
+  const Char* f = L::Operand(first);
+  while (f && L::Op(f) == opComment) f = L::Next(f);
+  if (!f) return;
+  const int op = L::Op(f);
+  if (op == opStar || op == opPlus || op == opStarLazy || op == opPlusLazy) {
+    if (L::Op(L::Operand(f)) == opAnyChar) leadingDots_ = ldAnyChar;
+    return;
+  }
+  // Without s, "." is no simple atom: ".*" is Alternative(".", JumpBack to
+  // it) followed by Alternative(Empty); ".+" is "." followed by
+  // Alternative(JumpBack to ".") and Alternative(Empty).
+  auto isEmptyBranch = [](const Char* alt) {
+    return alt && L::Op(alt) == opAlternative && L::Op(L::Operand(alt)) == opEmpty;
+  };
+  if (op == opAlternative) {
+    const Char* dot = L::Operand(f);
+    if (L::Op(dot) != opAnyButLineBreak) return;
+    const Char* back = L::Next(dot);
+    if (back && L::Op(back) == opJumpBack && L::Next(back) == f && isEmptyBranch(L::Next(f))) {
+      leadingDots_ = ldLineChars;
+    }
+    return;
+  }
+  if (op == opAnyButLineBreak) {
+    const Char* alt = L::Next(f);
+    if (!alt || L::Op(alt) != opAlternative) return;
+    const Char* back = L::Operand(alt);
+    if (L::Op(back) == opJumpBack && L::Next(back) == f && isEmptyBranch(L::Next(alt))) {
+      leadingDots_ = ldLineChars;
+    }
+  }
+}
+
+template <class Traits>
 bool TRegExprEngine<Traits>::Attempt(const Char* p) {
   pos_ = p;
-  depth_ = 0;
+  attemptAborted_ = false;
   if (MatchPrim(code_.data() + 1)) {
     startp_[0] = p;
     endp_[0] = pos_;
+    groupsSet_ = true;
     return true;
   }
-  if (attemptAborted_) {  // too deep: this attempt failed, the search goes on
-    attemptAborted_ = false;
-    stepsLeft_ = stepsSaved_;
+  if (attemptAborted_ || searchAborted_) {
+    // Given up without undoing: out of backtracking room (this attempt
+    // failed, the search goes on) or out of steps (the search ends).
     loopDepth_ = 0;
+    groupsSet_ = true;
     ClearGroups();
   }
   return false;
@@ -1569,7 +1771,7 @@ bool TRegExprEngine<Traits>::Attempt(const Char* p) {
 
 template <class Traits>
 bool TRegExprEngine<Traits>::StepsExhausted() {
-  if (!attemptAborted_ && !searchAborted_) {
+  if (!searchAborted_) {
     searchAborted_ = true;
     budgetExhausted_ = true;
     Error(reMatchStepBudgetExceeded);
@@ -1602,12 +1804,12 @@ ptrdiff_t TRegExprEngine<Traits>::CountRepeats(const Char* atom, ptrdiff_t min, 
     case opAnyChar:
       return limit;
     case opLiteral: {
-      const Char c = opnd[0];
+      const Char c = L::LiteralText(atom)[0];
       while (n < limit && p[n] == c) ++n;
       return n;
     }
     case opLiteralCI: {
-      const Char c = opnd[0];
+      const Char c = L::LiteralText(atom)[0];
       const Char s = Swap(c);
       while (n < limit && (p[n] == c || p[n] == s)) ++n;
       return n;
@@ -1694,336 +1896,447 @@ ptrdiff_t TRegExprEngine<Traits>::CountRepeats(const Char* atom, ptrdiff_t min, 
   return 0;
 }
 
+namespace {
+
+// Kinds of backtracking entries.
+enum TBacktrackKind : int32_t {
+  bkAlternative,    // node: the alternative being tried; pos: where it started
+  bkRepeatGreedy,   // node: the repetition; pos: start; a: copies tried; b: minimum
+  bkRepeatLazy,     // node: the repetition; pos: start; a: copies tried; b: copies found
+  bkLoopExit,       // node: the greedy loop node; pos: saved; a: counter; b: depth
+  bkLoopLazyMore,   // node: the lazy loop node; pos: saved; a: counter; b: depth
+  bkUndoLoopEntry,  // a: the counter the entry replaced; pos: saved
+  bkUndoCounter,    // a: counter; b: depth; pos: saved
+  bkUndoDepth,      // b: depth; pos: saved
+  bkUndoGroupStart, // a: group; pos: its old start
+  bkUndoGroupEnd,   // a: group; pos: its old end
+};
+
+}  // namespace
+
 template <class Traits>
-bool TRegExprEngine<Traits>::MatchPrim(const Char* scan) {
-  using L = Layout<Char>;
-  if (depth_ >= kRegExprMaxMatchDepth) {
-    if (!attemptAborted_ && !searchAborted_) {
+bool TRegExprEngine<Traits>::GrowStack() {
+  const size_t limit = std::max<size_t>(1, maxBacktrackBytes_ / sizeof(TBacktrack));
+  if (stack_.size() >= limit) return false;
+  stack_.resize(std::min(limit, std::max<size_t>(256, stack_.size() * 2)));
+  return true;
+}
+
+template <class Traits>
+inline bool TRegExprEngine<Traits>::Push(int kind, const Char* node, const Char* pos, ptrdiff_t a, ptrdiff_t b,
+                                         ptrdiff_t step) {
+  if (sp_ == stack_.size() && !GrowStack()) {
+    if (!attemptAborted_) {
       attemptAborted_ = true;
-      stepsSaved_ = stepsLeft_;
-      stepsLeft_ = -1;  // every further node visit fails at once while the attempt unwinds
       Error(reMatchRecursionTooDeep);
     }
     return false;
   }
-  struct DepthGuard {
-    int& depth;
-    explicit DepthGuard(int& d) : depth(d) { ++depth; }
-    ~DepthGuard() { --depth; }
-  } guard(depth_);
+  stack_[sp_++] = TBacktrack{node, pos, a, b, static_cast<int32_t>(step), static_cast<int32_t>(kind)};
+  return true;
+}
 
-  for (;;) {
-    if (!scan) {
-      Error(reMatchChainWithoutEnd);
-      return false;
+template <class Traits>
+void TRegExprEngine<Traits>::RepeatBounds(const Char* node, const Char*& atom, int32_t& min, int32_t& max) const {
+  using L = Layout<Char>;
+  const int op = L::Op(node);
+  atom = L::Operand(node);
+  min = 0;
+  max = kRegExprInfinite;
+  if (op == opPlus || op == opPlusLazy) {
+    min = 1;
+  } else if (op == opRepeat || op == opRepeatLazy) {
+    min = L::ReadInt(atom);
+    max = L::ReadInt(atom + L::kInt);
+    atom += 2 * L::kInt;
+  }
+}
+
+template <class Traits>
+inline bool TRegExprEngine<Traits>::FollowFits(const Char* next) const {
+  // When a literal follows, the rest can only match where its first
+  // character stands (a case-free literal: either case of it).
+  using L = Layout<Char>;
+  if (!next) return true;
+  const int op = L::Op(next);
+  if ((op != opLiteral && op != opLiteralCI) || L::LiteralLen(next) <= 0) return true;
+  const Char c = L::LiteralText(next)[0];
+  if (*pos_ == c) return true;
+  return op == opLiteralCI && *pos_ == Swap(c);
+}
+
+template <class Traits>
+bool TRegExprEngine<Traits>::RepeatFrom(const Char* node, const Char* from, ptrdiff_t count, ptrdiff_t min,
+                                        ptrdiff_t step, const Char*& scan) {
+  using L = Layout<Char>;
+  const Char* next = L::Next(node);
+  for (; count >= min; --count) {
+    pos_ = from + count * step;
+    if (FollowFits(next)) {
+      // The last candidate needs no entry: nothing is left to resume.
+      if (count > min && !Push(bkRepeatGreedy, node, from, count, min, step)) return false;
+      scan = next;
+      return true;
     }
-    if (--stepsLeft_ < 0) return StepsExhausted();
-    const Char* next = L::Next(scan);
-    const int op = L::Op(scan);
-    switch (op) {
-      case opEnd:
+  }
+  return false;
+}
+
+template <class Traits>
+bool TRegExprEngine<Traits>::RepeatLazyFrom(const Char* node, const Char* from, ptrdiff_t k, ptrdiff_t count,
+                                            ptrdiff_t step, const Char*& scan) {
+  using L = Layout<Char>;
+  const Char* next = L::Next(node);
+  for (; k <= count; ++k) {
+    pos_ = from + k * step;
+    if (FollowFits(next)) {
+      if (k < count && !Push(bkRepeatLazy, node, from, k, count, step)) return false;
+      scan = next;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The first alternative from alt on (along the chain of alternatives) that
+// can match here: one starting with a literal needs its first character at
+// the position. nullptr when none is left.
+template <class Traits>
+inline const typename TRegExprEngine<Traits>::Char* TRegExprEngine<Traits>::ViableBranch(const Char* alt) const {
+  using L = Layout<Char>;
+  for (; alt && L::Op(alt) == opAlternative; alt = L::Next(alt)) {
+    const Char* first = L::Operand(alt);
+    const int op = L::Op(first);
+    if ((op != opLiteral && op != opLiteralCI) || L::LiteralLen(first) <= 0) return alt;
+    const Char c = L::LiteralText(first)[0];
+    if (*pos_ == c || (op == opLiteralCI && *pos_ == Swap(c))) return alt;
+  }
+  return nullptr;
+}
+
+// Undoes entries until one offers another way on; false when none is left
+// (or the attempt ran out of room), so the attempt fails.
+template <class Traits>
+bool TRegExprEngine<Traits>::Backtrack(const Char*& scan) {
+  using L = Layout<Char>;
+  while (sp_ > 0 && !attemptAborted_) {
+    const TBacktrack e = stack_[--sp_];
+    switch (e.kind) {
+      case bkAlternative: {
+        pos_ = e.pos;
+        const Char* alt = ViableBranch(L::Next(e.node));
+        if (!alt) break;
+        const Char* after = L::Next(alt);
+        if (after && L::Op(after) == opAlternative && !Push(bkAlternative, alt, e.pos, 0, 0, 0)) return false;
+        scan = L::Operand(alt);
         return true;
-      case opInputStart:
-        if (pos_ != start_) return false;
+      }
+      case bkRepeatGreedy:
+        if (RepeatFrom(e.node, e.pos, e.a - 1, e.b, e.step, scan)) return true;
         break;
-      case opInputEnd:
-        if (pos_ != end_) return false;
+      case bkRepeatLazy:
+        if (RepeatLazyFrom(e.node, e.pos, e.a + 1, e.b, e.step, scan)) return true;
         break;
-      case opAnyChar:
-        if (pos_ == end_) return false;
-        ++pos_;
+      case bkLoopExit: {
+        const int d = static_cast<int>(e.b);
+        loopStack_[d] = static_cast<int>(e.a);
+        pos_ = e.pos;
+        if (!Push(bkUndoDepth, e.node, e.pos, 0, d, 0)) return false;
+        loopDepth_ = d - 1;  // leave the loop
+        scan = L::Next(e.node);
+        return true;
+      }
+      case bkLoopLazyMore: {
+        const int d = static_cast<int>(e.b);
+        const int c = static_cast<int>(e.a);
+        loopDepth_ = d;
+        pos_ = e.pos;
+        const Char* opnd = L::Operand(e.node);
+        if (c >= L::ReadInt(opnd + L::kInt)) break;
+        if (!Push(bkUndoCounter, e.node, e.pos, c, d, 0)) return false;
+        loopStack_[d] = c + 1;
+        scan = e.node + L::ReadInt(opnd + 2 * L::kInt);
+        return true;
+      }
+      case bkUndoLoopEntry:
+        loopStack_[loopDepth_] = static_cast<int>(e.a);
+        --loopDepth_;
+        pos_ = e.pos;
         break;
-      case opLiteral: {
-        const Char* lit = L::Operand(scan);
-        // Literal characters are never NUL, so the subject's NUL stops the
-        // comparison at the end at the latest.
-        if (lit[0] != 0) {
-          if (*pos_ != lit[0]) return false;
-          ptrdiff_t n = 1;
-          for (; lit[n] != 0; ++n) {
-            if (pos_[n] != lit[n]) return false;
+      case bkUndoCounter:
+        loopStack_[e.b] = static_cast<int>(e.a);
+        pos_ = e.pos;
+        break;
+      case bkUndoDepth:
+        loopDepth_ = static_cast<int>(e.b);
+        pos_ = e.pos;
+        break;
+      case bkUndoGroupStart:
+        startp_[e.a] = e.pos;
+        break;
+      case bkUndoGroupEnd:
+        endp_[e.a] = e.pos;
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+template <class Traits>
+bool TRegExprEngine<Traits>::MatchPrim(const Char* scan) {
+  using L = Layout<Char>;
+  sp_ = 0;
+  for (;;) {
+    {
+      if (!scan) {
+        Error(reMatchChainWithoutEnd);
+        goto fail;
+      }
+      if (--stepsLeft_ < 0) return StepsExhausted();
+      const Char* next = L::Next(scan);
+      const int op = L::Op(scan);
+      switch (op) {
+        case opEnd:
+          return true;
+        case opInputStart:
+          if (pos_ != start_) goto fail;
+          break;
+        case opInputEnd:
+          if (pos_ != end_) goto fail;
+          break;
+        case opAnyChar:
+          if (pos_ == end_) goto fail;
+          ++pos_;
+          break;
+        case opLiteral:
+        case opLiteralCI:
+          if (!LiteralAt(scan, pos_)) goto fail;
+          pos_ += L::LiteralLen(scan);
+          break;
+        case opDigit:
+          if (pos_ == end_ || !IsDigitCode(Traits::Code(*pos_))) goto fail;
+          ++pos_;
+          break;
+        case opNonDigit:
+          if (pos_ == end_ || IsDigitCode(Traits::Code(*pos_))) goto fail;
+          ++pos_;
+          break;
+        case opBackRef:
+        case opBackRefCI: {
+          const int g = static_cast<int>(Traits::Code(L::Operand(scan)[0]));
+          if (g <= 0 || g >= kRegExprSubExpressions) {
+            Error(reMatchUndefinedOpcode);
+            goto fail;
           }
-          pos_ += n;
-        }
-        break;
-      }
-      case opLiteralCI: {
-        const Char* lit = L::Operand(scan);
-        ptrdiff_t n = 0;
-        for (; lit[n] != 0; ++n) {
-          if (pos_ + n >= end_) return false;
-          const Char s = pos_[n];
-          if (s != lit[n] && s != Swap(lit[n])) return false;
-        }
-        pos_ += n;
-        break;
-      }
-      case opDigit:
-        if (pos_ == end_ || !IsDigitCode(Traits::Code(*pos_))) return false;
-        ++pos_;
-        break;
-      case opNonDigit:
-        if (pos_ == end_ || IsDigitCode(Traits::Code(*pos_))) return false;
-        ++pos_;
-        break;
-      case opBackRef:
-      case opBackRefCI: {
-        const int g = static_cast<int>(Traits::Code(L::Operand(scan)[0]));
-        if (g <= 0 || g >= kRegExprSubExpressions) {
-          Error(reMatchUndefinedOpcode);
-          return false;
-        }
-        const Char* gs = startp_[g];
-        const Char* ge = endp_[g];
-        if (!gs || !ge || ge < gs) return false;
-        const ptrdiff_t glen = ge - gs;
-        if (end_ - pos_ < glen) return false;
-        const bool ci = op == opBackRefCI;
-        for (ptrdiff_t i = 0; i < glen; ++i) {
-          if (pos_[i] != gs[i] && !(ci && pos_[i] == Swap(gs[i]))) return false;
-        }
-        pos_ += glen;
-        break;
-      }
-      case opLineStart: {
-        bool ok = pos_ == start_;
-        if (!ok && pairSet_ && pos_ - start_ >= 2 && pos_[-2] == pairHead_ && pos_[-1] == pairTail_) ok = true;
-        if (!ok && pos_ > start_ && IsSeparator(pos_[-1]) &&
-            !(pairSet_ && pos_[-1] == pairHead_ && pos_ < end_ && *pos_ == pairTail_)) {
-          ok = true;
-        }
-        if (!ok) return false;
-        break;
-      }
-      case opLineEnd: {
-        if (pos_ != end_) {
-          if (pairSet_ && *pos_ == pairHead_ && pos_[1] == pairTail_) {
-            // the end of a line before a paired break
-          } else if (pairSet_ && *pos_ == pairTail_ && pos_ > start_ && pos_[-1] == pairHead_) {
-            return false;
-          } else if (!IsSeparator(*pos_)) {
-            return false;
+          const Char* gs = startp_[g];
+          const Char* ge = endp_[g];
+          if (!gs || !ge || ge < gs) goto fail;
+          const ptrdiff_t glen = ge - gs;
+          if (end_ - pos_ < glen) goto fail;
+          const bool ci = op == opBackRefCI;
+          for (ptrdiff_t i = 0; i < glen; ++i) {
+            if (pos_[i] != gs[i] && !(ci && pos_[i] == Swap(gs[i]))) goto fail;
           }
-        }
-        break;
-      }
-      case opAnyButLineBreak:
-        if (pos_ == end_) return false;
-        if (pairSet_ && *pos_ == pairHead_ && pos_[1] == pairTail_) return false;
-        if (IsSeparator(*pos_)) return false;
-        ++pos_;
-        break;
-      case opWordBoundary:
-      case opNotWordBoundary: {
-        const bool before = pos_ > start_ && IsWordChar(pos_[-1]);
-        const bool after = pos_ < end_ && IsWordChar(*pos_);
-        if ((before != after) != (op == opWordBoundary)) return false;
-        break;
-      }
-      case opEmpty:
-      case opComment:
-      case opJumpBack:
-        break;
-      case opAlternative: {
-        if (!next || L::Op(next) != opAlternative) {
-          next = L::Operand(scan);  // a single alternative: no choice to make
+          pos_ += glen;
           break;
         }
-        const Char* save = pos_;
-        do {
-          if (MatchPrim(L::Operand(scan))) return true;
-          if (stepsLeft_ < 0) return false;
-          pos_ = save;
-          scan = L::Next(scan);
-        } while (scan && L::Op(scan) == opAlternative);
-        return false;
-      }
-      case opStar:
-      case opPlus:
-      case opRepeat:
-      case opStarLazy:
-      case opPlusLazy:
-      case opRepeatLazy: {
-        const Char* atom = L::Operand(scan);
-        int32_t min = 0;
-        int32_t max = kRegExprInfinite;
-        if (op == opPlus || op == opPlusLazy) {
-          min = 1;
-        } else if (op == opRepeat || op == opRepeatLazy) {
-          min = L::ReadInt(atom);
-          max = L::ReadInt(atom + L::kInt);
-          atom += 2 * L::kInt;
+        case opLineStart: {
+          bool ok = pos_ == start_;
+          if (!ok && pairSet_ && pos_ - start_ >= 2 && pos_[-2] == pairHead_ && pos_[-1] == pairTail_) ok = true;
+          if (!ok && pos_ > start_ && IsSeparator(pos_[-1]) &&
+              !(pairSet_ && pos_[-1] == pairHead_ && pos_ < end_ && *pos_ == pairTail_)) {
+            ok = true;
+          }
+          if (!ok) goto fail;
+          break;
         }
-        const bool hasFollow = next && L::Op(next) == opLiteral;
-        const Char follow = hasFollow ? L::Operand(next)[0] : Char(0);
-        const Char* from = pos_;
-        ptrdiff_t step = 1;
-        ptrdiff_t count = CountRepeats(atom, min, max, step);
-        if (op == opStarLazy || op == opPlusLazy || op == opRepeatLazy) {
-          for (ptrdiff_t k = min; k <= count; ++k) {
-            pos_ = from + k * step;
-            if (!hasFollow || *pos_ == follow) {
-              if (MatchPrim(next)) return true;
-              if (stepsLeft_ < 0) return false;
+        case opLineEnd: {
+          if (pos_ != end_) {
+            if (pairSet_ && *pos_ == pairHead_ && pos_[1] == pairTail_) {
+              // the end of a line before a paired break
+            } else if (pairSet_ && *pos_ == pairTail_ && pos_ > start_ && pos_[-1] == pairHead_) {
+              goto fail;
+            } else if (!IsSeparator(*pos_)) {
+              goto fail;
             }
           }
-          return false;
+          break;
         }
-        for (; count >= min; --count) {
-          pos_ = from + count * step;
-          if (!hasFollow || *pos_ == follow) {
-            if (MatchPrim(next)) return true;
-            if (stepsLeft_ < 0) return false;
+        case opAnyButLineBreak:
+          if (pos_ == end_) goto fail;
+          if (pairSet_ && *pos_ == pairHead_ && pos_[1] == pairTail_) goto fail;
+          if (IsSeparator(*pos_)) goto fail;
+          ++pos_;
+          break;
+        case opWordBoundary:
+        case opNotWordBoundary: {
+          const bool before = pos_ > start_ && IsWordChar(pos_[-1]);
+          const bool after = pos_ < end_ && IsWordChar(*pos_);
+          if ((before != after) != (op == opWordBoundary)) goto fail;
+          break;
+        }
+        case opEmpty:
+        case opComment:
+        case opJumpBack:
+          break;
+        case opAlternative:
+          if (next && L::Op(next) == opAlternative) {
+            // Several alternatives: the later ones wait on the stack.
+            scan = ViableBranch(scan);
+            if (!scan) goto fail;
+            next = L::Next(scan);
+            if (next && L::Op(next) == opAlternative && !Push(bkAlternative, scan, pos_, 0, 0, 0)) return false;
           }
-        }
-        return false;
-      }
-      case opLoopEntry: {
-        if (loopDepth_ >= kRegExprLoopStackSize) {
-          Error(reMatchLoopStackExceeded);
-          return false;
-        }
-        const Char* save = pos_;
-        ++loopDepth_;
-        const int old = loopStack_[loopDepth_];
-        loopStack_[loopDepth_] = 0;
-        if (MatchPrim(next)) return true;
-        loopStack_[loopDepth_] = old;
-        --loopDepth_;
-        pos_ = save;
-        return false;
-      }
-      case opLoop:
-      case opLoopLazy: {
-        // Every failing path leaves the counter, the depth and the position
-        // as it found them, so that an alternative tried afterwards sees the
-        // loop state of its own path.
-        if (loopDepth_ <= 0) {
-          Error(reMatchLoopWithoutEntry);
-          return false;
-        }
-        const Char* opnd = L::Operand(scan);
-        const int32_t min = L::ReadInt(opnd);
-        const int32_t max = L::ReadInt(opnd + L::kInt);
-        const Char* atom = scan + L::ReadInt(opnd + 2 * L::kInt);
-        const int d = loopDepth_;
-        const int c = loopStack_[d];
-        const Char* save = pos_;
-        if (c < min) {
-          loopStack_[d] = c + 1;
-          if (MatchPrim(atom)) return true;
-          loopStack_[d] = c;
-          pos_ = save;
-          return false;
-        }
-        if (op == opLoop) {
-          if (c < max) {
-            loopStack_[d] = c + 1;
-            if (MatchPrim(atom)) return true;
-            loopStack_[d] = c;
-            pos_ = save;
-            if (stepsLeft_ < 0) return false;
+          next = L::Operand(scan);
+          break;
+        case opStar:
+        case opPlus:
+        case opRepeat:
+        case opStarLazy:
+        case opPlusLazy:
+        case opRepeatLazy: {
+          const Char* atom;
+          int32_t min, max;
+          RepeatBounds(scan, atom, min, max);
+          const Char* from = pos_;
+          ptrdiff_t step = 1;
+          const ptrdiff_t count = CountRepeats(atom, min, max, step);
+          const bool found = (op == opStarLazy || op == opPlusLazy || op == opRepeatLazy)
+                                 ? RepeatLazyFrom(scan, from, min, count, step, next)
+                                 : RepeatFrom(scan, from, count, min, step, next);
+          if (!found) {
+            if (attemptAborted_) return false;
+            goto fail;
           }
-          loopDepth_ = d - 1;  // leave the loop
-          if (MatchPrim(next)) return true;
-          loopDepth_ = d;
-          pos_ = save;
-          return false;
+          break;
         }
-        loopDepth_ = d - 1;  // lazy: try to leave the loop first
-        if (MatchPrim(next)) return true;
-        loopDepth_ = d;
-        pos_ = save;
-        if (stepsLeft_ < 0) return false;
-        if (c < max) {
-          loopStack_[d] = c + 1;
-          if (MatchPrim(atom)) return true;
-          loopStack_[d] = c;
-          pos_ = save;
-        }
-        return false;
-      }
-      default: {
-        if (op > opGroupOpen && op < opGroupOpen + kRegExprSubExpressions) {
-          const int g = op - opGroupOpen;
-          const Char* saved = startp_[g];
-          startp_[g] = pos_;
-          if (MatchPrim(next)) return true;
-          startp_[g] = saved;
-          return false;
-        }
-        if (op > opGroupClose && op < opGroupClose + kRegExprSubExpressions) {
-          const int g = op - opGroupClose;
-          const Char* saved = endp_[g];
-          endp_[g] = pos_;
-          if (MatchPrim(next)) return true;
-          endp_[g] = saved;
-          return false;
-        }
-        bool handled = false;
-        if constexpr (Traits::kWide) {
-          handled = true;
-          const bool atEnd = pos_ == end_;
-          switch (op) {
-            case opAnyOf:
-              if (atEnd || !ClassHas(scan, *pos_)) return false;
-              break;
-            case opNoneOf:
-              if (atEnd || ClassHas(scan, *pos_)) return false;
-              break;
-            case opAnyOfCI:
-              if (atEnd || !(ClassHas(scan, *pos_) || ClassHas(scan, Swap(*pos_)))) return false;
-              break;
-            case opNoneOfCI:
-              if (atEnd || ClassHas(scan, *pos_) || ClassHas(scan, Swap(*pos_))) return false;
-              break;
-            case opWordChar:
-              if (atEnd || !IsWordChar(*pos_)) return false;
-              break;
-            case opNonWordChar:
-              if (atEnd || IsWordChar(*pos_)) return false;
-              break;
-            case opSpaceChar:
-              if (atEnd || !spaceSet_.Has(*pos_)) return false;
-              break;
-            case opNonSpaceChar:
-              if (atEnd || spaceSet_.Has(*pos_)) return false;
-              break;
-            default:
-              handled = false;
-              break;
+        case opLoopEntry: {
+          if (loopDepth_ >= kRegExprLoopStackSize) {
+            Error(reMatchLoopStackExceeded);
+            goto fail;
           }
-        } else {
-          handled = true;
+          if (!Push(bkUndoLoopEntry, scan, pos_, loopStack_[loopDepth_ + 1], 0, 0)) return false;
+          ++loopDepth_;
+          loopStack_[loopDepth_] = 0;
+          break;
+        }
+        case opLoop:
+        case opLoopLazy: {
+          // Every failing path leaves the counter, the depth and the
+          // position as it found them (through the undo entries), so that
+          // an alternative tried afterwards sees the loop state of its own path.
+          if (loopDepth_ <= 0) {
+            Error(reMatchLoopWithoutEntry);
+            goto fail;
+          }
           const Char* opnd = L::Operand(scan);
-          const bool atEnd = pos_ == end_;
-          switch (op) {
-            case opAnyOfTiny:
-              if (atEnd || (*pos_ != opnd[0] && *pos_ != opnd[1] && *pos_ != opnd[2])) return false;
-              break;
-            case opNoneOfTiny:
-              if (atEnd || *pos_ == opnd[0] || *pos_ == opnd[1] || *pos_ == opnd[2]) return false;
-              break;
-            case opAnyOfBitmap: {
-              if (atEnd) return false;
-              const uint32_t c = Traits::Code(*pos_);
-              if (!((Traits::Code(opnd[c >> 3]) >> (c & 7)) & 1)) return false;
-              break;
+          const int32_t min = L::ReadInt(opnd);
+          const int32_t max = L::ReadInt(opnd + L::kInt);
+          const Char* atom = scan + L::ReadInt(opnd + 2 * L::kInt);
+          const int d = loopDepth_;
+          const int c = loopStack_[d];
+          if (c < min) {
+            if (!Push(bkUndoCounter, scan, pos_, c, d, 0)) return false;
+            loopStack_[d] = c + 1;
+            next = atom;
+          } else if (op == opLoop) {
+            if (c < max) {
+              if (!Push(bkLoopExit, scan, pos_, c, d, 0)) return false;
+              loopStack_[d] = c + 1;
+              next = atom;
+            } else {
+              if (!Push(bkUndoDepth, scan, pos_, 0, d, 0)) return false;
+              loopDepth_ = d - 1;  // leave the loop
             }
-            default:
-              handled = false;
-              break;
+          } else {
+            if (!Push(bkLoopLazyMore, scan, pos_, c, d, 0)) return false;
+            loopDepth_ = d - 1;  // lazy: try to leave the loop first
           }
+          break;
         }
-        if (!handled) {
-          Error(reMatchUndefinedOpcode);
-          return false;
+        default: {
+          if (op > opGroupOpen && op < opGroupOpen + kRegExprSubExpressions) {
+            const int g = op - opGroupOpen;
+            if (!Push(bkUndoGroupStart, scan, startp_[g], g, 0, 0)) return false;
+            startp_[g] = pos_;
+            break;
+          }
+          if (op > opGroupClose && op < opGroupClose + kRegExprSubExpressions) {
+            const int g = op - opGroupClose;
+            if (!Push(bkUndoGroupEnd, scan, endp_[g], g, 0, 0)) return false;
+            endp_[g] = pos_;
+            break;
+          }
+          bool handled = false;
+          if constexpr (Traits::kWide) {
+            handled = true;
+            const bool atEnd = pos_ == end_;
+            switch (op) {
+              case opAnyOf:
+                if (atEnd || !ClassHas(scan, *pos_)) goto fail;
+                break;
+              case opNoneOf:
+                if (atEnd || ClassHas(scan, *pos_)) goto fail;
+                break;
+              case opAnyOfCI:
+                if (atEnd || !(ClassHas(scan, *pos_) || ClassHas(scan, Swap(*pos_)))) goto fail;
+                break;
+              case opNoneOfCI:
+                if (atEnd || ClassHas(scan, *pos_) || ClassHas(scan, Swap(*pos_))) goto fail;
+                break;
+              case opWordChar:
+                if (atEnd || !IsWordChar(*pos_)) goto fail;
+                break;
+              case opNonWordChar:
+                if (atEnd || IsWordChar(*pos_)) goto fail;
+                break;
+              case opSpaceChar:
+                if (atEnd || !spaceSet_.Has(*pos_)) goto fail;
+                break;
+              case opNonSpaceChar:
+                if (atEnd || spaceSet_.Has(*pos_)) goto fail;
+                break;
+              default:
+                handled = false;
+                break;
+            }
+          } else {
+            handled = true;
+            const Char* opnd = L::Operand(scan);
+            const bool atEnd = pos_ == end_;
+            switch (op) {
+              case opAnyOfTiny:
+                if (atEnd || (*pos_ != opnd[0] && *pos_ != opnd[1] && *pos_ != opnd[2])) goto fail;
+                break;
+              case opNoneOfTiny:
+                if (atEnd || *pos_ == opnd[0] || *pos_ == opnd[1] || *pos_ == opnd[2]) goto fail;
+                break;
+              case opAnyOfBitmap: {
+                if (atEnd) goto fail;
+                const uint32_t c = Traits::Code(*pos_);
+                if (!((Traits::Code(opnd[c >> 3]) >> (c & 7)) & 1)) goto fail;
+                break;
+              }
+              default:
+                handled = false;
+                break;
+            }
+          }
+          if (!handled) {
+            Error(reMatchUndefinedOpcode);
+            goto fail;
+          }
+          ++pos_;
+          break;
         }
-        ++pos_;
-        break;
       }
+      scan = next;
+      continue;
     }
-    scan = next;
+  fail:
+    if (!Backtrack(scan)) return false;
   }
 }
 
@@ -2118,6 +2431,12 @@ template class TRegExprEngine<TRegExprTraitsW>;
 
 std::u16string RegExprUtf8ToUtf16(std::string_view text) {
   std::u16string out;
+  RegExprUtf8ToUtf16Into(out, text);
+  return out;
+}
+
+void RegExprUtf8ToUtf16Into(std::u16string& out, std::string_view text) {
+  out.clear();
   out.reserve(text.size());
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const size_t n = text.size();
@@ -2175,7 +2494,6 @@ std::u16string RegExprUtf8ToUtf16(std::string_view text) {
     }
     i += static_cast<size_t>(len);
   }
-  return out;
 }
 
 std::string RegExprUtf16ToUtf8(std::u16string_view text) {

@@ -4,25 +4,34 @@
 //
 // One template, TRegExprEngine<Traits>, compiles a pattern into a program of
 // linked nodes (a buffer of code units that starts with the magic unit 216)
-// and runs it with a recursive backtracking matcher. The traits class holds
-// what differs between the builds: the code unit, the default character
-// lists, the default case swap, the width of "\x{...}" and the byte build's
-// class nodes and first-character set. Both builds share one syntax, one
-// error model and one program layout; only the class and "\w"/"\s" nodes and
-// the node widths differ.
+// and runs it with a backtracking matcher. The traits class holds what
+// differs between the builds: the code unit, the default character lists,
+// the default case swap, the width of "\x{...}" and the byte build's class
+// nodes and first-character set. Both builds share one syntax, one error
+// model and one program layout; only the class and "\w"/"\s" nodes and the
+// node widths differ.
 //
 // Errors never throw: Error(code) clears IsValid, keeps a message and a
 // position, and the routine that met the error returns its failure value.
 // IsValid never goes back to true. Compile errors are numbered 100..128,
 // match-time errors 1000..1017 (all of which show "Unknown Error").
 //
-// Every search is bounded: at most kStepBudget node visits (past it the search
-// gives no match, error 1017 is recorded and the engine answers "no match" at
-// once until its program is dropped, e.g. by a new pattern), and at most
-// kMaxMatchDepth nested matcher calls (past it that attempt fails with error
-// 1016). The engine deliberately has no Unicode case folding, no Unicode
-// classes and no lookaround: the syntax is the small one users type into the
-// name and column filters.
+// The matcher keeps its backtracking state on the heap, in a stack that
+// grows as needed, so a loop over a long subject is bounded by memory and not
+// by the thread's stack. Every search is bounded: at most kStepBudget node
+// visits (past it the search gives no match and error 1017 is recorded; the
+// next search starts with a full budget again) and at most
+// kRegExprMaxBacktrackBytes of backtracking state (past it that attempt
+// fails with error 1016 and the search goes on at the next position). A pass
+// over many subjects (StartPass) also has a total of kRegExprPassBudgets
+// step budgets; once it is used up every further search of the pass answers
+// "no match" at once and error 1017 stays recorded. The engine deliberately
+// has no Unicode case folding, no Unicode classes and no lookaround: the
+// syntax is the small one users type into the name and column filters.
+//
+// A NUL character written into the pattern ("\x00", "\x{}") is an ordinary
+// character: literal operands carry their length. The subject's first NUL
+// ends it, so such a literal never matches; a raw NUL ends the pattern.
 //
 // Positions reported to callers are 1-based code-unit indexes; lengths are in
 // code units. An engine belongs to one thread at a time.
@@ -155,10 +164,11 @@ constexpr int kRegExprMaxBracesDigits = 8;
 // Node visits one search may make before it gives up (keeps a pattern like
 // "(a|aa)*b" on a long run of "a" from freezing the window).
 constexpr long kRegExprStepBudget = 10'000'000;
-// Nested matcher calls one attempt may make. Each costs about 40 bytes of
-// stack in a release build (some 300 with sanitizers), so a search stays far
-// inside any thread's stack.
-constexpr int kRegExprMaxMatchDepth = 6000;
+// Step budgets one pass over many subjects may use in all (StartPass).
+constexpr long kRegExprPassBudgets = 100;
+// Backtracking state one attempt may hold (a loop pass over a group costs
+// some 160 bytes, so about 400,000 passes fit).
+constexpr size_t kRegExprMaxBacktrackBytes = size_t{64} << 20;
 
 // Byte build: one byte per character; classes become up-to-three-byte lists
 // or 256-bit sets while compiling.
@@ -237,6 +247,11 @@ class TRegExprEngine {
 
   // Stores a copy of the subject (up to its first NUL) and searches from position 1.
   bool Exec(StringView subject);
+  // Stores the subject like Exec but tries a match at position 1 only: the
+  // result and the groups are those of Exec's first attempt (there is no
+  // end anchoring). For callers that need a match covering the whole text,
+  // which can only start at position 1.
+  bool ExecAnchored(StringView subject);
   // Searches again after the last match (one further after an empty match);
   // error 1007 when there is no last match.
   bool ExecNext();
@@ -309,11 +324,27 @@ class TRegExprEngine {
   // Byte build: whether a match may start at a unit of this value (256
   // flags; the NUL stands for the end). Wide build: empty.
   std::vector<bool> FirstCharSet() const;
-  // True after a search ran out of its step budget, until the program is dropped.
-  bool StepBudgetExhausted() const { return budgetExhausted_; }
+  // True when the last search ran out of its step budget, or while the
+  // current pass has used up its total.
+  bool StepBudgetExhausted() const { return budgetExhausted_ || passExhausted_; }
   // Node visits allowed per search (kRegExprStepBudget at creation).
   long StepBudget() const { return stepBudget_; }
   void SetStepBudget(long steps) { stepBudget_ = steps > 0 ? steps : 1; }
+  // Backtracking state allowed per attempt (kRegExprMaxBacktrackBytes at
+  // creation; at least one entry).
+  size_t MaxBacktrackBytes() const { return maxBacktrackBytes_; }
+  void SetMaxBacktrackBytes(size_t bytes) { maxBacktrackBytes_ = bytes; }
+
+  // --- Passes over many subjects ---
+  // Starts a pass: the searches from now on share kRegExprPassBudgets step
+  // budgets in all (each search still has its own). Once the total is used
+  // up, error 1017 is recorded and every search answers false at once until
+  // the next StartPass or EndPass. A new pass starts with a full total.
+  void StartPass();
+  // Ends the pass: searches have no total any more.
+  void EndPass();
+  // True while the current pass has used up its total.
+  bool PassBudgetExhausted() const { return passExhausted_; }
 
  private:
   struct TCharSet {
@@ -351,6 +382,7 @@ class TRegExprEngine {
   void AddCyrillic(std::vector<uint32_t>& members, bool lower) const;
   void ComputeHints(int topFlags);
   void ComputeFirstCharSet();
+  bool BranchesStartWithLiterals(const Char* alt) const;
   bool AddFirstChars(const Char* node, uint8_t* set, int budget);
   void AddAtomFirstChars(const Char* atom, uint8_t* set);
   void MarkAll(uint8_t* set);
@@ -361,11 +393,41 @@ class TRegExprEngine {
   int NodeSize(const Char* node) const;
 
   // Matcher
+  // One entry of the backtracking stack: a choice to resume or a change to
+  // undo when the path after it fails.
+  struct TBacktrack {
+    const Char* node;  // the node the entry belongs to
+    const Char* pos;   // position to restore (a group entry: the old group bound)
+    ptrdiff_t a;       // kind-specific numbers
+    ptrdiff_t b;
+    int32_t step;      // repetitions: units per copy
+    int32_t kind;
+  };
+  // How the search may skip start positions after a failed attempt: the
+  // program starts with ".*" or ".+" at top level.
+  enum TLeadingDots : int { ldNone = 0, ldAnyChar = 1, ldLineChars = 2 };
+
   bool CheckProgram();
   void StoreSubject(StringView subject);
   void ClearGroups();
+  bool Search(int offset, bool firstOnly);
+  bool Scan(const Char* s);
   bool Attempt(const Char* p);
   bool MatchPrim(const Char* scan);
+  bool Backtrack(const Char*& scan);
+  bool Push(int kind, const Char* node, const Char* pos, ptrdiff_t a, ptrdiff_t b, ptrdiff_t step);
+  bool GrowStack();
+  bool RepeatFrom(const Char* node, const Char* from, ptrdiff_t count, ptrdiff_t min, ptrdiff_t step,
+                  const Char*& scan);
+  bool RepeatLazyFrom(const Char* node, const Char* from, ptrdiff_t k, ptrdiff_t count, ptrdiff_t step,
+                      const Char*& scan);
+  void RepeatBounds(const Char* node, const Char*& atom, int32_t& min, int32_t& max) const;
+  bool FollowFits(const Char* next) const;
+  bool LeadLiteralFits(const Char* p) const;
+  bool LiteralAt(const Char* node, const Char* p) const;
+  const Char* ViableBranch(const Char* alt) const;
+  const Char* LineCharsEnd(const Char* p) const;
+  void ComputeLeadingDots();
   bool StepsExhausted();
   ptrdiff_t CountRepeats(const Char* atom, ptrdiff_t min, ptrdiff_t max, ptrdiff_t& step);
   bool ClassHas(const Char* node, Char c) const;
@@ -400,6 +462,9 @@ class TRegExprEngine {
   int nextGroup_ = 1;
   int firstChar_ = -1;
   bool anchored_ = false;
+  TLeadingDots leadingDots_ = ldNone;
+  int leadLiteral_ = -1;   // offset of the literal every match starts with; -1 for none
+  int leadBranches_ = -1;  // offset of leading alternatives that all start with a literal; -1 for none
   int requiredPos_ = -1;
   int requiredLen_ = 0;
   uint8_t firstSet_[256] = {};  // units that may start a match (the NUL stands for the end)
@@ -409,22 +474,27 @@ class TRegExprEngine {
   std::vector<TClassAccel> accel_;
 
   // Match state
-  String subject_;
+  std::vector<Char> subject_;  // the subject's copy and its NUL (the buffer may be longer)
   bool hasSubject_ = false;
   const Char* start_ = nullptr;
   const Char* end_ = nullptr;
   const Char* pos_ = nullptr;
   const Char* startp_[kRegExprSubExpressions] = {};
   const Char* endp_[kRegExprSubExpressions] = {};
+  bool groupsSet_ = false;  // some group bound may be set (after a match or an abandoned attempt)
   int loopStack_[kRegExprLoopStackSize + 1] = {};
   int loopDepth_ = 0;
   long stepBudget_ = kRegExprStepBudget;
   long stepsLeft_ = 0;
-  long stepsSaved_ = 0;
-  int depth_ = 0;
   bool attemptAborted_ = false;
   bool searchAborted_ = false;
   bool budgetExhausted_ = false;
+  size_t maxBacktrackBytes_ = kRegExprMaxBacktrackBytes;
+  std::vector<TBacktrack> stack_;
+  size_t sp_ = 0;  // entries in use
+  bool inPass_ = false;
+  long passStepsLeft_ = 0;
+  bool passExhausted_ = false;
 };
 
 extern template class TRegExprEngine<TRegExprTraitsA>;
@@ -432,6 +502,8 @@ extern template class TRegExprEngine<TRegExprTraitsW>;
 
 // UTF-8 to UTF-16; each malformed sequence becomes U+FFFD.
 std::u16string RegExprUtf8ToUtf16(std::string_view text);
+// The same into out (its buffer is reused).
+void RegExprUtf8ToUtf16Into(std::u16string& out, std::string_view text);
 // UTF-16 to UTF-8; a lone surrogate becomes U+FFFD, so the result is always valid UTF-8.
 std::string RegExprUtf16ToUtf8(std::u16string_view text);
 

@@ -20,11 +20,13 @@ struct TCacheSlot {
 
 thread_local TCacheSlot<TRegExprA> gSlotA;
 thread_local TCacheSlot<TRegExprW> gSlotW;
+thread_local long gStepBudget = kRegExprStepBudget;
 
 TRegExprA& EngineA(std::string_view pattern) {
   TCacheSlot<TRegExprA>& slot = gSlotA;
   if (!slot.engine || slot.pattern != pattern) {
     slot.engine = std::make_unique<TRegExprA>();
+    slot.engine->SetStepBudget(gStepBudget);
     slot.engine->SetExpression(pattern);
     slot.pattern.assign(pattern.data(), pattern.size());
     slot.doesNotCompile = false;
@@ -36,6 +38,7 @@ TRegExprW& EngineW(std::string_view pattern) {
   TCacheSlot<TRegExprW>& slot = gSlotW;
   if (!slot.engine || slot.pattern != pattern) {
     slot.engine = std::make_unique<TRegExprW>();
+    slot.engine->SetStepBudget(gStepBudget);
     slot.engine->SetExpression(pattern);
     slot.pattern.assign(pattern.data(), pattern.size());
     slot.doesNotCompile = false;
@@ -43,12 +46,13 @@ TRegExprW& EngineW(std::string_view pattern) {
   return *slot.engine;
 }
 
-// Runs Exec, remembering a pattern that does not compile so that the next
-// call with it answers at once instead of compiling again.
+// Runs Exec (or the first attempt only), remembering a pattern that does not
+// compile so that the next call with it answers at once instead of
+// compiling again.
 template <class Engine, class Subject>
-bool CachedExec(TCacheSlot<Engine>& slot, Engine& engine, const Subject& subject) {
+bool CachedExec(TCacheSlot<Engine>& slot, Engine& engine, const Subject& subject, bool firstAttemptOnly) {
   if (slot.doesNotCompile) return false;
-  const bool found = engine.Exec(subject);
+  const bool found = firstAttemptOnly ? engine.ExecAnchored(subject) : engine.Exec(subject);
   if (!engine.IsCompiled()) slot.doesNotCompile = true;
   return found;
 }
@@ -76,14 +80,16 @@ bool RegExprNeedsWideEngine(std::string_view text) {
 
 bool RegExprWholeMatchA(std::string_view text, std::string_view pattern) {
   TRegExprA& engine = EngineA(pattern);
-  if (!CachedExec(gSlotA, engine, text)) return false;
+  engine.EndPass();
+  if (!CachedExec(gSlotA, engine, text, true)) return false;
   return engine.MatchPos(0) == 1 && static_cast<size_t>(engine.MatchLen(0)) == text.size();
 }
 
 bool RegExprWholeMatchW(std::string_view text, std::string_view pattern) {
   const std::u16string subject = RegExprUtf8ToUtf16(text);
   TRegExprW& engine = EngineW(pattern);
-  if (!CachedExec(gSlotW, engine, subject)) return false;
+  engine.EndPass();
+  if (!CachedExec(gSlotW, engine, std::u16string_view(subject), true)) return false;
   return engine.MatchPos(0) == 1 && static_cast<size_t>(engine.MatchLen(0)) == subject.size();
 }
 
@@ -95,9 +101,10 @@ bool RegExprWholeMatch(std::string_view text, std::string_view pattern) {
 std::string RegExprReplaceAllA(std::string_view text, std::string_view pattern, std::string_view tmpl) {
   if (!pattern.empty() && pattern.back() == '[') return std::string(text);
   TRegExprA& engine = EngineA(pattern);
+  engine.StartPass();
   std::string out;
   size_t copied = 0;  // 0-based index of the next character to copy
-  if (CachedExec(gSlotA, engine, text)) {
+  if (CachedExec(gSlotA, engine, text, false)) {
     do {
       const size_t at = static_cast<size_t>(engine.MatchPos(0) - 1);
       if (at > copied) out.append(text.substr(copied, at - copied));
@@ -105,6 +112,10 @@ std::string RegExprReplaceAllA(std::string_view text, std::string_view pattern, 
       copied = std::max(copied, at + static_cast<size_t>(engine.MatchLen(0)));
     } while (engine.ExecNext());
   }
+  // A search that ran out of steps leaves the rest unknown: no half-replaced text.
+  const bool exhausted = engine.StepBudgetExhausted();
+  engine.EndPass();
+  if (exhausted) return std::string(text);
   if (copied < text.size()) out.append(text.substr(copied));
   return out;
 }
@@ -114,9 +125,10 @@ std::string RegExprReplaceAllW(std::string_view text, std::string_view pattern, 
   const std::u16string subject = RegExprUtf8ToUtf16(text);
   const std::u16string templ = RegExprUtf8ToUtf16(tmpl);
   TRegExprW& engine = EngineW(pattern);
+  engine.StartPass();
   std::u16string out;
   size_t copied = 0;
-  if (CachedExec(gSlotW, engine, subject)) {
+  if (CachedExec(gSlotW, engine, std::u16string_view(subject), false)) {
     for (;;) {
       const size_t at = static_cast<size_t>(engine.MatchPos(0) - 1);
       const size_t len = static_cast<size_t>(engine.MatchLen(0));
@@ -135,6 +147,10 @@ std::string RegExprReplaceAllW(std::string_view text, std::string_view pattern, 
       if (!more) break;
     }
   }
+  // A search that ran out of steps leaves the rest unknown: no half-replaced text.
+  const bool exhausted = engine.StepBudgetExhausted();
+  engine.EndPass();
+  if (exhausted) return std::string(text);
   if (copied < subject.size()) out.append(subject, copied, std::u16string::npos);
   return RegExprUtf16ToUtf8(out);
 }
@@ -146,6 +162,11 @@ std::string RegExprReplaceAll(std::string_view text, std::string_view pattern, s
   both.append(tmpl);
   if (RegExprNeedsWideEngine(both) || HasHighByte(text)) return RegExprReplaceAllW(text, pattern, tmpl);
   return RegExprReplaceAllA(text, pattern, tmpl);
+}
+
+void RegExprSetStepBudget(long steps) {
+  gStepBudget = steps > 0 ? steps : 1;
+  RegExprClearCache();
 }
 
 void RegExprClearCache() {

@@ -9,12 +9,14 @@
 //
 // Each thread keeps the last compiled engine of each build, keyed by its
 // pattern, so that a filter pass over many cells compiles once. Results are
-// the same as with a fresh engine per call, with one deliberate exception:
-// once a search of a cached engine runs out of its step budget, that engine
-// answers "no match" at once until the pattern changes or
-// RegExprClearCache() is called, so that one bad pattern cannot cost a full
-// budget per cell. Callers that start a new pass with the same pattern and
-// want it retried call RegExprClearCache() first.
+// the same as with a fresh engine per call: every call starts with a full
+// step budget, whatever an earlier call on the same engine met.
+//
+// RegExprWholeMatch tries the match at the text's first position only (the
+// only start a match covering the whole text can have). RegExprReplaceAll
+// gives each of its searches its own step budget and the whole call a total
+// of kRegExprPassBudgets budgets; past the total it returns the text
+// unchanged, as for a pattern that does not compile (never half-replaced).
 
 #include <string>
 #include <string_view>
@@ -46,5 +48,9 @@ std::string RegExprReplaceAllW(std::string_view text, std::string_view pattern, 
 
 // Forgets this thread's cached engines.
 void RegExprClearCache();
+
+// Node visits each search of this thread's wrapper engines may make
+// (kRegExprStepBudget until set); forgets the cached engines.
+void RegExprSetStepBudget(long steps);
 
 }  // namespace tally

@@ -27,7 +27,8 @@ void TRegExprW::SetExpression(std::string_view utf8Pattern) {
 }
 
 bool TRegExprW::Exec(std::string_view utf8Subject) {
-  return Base::Exec(RegExprUtf8ToUtf16(utf8Subject));
+  RegExprUtf8ToUtf16Into(converted_, utf8Subject);
+  return Base::Exec(std::u16string_view(converted_));
 }
 
 std::string TRegExprW::Substitute(std::string_view utf8Template) {

@@ -36,6 +36,9 @@ class TRegExprW : public TRegExprEngine<TRegExprTraitsW> {
   std::string Substitute(std::string_view utf8Template);
   // Text of group n as UTF-8; empty when the group did not take part.
   std::string MatchUtf8(int n) const;
+
+ private:
+  std::u16string converted_;  // the last UTF-8 subject in UTF-16, buffer reused
 };
 
 // Text routines for NUL-terminated UTF-16 text.

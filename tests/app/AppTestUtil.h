@@ -28,6 +28,7 @@ struct FakeDialogs : TAppDialogs {
   std::string savePath;                // answer of the save dialog ("" cancels)
   bool answerYes = true;
   std::string printToPdf;              // print dialog: "" cancels, else print into this PDF
+  int printFrom = 0, printTo = 0;      // print dialog: a page range when printFrom > 0
 
   std::string SaveFileName(const std::string& ATitle, const std::string& AFilter,
                            const std::string& AFolder, const std::string& AFileName,
@@ -48,6 +49,10 @@ struct FakeDialogs : TAppDialogs {
     if (printToPdf.empty()) return false;
     APrinter.setOutputFormat(QPrinter::PdfFormat);
     APrinter.setOutputFileName(QString::fromStdString(printToPdf));
+    if (printFrom > 0) {
+      APrinter.setPrintRange(QPrinter::PageRange);
+      APrinter.setFromTo(printFrom, printTo);
+    }
     return true;
   }
 };

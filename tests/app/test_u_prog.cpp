@@ -1,4 +1,5 @@
 #include "app/u_prog.h"
+#include "app/SearchProgressWindow.h"
 
 #include "AppTestUtil.h"
 #include "controls/CheckBoxML.h"
@@ -26,7 +27,11 @@
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QWindow>
 #include <QUrl>
 
 #include <memory>
@@ -43,7 +48,10 @@ class ProgTest : public ::testing::Test {
   void SetUp() override {
     apptest::UseEnglish();
     prog = std::make_unique<Tprog>(&dialogs);
-    prog->SetOpenDocumentProc([this](const std::string& APath) { opened.push_back(APath); });
+    prog->SetOpenDocumentProc([this](const std::string& APath) {
+      opened.push_back(APath);
+      return openWorks;
+    });
   }
   template <typename T>
   T* Find(const char* AName) {
@@ -63,6 +71,7 @@ class ProgTest : public ::testing::Test {
   FakeDialogs dialogs;
   std::unique_ptr<Tprog> prog;
   std::vector<std::string> opened;
+  bool openWorks = true;  // what the open-after step answers
 };
 
 TEST_F(ProgTest, TheWindowUsesTheProgramsOwnControls) {
@@ -651,6 +660,241 @@ TEST(ProgDrop, OnlyLocalUrlsAreTaken) {
   const QList<QUrl> urls = {QUrl::fromLocalFile("/tmp/a b.txt"), QUrl("https://example.org/x"),
                             QUrl::fromLocalFile("/tmp/dir")};
   EXPECT_EQ(LocalPathsFromUrls(urls), (TStrArray{"/tmp/a b.txt", "/tmp/dir"}));
+}
+
+}  // namespace
+}  // namespace tally
+
+namespace tally {
+namespace {
+
+// A folder of ACount small files named f0000.txt, f0001.txt, ...
+void MakeFiles(const QTemporaryDir& ADir, int ACount) {
+  for (int i = 0; i < ACount; ++i) {
+    apptest::WriteAll(ADir.filePath(QString("f%1.txt").arg(i, 4, 10, QChar('0'))).toStdString(), "x");
+  }
+}
+
+// Pumps events until ADone holds or a generous deadline passes.
+template <typename TDone>
+bool WaitFor(TDone ADone) {
+  for (int k = 0; k < 2000 && !ADone(); ++k) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
+  return ADone();
+}
+
+class ProgBigListTest : public ProgTest {
+ protected:
+  void SetUp() override {
+    ProgTest::SetUp();
+    ASSERT_TRUE(dir.isValid());
+    folder = dir.path().toStdString();
+  }
+  QTemporaryDir dir;
+  std::string folder;
+};
+
+// The picture limit: one row over it gives the refusal box with the row
+// figures and no save dialog; one row under it saves without a box.
+TEST_F(ProgBigListTest, PictureOneRowOverTheLimitIsRefusedWithItsRowFigures) {
+  MakeFiles(dir, 30);
+  prog->OpenCommandLine({folder});
+  ASSERT_EQ(prog->List().GetFileCount(), 30);
+  SelectFormat("png");
+  const auto size = prog->List().GetExportImageSize(TFileListView::kExportRenderImage, 1'000'000);
+  // A limit that holds 29 rows: the 30 rows are one over it.
+  prog->SetMaxPictureSide(size.Height - size.RowHeight);
+  dialogs.savePath = folder + "/out.png";
+  prog->bt_saveClick();
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_NE(dialogs.errors[0].find("The list has 30 rows, but one picture can hold at most 29 rows"),
+            std::string::npos)
+      << dialogs.errors[0];
+  EXPECT_NE(dialogs.errors[0].find("PDF"), std::string::npos);
+  EXPECT_TRUE(dialogs.saves.empty());
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/out.png")));
+  // The clipboard picture follows the same rule.
+  prog->bt_clipbrdClick();
+  EXPECT_EQ(dialogs.errors.size(), 2u);
+
+  // One row under: saved, no box.
+  dialogs.errors.clear();
+  prog->SetMaxPictureSide(size.Height + size.RowHeight);
+  prog->bt_saveClick();
+  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors[0];
+  EXPECT_EQ(QImage(QString::fromStdString(folder + "/out.png")).height(), size.Height);
+}
+
+// Cancel while a picture is written: the old file stays whole and no other
+// file (no temporary one) is left behind.
+TEST_F(ProgBigListTest, CancelDuringAPictureSaveLeavesTheOldFileWhole) {
+  MakeFiles(dir, 400);
+  prog->OpenCommandLine({folder});
+  Find<QCheckBox>("cb_openfileaftercreation")->setChecked(false);
+  SelectFormat("png");
+  const std::string target = folder + "/list.png";
+  apptest::WriteAll(target, "old picture");
+  const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+  dialogs.savePath = target;
+  int polls = 0;
+  prog->SetOutputPollHook([&](QProgressDialog& ADialog, const TOutputJobProgress&) {
+    if (++polls == 1) ADialog.cancel();
+  });
+  // The work is slowed down only by being large; the cancel comes with the
+  // first poll, long before 400 rows are drawn and written.
+  prog->bt_saveClick();
+  EXPECT_GE(polls, 1);
+  EXPECT_FALSE(prog->OutputRunning());
+  EXPECT_EQ(apptest::ReadAll(target), "old picture");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// Text previews show the first 1,000 rows and say so; their totals line is
+// that of the whole list.
+TEST_F(ProgBigListTest, TextPreviewIsCappedWithANoteAndTotalsOfTheWholeList) {
+  MakeFiles(dir, 1005);
+  prog->OpenCommandLine({folder});
+  QCoreApplication::processEvents();
+  ASSERT_EQ(prog->List().GetFileCount(), 1005);
+  auto* note = Find<QLabel>("la_previewnote");
+  auto* memo = Find<QPlainTextEdit>("memo_preview");
+  // The folder's own order: row 1,000 is shown, row 1,001 is not.
+  const std::string shown = "/" + prog->List().Item(999)->Name;
+  const std::string cut = "/" + prog->List().Item(1000)->Name;
+  for (const char* format : {"txt", "csv", "html", "dif"}) {
+    SCOPED_TRACE(format);
+    SelectFormat(format);
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_EQ(note->text().toStdString(),
+              "Preview of the first 1,000 of 1,005 rows; saving, printing and the clipboard take every row.");
+    const std::string text = memo->toPlainText().toStdString();
+    EXPECT_NE(text.find(shown), std::string::npos);
+    EXPECT_EQ(text.find(cut), std::string::npos);
+  }
+  SelectFormat("txt");
+  const std::string txt = memo->toPlainText().toStdString();
+  EXPECT_NE(txt.find("1005 Files"), std::string::npos) << txt.substr(txt.size() - 200);
+
+  // Saving takes every row.
+  dialogs.savePath = folder + "/all.txt";
+  prog->bt_saveClick();
+  EXPECT_NE(apptest::ReadAll(folder + "/all.txt").find("f1004.txt"), std::string::npos);
+
+  // Under the cap there is no note.
+  prog->List().RemoveAll();
+  prog->FormDropFiles({folder + "/f0001.txt"});
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(note->isHidden());
+}
+
+// Folders from the command line are searched once the window has been
+// exposed, under the search's progress window.
+TEST_F(ProgBigListTest, CommandLineFoldersAreListedAfterTheFirstPaint) {
+  MakeFiles(dir, 20);
+  bool exposedAtFirstItem = false;
+  bool sawItems = false;
+  TFileListView& list = prog->List();
+  auto done = list.OnAddingDone;
+  list.OnAddingDone = [&](TFileListView& AList, const TIntArray& AAdded) {
+    if (!sawItems) exposedAtFirstItem = prog->windowHandle() && prog->windowHandle()->isExposed();
+    sawItems = true;
+    done(AList, AAdded);
+  };
+  prog->show();
+  prog->OpenCommandLineAfterFirstPaint({folder});
+  EXPECT_EQ(list.GetFileCount(), 0);  // nothing before the window is on screen
+  ASSERT_TRUE(WaitFor([&] { return list.GetFileCount() == 20; }));
+  EXPECT_TRUE(exposedAtFirstItem);
+  EXPECT_FALSE(prog->CommandLinePending());
+  EXPECT_TRUE(WaitFor([&] { return !prog->PreviewPending(); }));
+  EXPECT_NE(Find<QPlainTextEdit>("memo_preview")->toPlainText().toStdString().find("f0019.txt"),
+            std::string::npos);
+}
+
+// "Open file after creating" without a program for the type: the file is
+// saved and the status line says why nothing opened.
+TEST_F(ProgBigListTest, OpenAfterCreatingWithoutAHandlerTellsTheStatusLine) {
+  MakeFiles(dir, 2);
+  prog->OpenCommandLine({folder});
+  openWorks = false;
+  SelectFormat("csv");
+  dialogs.savePath = folder + "/list.csv";
+  prog->bt_saveClick();
+  EXPECT_EQ(opened, std::vector<std::string>{folder + "/list.csv"});
+  EXPECT_FALSE(Find<QWidget>("pa_status")->isHidden());
+  EXPECT_EQ(Caption("la_status"),
+            "The file has been saved, but no program could open it: " + folder + "/list.csv");
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// The print dialog's page range: only those pages reach the PDF.
+TEST_F(ProgBigListTest, PrintingHonoursThePageRange) {
+  if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) GTEST_SKIP() << "pdfinfo missing";
+  MakeFiles(dir, 300);
+  prog->OpenCommandLine({folder});
+  SelectFormat("print");
+  auto pages = [&](const std::string& APdf) {
+    QProcess p;
+    p.start("pdfinfo", {QString::fromStdString(APdf)});
+    p.waitForFinished(-1);
+    const std::string info = p.readAllStandardOutput().toStdString();
+    const size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+  };
+  dialogs.printToPdf = folder + "/all.pdf";
+  prog->bt_saveClick();
+  const int all = pages(folder + "/all.pdf");
+  ASSERT_GE(all, 3);
+  dialogs.printToPdf = folder + "/range.pdf";
+  dialogs.printFrom = 2;
+  dialogs.printTo = 2;
+  prog->bt_saveClick();
+  EXPECT_EQ(pages(folder + "/range.pdf"), 1);
+
+  // A cancelled print job leaves no file.
+  dialogs.printToPdf = folder + "/cancelled.pdf";
+  dialogs.printFrom = 0;
+  prog->SetOutputPollHook([](QProgressDialog& ADialog, const TOutputJobProgress&) { ADialog.cancel(); });
+  prog->bt_saveClick();
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/cancelled.pdf")));
+}
+
+}  // namespace
+}  // namespace tally
+
+namespace tally {
+namespace {
+
+// The search's progress window counts what the search reports and passes
+// its Cancel on.
+TEST(SearchProgressWindow, CountsTheFoundEntriesAndPassesCancelOn) {
+  apptest::UseEnglish();
+  TSearchProgressWindow window(nullptr);
+  TFileListViewSearchProgressTexts texts;
+  texts.Caption = "Search Folder";
+  texts.Found = "Found:";
+  texts.LastFound = "Last Found:";
+  texts.CurrentFolder = "Current Folder:";
+  texts.SearchedFiles = "Searched Files:";
+  texts.SearchedFolders = "Searched Folders:";
+  texts.Cancel = "Cancel";
+  window.SetTexts(texts);
+  window.Show();
+  window.SetCurrentFolder("/data");
+  window.SetCurrentFile("/data/a.txt");
+  window.SetCurrentFile("/data/b.txt");
+  window.SetSearchedFiles(7);
+  window.SetSearchedFolders(2);
+  QThread::msleep(kSearchProgressUpdateMs + 10);
+  window.UpdateLabels();
+  EXPECT_EQ(window.LabelText(),
+            "Found: 2\nLast Found: /data/b.txt\nCurrent Folder: /data\nSearched Files: 7\nSearched Folders: 2");
+  EXPECT_FALSE(window.Canceled());
+  window.Dialog().cancel();
+  EXPECT_TRUE(window.Canceled());
 }
 
 }  // namespace

@@ -57,6 +57,41 @@ TEST_F(XLSXDir, MembersOrderCompressionAndMarks) {
   EXPECT_EQ(Member(path, "xl/styles.xml"), TDocXLSXMinimal::GetStylesXML());
 }
 
+// The file is written as the sheet grows; the archive that is kept whole in
+// memory (any device but a file) is the reference: same members, order,
+// methods and bytes.
+TEST_F(XLSXDir, SavedFileHasTheMembersOfTheDeviceArchive) {
+  TStrArray2D big;
+  for (int r = 0; r < 30000; ++r)
+    big.push_back({"row " + std::to_string(r), std::to_string(r * 37 % 1009), "0.5", "1",
+                   "\xC3\x9C" + std::to_string(r * r % 65521) + " <&>"});
+  for (int Fixture = 0; Fixture < 2; ++Fixture) {
+    SCOPED_TRACE(Fixture);
+    TDocXLSXMinimal doc;
+    doc.SetDynamicColumnWidth(Fixture == 1);
+    SampleSpecification(doc.ColumnSpecifications());
+    doc.SetData(Fixture == 0 ? SampleTable() : big);
+    const std::string path = Path("file" + std::to_string(Fixture) + ".xlsx");
+    ASSERT_TRUE(doc.SaveToFile(path));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(doc.SaveToDevice(buffer));
+    const std::string reference = Path("buffer" + std::to_string(Fixture) + ".xlsx");
+    Spit(reference, buffer.data().toStdString());
+    const auto members = ListZip(path);
+    const auto expected = ListZip(reference);
+    ASSERT_EQ(MemberNames(members), MemberNames(expected));
+    ASSERT_EQ(members.size(), 6u);
+    for (size_t i = 0; i < members.size(); ++i) {
+      EXPECT_EQ(members[i].Method, expected[i].Method) << members[i].Name;
+      EXPECT_EQ(members[i].Size, expected[i].Size) << members[i].Name;
+    }
+    // The extractor stops at 16 MiB; the sheets here are smaller.
+    for (const ZipMember& m : members) EXPECT_EQ(Member(path, m.Name), Member(reference, m.Name)) << m.Name;
+    EXPECT_EQ(Member(path, "xl/worksheets/sheet.xml"), doc.GetSheetXML());
+  }
+}
+
 TEST(XLSXParts, StylesOnlyWhenNeeded) {
   TDocXLSXMinimal doc;
   doc.ColumnSpecifications().Add(csDataStr, csWidthDefault, 0, csAlignDefault);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -551,6 +552,148 @@ TEST_F(ImageAndPrintObjTest, UnfinishedPdfJobLeavesNoFile) {
   EXPECT_TRUE(twice.EndJob());
   EXPECT_FALSE(twice.EndJob());
   EXPECT_TRUE(QFile::exists(QString::fromStdString(file)));
+}
+
+
+// Rows of a small two-column table.
+TStrArray2D NumberedRows(int ACount) {
+  TStrArray2D rows;
+  rows.reserve(static_cast<size_t>(ACount));
+  for (int i = 0; i < ACount; ++i) rows.push_back({"item_" + std::to_string(i) + ".txt", std::to_string(i * 37)});
+  return rows;
+}
+const TIPOColumnInfoRecArr kNameSize = {{taLeftJustify, "Name"}, {taRightJustify, "Size"}};
+
+TEST_F(ImageAndPrintObjTest, RefusalNamesTheRealWidthAndHeight) {
+  // Too many bytes for the limit, far fewer than the side limit: the size
+  // in the message is that of the whole table, not of the starting picture.
+  auto measured = Image(10, 10);
+  measured->SetMeasureOnly(true);
+  measured->SetAutoSize(true);
+  const TStrArray2D rows = NumberedRows(200'000);
+  measured->DrawTable(true, kNameSize, rows);
+  const std::string size = std::to_string(measured->Width()) + " x " + std::to_string(measured->Height());
+  EXPECT_GT(measured->Width(), 100);
+  EXPECT_TRUE(measured->Ok());
+  EXPECT_TRUE(measured->GetBitmap().isNull());  // measuring allocates nothing
+
+  auto obj = Image(10, 10);
+  obj->SetAutoSize(true);
+  obj->DrawTable(true, kNameSize, rows);
+  if (int64_t{measured->Width()} * measured->Height() * 4 > kIPOMaxBitmapBytes) {
+    EXPECT_FALSE(obj->Ok());
+    EXPECT_NE(obj->LastError().find(size), std::string::npos) << obj->LastError() << " / " << size;
+  }
+  EXPECT_EQ(obj->Height(), measured->Height());
+}
+
+TEST_F(ImageAndPrintObjTest, MeasuringGivesTheSizeOfTheDrawnPicture) {
+  for (const int lineSpacing : {0, 3}) {
+    SCOPED_TRACE(lineSpacing);
+    auto draw = [&](bool AMeasure) {
+      auto obj = Image(10, 10);
+      obj->SetMeasureOnly(AMeasure);
+      obj->SetAutoSize(true);
+      obj->SetLineSpacing(lineSpacing);
+      obj->ResetCursor();
+      obj->WriteLine("A heading line", taLeftJustify, true);
+      obj->DrawTable(true, kNameSize, NumberedRows(40));
+      obj->WriteLine("Totals: a long line wider than the table itself", taLeftJustify, true);
+      return std::make_pair(obj->Width(), obj->Height());
+    };
+    const auto measured = draw(true);
+    const auto drawn = draw(false);
+    EXPECT_EQ(measured, drawn);
+  }
+}
+
+TEST_F(ImageAndPrintObjTest, ProgressCanCancelATableAndASave) {
+  auto obj = Image(10, 10);
+  obj->SetAutoSize(true);
+  int64_t calls = 0;
+  obj->SetProgressProc([&](int64_t ADone, int64_t ATotal) {
+    EXPECT_LE(ADone, ATotal);
+    return ++calls < 5;
+  });
+  obj->DrawTable(false, kNameSize, NumberedRows(1000));
+  EXPECT_EQ(calls, 5);
+  EXPECT_TRUE(obj->Cancelled());
+  EXPECT_FALSE(obj->Ok());
+  EXPECT_FALSE(obj->SaveAsPNG(Path("cancelled.png")));
+  EXPECT_FALSE(QFile::exists(dir_.filePath("cancelled.png")));
+
+  // A save cancelled half-way keeps the old file whole and leaves nothing else.
+  const std::string file = Path("old.png");
+  for (const char* kind : {"png", "jpg", "bmp"}) {
+    SCOPED_TRACE(kind);
+    const std::string target = Path((std::string("old.") + kind).c_str());
+    {
+      QFile old(QString::fromStdString(target));
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("old content");
+    }
+    auto big = Image(2000, 2000);
+    big->WriteLine("x", taLeftJustify, true);
+    int64_t saveCalls = 0;
+    big->SetProgressProc([&](int64_t, int64_t) { return ++saveCalls < 1; });
+    const bool ok = std::string(kind) == "png"   ? big->SaveAsPNG(target)
+                    : std::string(kind) == "jpg" ? big->SaveAsJPG(target)
+                                                 : big->SaveAsBMP(target);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(big->Cancelled());
+    QFile old(QString::fromStdString(target));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(old.readAll() == "old content");
+  }
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).size(), 3) << QDir(dir_.path()).entryList(QDir::Files).join(",").toStdString();
+
+  // Without a cancel every kind still saves through the progress routine.
+  for (const char* kind : {"a.png", "a.jpg", "a.bmp"}) {
+    auto pic = Image(300, 200);
+    pic->WriteLine("saved", taLeftJustify, true);
+    int64_t seen = 0;
+    pic->SetProgressProc([&](int64_t, int64_t) { ++seen; return true; });
+    const std::string target = Path(kind);
+    const bool ok = kind[2] == 'p' ? pic->SaveAsPNG(target) : kind[2] == 'j' ? pic->SaveAsJPG(target) : pic->SaveAsBMP(target);
+    EXPECT_TRUE(ok) << kind << pic->LastError();
+    const QImage back(QString::fromStdString(target));
+    EXPECT_EQ(back.size(), QSize(300, 200)) << kind;
+  }
+}
+
+TEST_F(ImageAndPrintObjTest, PageRangePrintsOnlyThosePages) {
+  if (!HasTool("pdfinfo") || !HasTool("pdftotext")) GTEST_SKIP() << "poppler tools missing";
+  const TStrArray2D rows = NumberedRows(600);
+  auto pagesOf = [&](int AFrom, int ATo, std::string& AText, int& ALastPage) {
+    const std::string file = Path("range.pdf");
+    auto obj = Pdf(file);
+    obj->SetPageRange(AFrom, ATo);
+    obj->SetFooter(true);
+    obj->SetFooterTextCenter("Page %PAGE_NUMBER%");
+    obj->ResetCursor();
+    obj->DrawTable(true, kNameSize, rows);
+    ALastPage = obj->PageNumber();
+    EXPECT_TRUE(obj->Finish()) << obj->LastError();
+    obj.reset();
+    AText = RunTool("pdftotext", {QString::fromStdString(file), "-"});
+    const std::string info = RunTool("pdfinfo", {QString::fromStdString(file)});
+    return std::stoi(info.substr(info.find("Pages:") + 6));
+  };
+  std::string all, part;
+  int lastAll = 0, lastPart = 0;
+  const int pages = pagesOf(0, 0, all, lastAll);
+  ASSERT_GE(pages, 5);
+  EXPECT_EQ(pagesOf(2, 3, part, lastPart), 2);
+  EXPECT_EQ(lastPart, 4);  // laid out up to the page after the range, then stopped
+  EXPECT_EQ(part.find("Page 1\n"), std::string::npos);
+  EXPECT_NE(part.find("Page 2"), std::string::npos);
+  EXPECT_NE(part.find("Page 3"), std::string::npos);
+  EXPECT_EQ(part.find("Page 4"), std::string::npos);
+  EXPECT_EQ(part.find("item_0.txt"), std::string::npos);
+  EXPECT_EQ(part.find("item_599.txt"), std::string::npos);
+  // A range past the end prints what there is.
+  EXPECT_EQ(pagesOf(pages - 1, pages + 5, part, lastPart), 2);
+  EXPECT_NE(part.find("item_599.txt"), std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -120,6 +121,45 @@ TEST(ZipWriter, FailingDeviceIsReportedAtEveryPoint) {
   EXPECT_TRUE(build(w));
 }
 
+// A file gets its members streamed with the header patched at the end, any
+// other device gets them whole: the archives are the same bytes, members
+// large enough to be written in several pieces included.
+TEST_F(ZipDir, StreamedFileEqualsTheBufferedArchive) {
+  std::string text, noise;
+  for (uint64_t i = 0; text.size() < 6'000'000; ++i) text += "<row r=\"" + std::to_string(i * 7919 % 100003) + "\"/>";
+  uint32_t seed = 1;
+  for (int i = 0; i < 2'500'000; ++i) noise.push_back(static_cast<char>((seed = seed * 1103515245 + 12345) >> 24));
+  auto build = [&](TZipWriter& w) {
+    w.SetTimeStamp(2024, 5, 6, 7, 8, 10);
+    if (!w.AddMember("small.xml", "<a/>", false) || !w.AddMember("empty", "", false)) return false;
+    if (!w.BeginMember("big.xml", false)) return false;
+    for (size_t pos = 0; pos < text.size(); pos += 100'000)
+      if (!w.Write(std::string_view(text).substr(pos, 100'000))) return false;
+    return w.AddMember("noise.bin", noise, false) && w.AddMember("stored.bin", noise, true) &&
+           w.AddMember("last", "z", true) && w.Finish();
+  };
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  {
+    TZipWriter w(buffer);
+    ASSERT_TRUE(build(w));
+  }
+  QFile file(QString::fromStdString(Path("streamed.zip")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  {
+    TZipWriter w(file);
+    ASSERT_TRUE(build(w));
+  }
+  file.close();
+  const std::string streamed = Slurp(Path("streamed.zip"));
+  EXPECT_EQ(streamed.size(), static_cast<size_t>(buffer.data().size()));
+  EXPECT_TRUE(streamed == buffer.data().toStdString());
+  EXPECT_TRUE(TZipFileExtractor(Path("streamed.zip")).ExtractToString("big.xml") == text);
+  EXPECT_EQ(TZipFileExtractor(Path("streamed.zip")).ExtractToString("stored.bin"), noise);
+  EXPECT_EQ(MemberNames(ListZip(Path("streamed.zip"))),
+            (std::vector<std::string>{"small.xml", "empty", "big.xml", "noise.bin", "stored.bin", "last"}));
+}
+
 TEST(ZipWriter, CallsOutOfOrder) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
@@ -184,14 +224,14 @@ TEST_F(ZipDir, ZipperNamesMembersRelativeToTheBaseFolder) {
   const std::string rels = Put("x.temp/_rels/.rels", "<r/>");
   const std::string book = Put("x.temp/xl/workbook.xml", "<w/>");
   const std::string umlaut = Put("x.temp/\xC3\x9C" "bersicht.xml", "<u/>");
-  TZipperFilelist zipper(Path("x.xlsx"), {rels, book, Path("x.temp/missing.xml"), Path("x.temp/xl"), umlaut});
+  TZipperFilelist zipper(Path("x.xlsx"), {rels, book, Path("x.temp/xl"), umlaut});
   EXPECT_EQ(zipper.BaseFolder(), Path("x.temp/_rels/"));
   zipper.SetBaseFolder(Path("x.temp"));
   EXPECT_EQ(zipper.BaseFolder(), Path("x.temp/"));
   ASSERT_TRUE(zipper.Zip());
   EXPECT_EQ(zipper.LastError(), zipErrNone);
   const auto members = ListZip(Path("x.xlsx"));
-  // Missing files and folders are left out; the name is in CP850, not UTF-8.
+  // Folders are left out; the name is in CP850, not UTF-8.
   EXPECT_EQ(MemberNames(members),
             (std::vector<std::string>{"_rels/.rels", "xl/workbook.xml", "\x9A" "bersicht.xml"}));
   for (const auto& m : members) EXPECT_EQ(m.Method, 8);
@@ -202,6 +242,24 @@ TEST_F(ZipDir, ZipperNamesMembersRelativeToTheBaseFolder) {
   EXPECT_FALSE(zipper.Zip());
   EXPECT_EQ(zipper.LastError(), zipErrTargetExists);
   EXPECT_EQ(Slurp(Path("x.xlsx")), before);
+}
+
+TEST_F(ZipDir, ZipperFailsOnAMissingFileAndLeavesNoArchive) {
+  const std::string rels = Put("m.temp/_rels/.rels", "<r/>");
+  const std::string book = Put("m.temp/xl/workbook.xml", "<w/>");
+  for (const std::string& missing : {Path("m.temp/missing.xml"), Path("m.temp/nofolder/x.xml"),
+                                     rels + "/under-a-file"}) {
+    SCOPED_TRACE(missing);
+    TZipperFilelist zipper(Path("m.xlsx"), {rels, missing, book});
+    zipper.SetBaseFolder(Path("m.temp"));
+    EXPECT_FALSE(zipper.Zip());
+    EXPECT_EQ(zipper.LastError(), zipErrFileMissing);
+    EXPECT_FALSE(std::filesystem::exists(Path("m.xlsx")));
+    // Nor a temporary file beside it.
+    for (const auto& entry : std::filesystem::directory_iterator(Path("")))
+      EXPECT_EQ(entry.path().filename().string().find("m.xlsx"), std::string::npos) << entry.path();
+  }
+  EXPECT_EQ(ZipErrorToStr(zipErrFileMissing), "file missing");
 }
 
 TEST_F(ZipDir, ZipperStoresTheFirstEntryAndStripsOnlyALeadingBaseFolder) {

@@ -15,9 +15,8 @@ namespace {
 // each reader's formulas; where ffprobe differs (ffprobe.txt beside the
 // files): MP3 files count from the accepted frame to the end of the file,
 // ID3v1 block included (ffprobe drops it and reads LAME "Info" counts);
-// Speex ends at the last granule position (0.995 s, ffprobe 1.000 s); the
-// WMA duration is the estimate file size x 8 / maximum bit rate (1.805 s,
-// ffprobe 1.021 s); WavPack and Monkey's Audio bit rates cover the whole
+// Speex ends at the last granule position (0.995 s, ffprobe 1.000 s);
+// WavPack and Monkey's Audio bit rates cover the whole
 // file, tags included, divided by 1024.
 struct TCorpus {
   const char* File;
@@ -46,7 +45,7 @@ const TCorpus kCorpus[] = {
     {"vorbis.ogg", aifOGG, "Vorbis Band", "Vorbis Song", "Vorbis Album", "2", "2011", "Jazz", "Vorbis comment", aicMono, 8000, 32, 1.0},
     {"opus.opus", aifOGG, "Opus Band", "Opus Song", "", "", "", "", "", aicMono, 8000, 10, 48312 / 48000.0},
     {"speex.spx", aifOGG, "Speex Band", "Speex Song", "", "", "", "", "", aicMono, 8000, 16, 0.995},
-    {"wma.wma", aifWMA, "WMA Band", "WMA Song", "WMA Album", "", "", "Pop", "", aicMono, 22050, 32, 1.805},
+    {"wma.wma", aifWMA, "WMA Band", "WMA Song", "WMA Album", "", "", "Pop", "", aicMono, 22050, 32, 1.021},
     {"asf-tags.wma", aifWMA, "ASF Band", "Extended Title", "ASF Album", "5", "1995", "Trip-Hop", "ASF comment", aicStereo, 44100, 128, 1.0},
     {"plain-8k.wav", aifWAV, "", "plain-8k", "", "", "", "", "", aicMono, 8000, 125, 1.0},
     {"list-info.wav", aifWAV, "", "list-info", "", "", "", "", "", aicMono, 8000, 125, 1.0},

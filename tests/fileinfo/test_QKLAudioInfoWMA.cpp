@@ -40,10 +40,19 @@ TBytes Descriptor(std::string_view AName, uint16_t AType, const TBytes& AValue) 
   return B.LE16(uint16_t(Name.Size())).Bytes(Name).LE16(AType).LE16(uint16_t(AValue.Size())).Bytes(AValue);
 }
 
+// The file properties' timing: play duration (100 ns), preroll (ms), flags.
+struct TTiming {
+  uint64_t Play = 0;
+  uint64_t Preroll = 0;
+  uint32_t Flags = 0;
+};
+
 // A header object with file and stream properties and the extra objects.
 TBytes Asf(int32_t AMaxBitRate, uint16_t AChannels, uint32_t ARate, uint32_t AByteRate,
-           const std::vector<TBytes>& AExtra = {}) {
-  std::vector<TBytes> Objects = {Object(kFileProps, TBytes().Fill(76).LE32(uint32_t(AMaxBitRate))),
+           const std::vector<TBytes>& AExtra = {}, const TTiming& ATiming = {}) {
+  const TBytes FileProps = TBytes().Fill(40).LE64(ATiming.Play).LE64(0).LE64(ATiming.Preroll).LE32(ATiming.Flags)
+                               .Fill(8).LE32(uint32_t(AMaxBitRate));
+  std::vector<TBytes> Objects = {Object(kFileProps, FileProps),
                                  Object(kStreamProps, TBytes().Fill(54).LE16(0x161).LE16(AChannels).LE32(ARate)
                                                           .LE32(AByteRate).Fill(8))};
   Objects.insert(Objects.end(), AExtra.begin(), AExtra.end());
@@ -82,6 +91,29 @@ TEST(QKLAudioInfoWMATest, StreamValues) {
     EXPECT_FALSE(V.Valid);
     EXPECT_EQ(V.SampleRate, 0);
     EXPECT_EQ(V.GetChannelMode(), aicUnknown);
+  }
+}
+
+TEST(QKLAudioInfoWMATest, PlayDurationLessPreroll) {
+  // 16,000 bytes at 128,000 bit/s at most: the estimate is 1 s.
+  struct TCase {
+    TTiming Timing;
+    double Duration;
+  };
+  const TCase kCases[] = {
+      {{35000000, 500, 0}, 3.0},   // 3.5 s played, 0.5 s of it preroll
+      {{35000000, 0, 0}, 3.5},
+      {{0, 500, 0}, 1.0},          // no play duration: the estimate
+      {{35000000, 500, 1}, 1.0},   // broadcast: the play duration is not set
+      {{5000000, 500, 0}, 1.0},    // the preroll takes it all
+      {{5000000, 600, 0}, 1.0},
+  };
+  for (const TCase& C : kCases) {
+    TBytes F = Asf(128000, 2, 44100, 16000, {}, C.Timing);
+    F.PadTo(16000);
+    TWMATag T;
+    EXPECT_TRUE(Read(T, F));
+    EXPECT_DOUBLE_EQ(T.Duration, C.Duration) << C.Timing.Play << " " << C.Timing.Preroll;
   }
 }
 
@@ -142,8 +174,10 @@ TEST(QKLAudioInfoWMATest, Fixtures) {
 
   // wma.wma, written by ffmpeg, which stores year, track and comment under
   // names this reader does not read ("year", "WM/TrackNumber",
-  // "Description"); ffprobe shows them. Its duration is the estimate from
-  // the maximum bit rate: 7220 * 8 / 32000 = 1.805 s (ffprobe: 1.021 s).
+  // "Description"); ffprobe shows them. Its duration is the play duration
+  // less the preroll, 4.121 - 3.1 = 1.021 s as ffprobe gives it (the
+  // estimate from the maximum bit rate would be 7220 * 8 / 32000 = 1.805 s);
+  // asf-tags.wma above has no play duration and keeps the estimate.
   ASSERT_TRUE(T.ReadFromFile(Fixture("wma.wma")));
   EXPECT_TRUE(T.Valid);
   EXPECT_EQ(T.Title, "WMA Song");
@@ -153,7 +187,7 @@ TEST(QKLAudioInfoWMATest, Fixtures) {
   EXPECT_EQ(T.Year, "");
   EXPECT_EQ(T.SampleRate, 22050);
   EXPECT_EQ(T.BitRate, 32);
-  EXPECT_DOUBLE_EQ(T.Duration, 1.805);
+  EXPECT_NEAR(T.Duration, 1.021, 1e-9);
   EXPECT_EQ(T.GetChannelMode(), aicMono);
 }
 

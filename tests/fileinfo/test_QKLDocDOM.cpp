@@ -230,5 +230,24 @@ TEST(DocDOMTest, ReadDocumentTextFileStopsAtTheLimit) {
   EXPECT_EQ(Text.substr(0, 9), "<title>\xC3\xA9");
 }
 
+TEST(DocDOMTest, DecodeXMLEntities) {
+  struct TCase {
+    const char* Text;
+    const char* Decoded;
+  };
+  const TCase kCases[] = {
+      {"a &amp; b &lt;c&gt; &quot;d&quot; &apos;e&apos;", "a & b <c> \"d\" 'e'"},
+      {"&#233;&#xE9;&#XE9;&#x1F600;", "\xC3\xA9\xC3\xA9\xC3\xA9\xF0\x9F\x98\x80"},
+      {"&amp;lt; once", "&lt; once"},
+      // Left as written: unknown names, no ";", no digits, no character.
+      {"&nbsp; &amp &# &#; &#x; &#12a; &#0; &#xD800; &#x110000; &#99999999999;",
+       "&nbsp; &amp &# &#; &#x; &#12a; &#0; &#xD800; &#x110000; &#99999999999;"},
+      {"&", "&"},
+      {"tail &#65", "tail &#65"},
+      {"", ""},
+  };
+  for (const TCase& C : kCases) EXPECT_EQ(DecodeXMLEntities(C.Text), C.Decoded) << C.Text;
+}
+
 }  // namespace
 }  // namespace tally

@@ -90,7 +90,7 @@ TEST(DocumentInfoTest, RTFFile) {
 TEST(DocumentInfoTest, DOCX) {
   TDocumentInfo Info;
   ASSERT_TRUE(Info.ReadFromFile(kDocs + "report.docx"));
-  EXPECT_EQ(Info.MetaTitle(), "R&amp;D Quarterly Report");  // entities stay
+  EXPECT_EQ(Info.MetaTitle(), "R&D Quarterly Report");
   EXPECT_EQ(Info.Title(), Info.MetaTitle());
   EXPECT_EQ(Info.MetaAuthor(), "Jane Roe");
   EXPECT_EQ(Info.Author(), "Jane Roe");
@@ -137,7 +137,7 @@ TEST(DocumentInfoTest, DOCXMembersMissingOrOverTheCap) {
 TEST(DocumentInfoTest, ODT) {
   TDocumentInfo Info;
   ASSERT_TRUE(Info.ReadFromFile(kDocs + "notes.odt"));
-  EXPECT_EQ(Info.MetaTitle(), "Field Notes &amp; Sketches");
+  EXPECT_EQ(Info.MetaTitle(), "Field Notes & Sketches");
   EXPECT_EQ(Info.MetaAuthor(), "Max Mustermann");  // dc:creator, not the initial creator
   EXPECT_EQ(Info.MetaSubject(), "Botany");
   EXPECT_EQ(Info.MetaDescription(), "Spring walk");
@@ -168,7 +168,7 @@ TEST(DocumentInfoTest, HTML) {
   TDocumentInfo Info;
   ASSERT_TRUE(Info.ReadFromFile(kDocs + "page.html"));
   EXPECT_EQ(Info.PageCount(), 1);
-  EXPECT_EQ(Info.MetaTitle(), "Caf\xC3\xA9 &amp; Bar");
+  EXPECT_EQ(Info.MetaTitle(), "Caf\xC3\xA9 & Bar");
   // dc.creator fills the author only while it is empty; author always wins.
   EXPECT_EQ(Info.MetaAuthor(), "Ann Author");
   // Upper-case tags and meta names in another case are ignored, attribute
@@ -185,6 +185,34 @@ TEST(DocumentInfoTest, HTML) {
   EXPECT_TRUE(Info.ReadFromFile(WriteFile(Dir, "order.htm",
       "<meta name='author' content='A'><meta name='dc.creator' content='C'>")));
   EXPECT_EQ(Info.MetaAuthor(), "A");
+}
+
+// Titles and authors from markup show entities and character references
+// decoded, in every markup format; RTF escapes stay as written.
+TEST(DocumentInfoTest, MarkupEntitiesAreDecoded) {
+  const std::string Title = "R&amp;D &#233;t&#xE9; &lt;draft&gt; &amp;amp;";
+  const std::string Author = "O&apos;Brien &quot;Jo&quot; &nbsp;";
+  const std::string WantTitle = "R&D \xC3\xA9t\xC3\xA9 <draft> &amp;";
+  const std::string WantAuthor = "O'Brien \"Jo\" &nbsp;";  // unknown names stay
+  QTemporaryDir Dir;
+  const std::vector<std::string> Files = {
+      WriteZip(Dir, "e.docx", {{"docProps/core.xml", "<cp:coreProperties><dc:title>" + Title +
+                                                          "</dc:title><dc:creator>" + Author +
+                                                          "</dc:creator></cp:coreProperties>"}}),
+      WriteZip(Dir, "e.odt", {{"meta.xml", "<office:meta><dc:title>" + Title + "</dc:title><dc:creator>" +
+                                                Author + "</dc:creator></office:meta>"}}),
+      WriteFile(Dir, "e.html", "<html><head><title>" + Title + "</title><meta name=\"author\" content=\"" +
+                                   Author + "\"></head></html>"),
+  };
+  for (const std::string& File : Files) {
+    TDocumentInfo Info;
+    ASSERT_TRUE(Info.ReadFromFile(File)) << File;
+    EXPECT_EQ(Info.Title(), WantTitle) << File;
+    EXPECT_EQ(Info.Author(), WantAuthor) << File;
+  }
+  TDocumentInfo Rtf;
+  ASSERT_TRUE(Rtf.ReadFromFile(WriteFile(Dir, "e.rtf", "{\\rtf1{\\info{\\title R&amp;D \\'e9}}}")));
+  EXPECT_EQ(Rtf.Title(), "R&amp;D \\'e9");
 }
 
 TEST(DocumentInfoTest, TheExtensionAloneDecides) {

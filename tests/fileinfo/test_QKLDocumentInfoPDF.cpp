@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <span>
 #include <string>
@@ -127,10 +128,15 @@ TEST(DocumentInfoPDFTest, Fixtures) {
       // exiftool appended a new Info dictionary without an author.
       {"incremental.pdf", 1, "Updated Title", "", "2020-05-03 10:30:00", "1.4"},
       {"xrefstream.pdf", 2, "Stream Title", "Stream Author", "0000-00-00 00:00:00", "1.4"},
-      // Pages and Info inside an object stream: nothing is counted, and the
-      // Info number reads at offset 0, the object stream's own text, whose
-      // bytes give no known key (so the dates hold the no-date text).
-      {"objstream.pdf", 0, "", "", "0000-00-00 00:00:00", "1.5"},
+      // Pages and Info inside object streams (qpdf, and written by hand);
+      // pdfinfo gives the same pages and titles.
+      {"objstream.pdf", 1, "One Page", "Jane Roe", "2020-05-03 10:30:00", "1.5"},
+      {"objstm-xrefstream.pdf", 2, "Packed Title", "Ann Packer", "2024-01-02 03:04:05", "1.5"},
+      // An update with a new object stream: a third page, a new Info.
+      {"objstm-incremental.pdf", 3, "Updated Packed", "Ann Packer", "0000-00-00 00:00:00", "1.5"},
+      // The object stream holding Info inflates past the cap and is
+      // refused; the plain page counts, the page inside the bomb does not.
+      {"objstm-bomb.pdf", 1, "", "", "", "1.5"},
   };
   for (const TCase& C : kCases) {
     TDocumentInfoPDF Pdf;
@@ -165,6 +171,29 @@ TEST(DocumentInfoPDFTest, Fixtures) {
   EXPECT_EQ(Inc.MetaSubject(), "Testing");
   ASSERT_NE(Inc.XRefEntry(4), nullptr);
   EXPECT_EQ(Inc.XRefEntry(4)->Offset, 620);
+
+  // The older object stream still counts its pages; the object read for a
+  // number is its newest definition.
+  TDocumentInfoPDF Packed(kDocs + "objstm-incremental.pdf");
+  ASSERT_NE(Packed.XRefEntry(6), nullptr);
+  EXPECT_EQ(Packed.XRefEntry(6)->Kind, 'c');
+  EXPECT_EQ(Packed.XRefEntry(6)->Stream, 8);
+  EXPECT_EQ(Packed.XRefEntry(6)->StreamIndex, 2);
+  TDocumentInfoPDF PagesOnly(kDocs + "objstm-incremental.pdf", false);
+  EXPECT_EQ(PagesOnly.PageCount(), 3);
+  EXPECT_EQ(PagesOnly.MetaTitle(), "");
+}
+
+TEST(DocumentInfoPDFTest, XMPEntitiesAreDecoded) {
+  const std::string Xmp = "<x:xmpmeta><dc:title>R&amp;D &#233;</dc:title>"
+                          "<dc:creator>O&apos;Brien</dc:creator></x:xmpmeta>";
+  TPdfBuilder P;
+  P.Obj(1, "<< /Type /Catalog /Metadata 2 0 R >>")
+      .Obj(2, "<< /Type /Metadata /Length " + std::to_string(Xmp.size()) + " >>\nstream\n" + Xmp +
+                  "\nendstream");
+  const TDocumentInfoPDF Pdf = Read(P.End(static_cast<int64_t>(P.Table("/Size 3 /Root 1 0 R"))).Data);
+  EXPECT_EQ(Pdf.MetaTitle(), "R&D \xC3\xA9");
+  EXPECT_EQ(Pdf.MetaAuthor(), "O'Brien");
 }
 
 TEST(DocumentInfoPDFTest, DocumentInfoCopiesThePDFFields) {
@@ -323,7 +352,10 @@ TEST(DocumentInfoPDFTest, CrossReferenceStreams) {
   ASSERT_NE(Pdf.XRefEntry(1), nullptr);
   EXPECT_EQ(Pdf.XRefEntry(1)->Kind, 'x');
   EXPECT_EQ(Pdf.XRefEntry(1)->Offset, static_cast<int64_t>(P.Offsets[1]));
-  EXPECT_EQ(Pdf.XRefEntry(2), nullptr);  // type 2
+  ASSERT_NE(Pdf.XRefEntry(2), nullptr);  // type 2: stream 9, place 0
+  EXPECT_EQ(Pdf.XRefEntry(2)->Kind, 'c');
+  EXPECT_EQ(Pdf.XRefEntry(2)->Stream, 9);
+  EXPECT_EQ(Pdf.XRefEntry(2)->StreamIndex, 0);
   ASSERT_NE(Pdf.XRefEntry(3), nullptr);
   EXPECT_EQ(Pdf.XRefEntry(3)->Offset, static_cast<int64_t>(P.Offsets[2]));
   EXPECT_EQ(Pdf.MetaTitle(), "Streamed");
@@ -347,6 +379,106 @@ TEST(DocumentInfoPDFTest, CrossReferenceStreams) {
   XRefStream(R, 3, "/W [1 2 1] /Root 1 0 R /Info 2 0 R /DecodeParms << /Predictor 12 >>",
              Deflate(XRefRows({kFreeRow, InUse(R.Offsets[1]), InUse(R.Offsets[2])})));
   EXPECT_EQ(Read(R.End(static_cast<int64_t>(Blank)).Data).MetaTitle(), "Shifted");
+}
+
+// The header pairs (number, offset) and the body of an object stream.
+struct TObjStmParts {
+  std::vector<std::pair<int, size_t>> Places;
+  std::string Body;
+  std::string Header() const {
+    std::string Text;
+    for (const auto& [Number, At] : Places) Text += std::to_string(Number) + " " + std::to_string(At) + " ";
+    return Text;
+  }
+};
+
+TObjStmParts ObjStmParts(const std::vector<std::pair<int, std::string>>& AObjects) {
+  TObjStmParts Parts;
+  for (const auto& [Number, Text] : AObjects) {
+    Parts.Places.emplace_back(Number, Parts.Body.size());
+    Parts.Body += Text + "\n";
+  }
+  return Parts;
+}
+
+// An object stream object over a header and a body; ALength replaces the
+// data's length in the dictionary when given.
+std::string ObjStmObject(const std::string& AHeader, const std::string& ABody, size_t ACount, bool AFlate,
+                         const std::string& ALength = {}) {
+  const std::string Data = AFlate ? Deflate(AHeader + ABody) : AHeader + ABody;
+  return "<< /Type /ObjStm /N " + std::to_string(ACount) + " /First " + std::to_string(AHeader.size()) +
+         (AFlate ? " /Filter /FlateDecode" : "") + " /Length " +
+         (ALength.empty() ? std::to_string(Data.size()) : ALength) + " >>\nstream\n" + Data + "\nendstream";
+}
+
+TRow InStream(uint8_t AStream, uint8_t AIndex) { return {2, 2, 0, AStream, AIndex}; }
+
+// Catalog 1, Info 2 and a page 5 inside object stream 3 unless a case says
+// otherwise; the cross-reference stream is object 4, object 6 is a plain
+// object some cases need.
+TEST(DocumentInfoPDFTest, ObjectStreams) {
+  const TObjStmParts Parts = ObjStmParts(
+      {{1, "<< /Type /Catalog >>"}, {2, "<< /Title (Inside) /Author (Packed) >>"}, {5, "<< /Type /Page >>"}});
+  const std::string Header = Parts.Header();
+  const std::string Stream = ObjStmObject(Header, Parts.Body, 3, true);
+  // The rows of objects 0 to 6 from the offsets of objects 3 and 6.
+  using TRowsOf = std::function<std::vector<TRow>(size_t AAt3, size_t AAt6)>;
+  const TRowsOf kRows = [](size_t AAt3, size_t) {
+    return std::vector<TRow>{kFreeRow, InStream(3, 0), InStream(3, 1), InUse(AAt3), kFreeRow, InStream(3, 2)};
+  };
+  auto Build = [](const std::string& AStream, const TRowsOf& ARows, const std::string& AObj6 = "null") {
+    TPdfBuilder P;
+    P.Obj(6, AObj6).Obj(3, AStream);
+    const size_t At = XRefStream(P, 4, "/W [1 2 1] /Root 1 0 R /Info 2 0 R /DecodeParms << /Predictor 12 >>",
+                                 Deflate(XRefRows(ARows(P.Offsets[3], P.Offsets[6]))));
+    return P.End(static_cast<int64_t>(At)).Data;
+  };
+  std::string Reversed;
+  for (auto It = Parts.Places.rbegin(); It != Parts.Places.rend(); ++It)
+    Reversed += std::to_string(It->first) + " " + std::to_string(It->second) + " ";
+  const std::string Compressed = Deflate(Header + Parts.Body);
+  struct TCase {
+    const char* Name;
+    std::string Data;
+    const char* Title;
+    int32_t Pages;
+  };
+  const TCase kCases[] = {
+      {"compressed", Build(Stream, kRows), "Inside", 1},
+      // The raw bytes were counted by the file's own scan already.
+      {"uncompressed", Build(ObjStmObject(Header, Parts.Body, 3, false), kRows), "Inside", 1},
+      // The length in an object of its own.
+      {"indirect length",
+       Build(ObjStmObject(Header, Parts.Body, 3, true, "6 0 R"),
+             [](size_t AAt3, size_t AAt6) {
+               return std::vector<TRow>{kFreeRow, InStream(3, 0), InStream(3, 1), InUse(AAt3),
+                                        kFreeRow, InStream(3, 2), InUse(AAt6)};
+             },
+             std::to_string(Compressed.size())),
+       "Inside", 1},
+      // A header that places the objects apart from the entries' indexes is
+      // searched by number; a number it lacks gives nothing.
+      {"header order", Build(ObjStmObject(Reversed, Parts.Body, 3, true), kRows), "Inside", 1},
+      {"number missing", Build(ObjStmObject(ReplaceAll(Header, "2 ", "7 "), Parts.Body, 3, true), kRows), "", 1},
+      {"bad header", Build(ObjStmObject(std::string(Header.size(), 'x'), Parts.Body, 3, true), kRows), "", 1},
+      // Not an object stream, or one inside another: nothing is read.
+      {"not ObjStm", Build(ReplaceAll(Stream, "/ObjStm", "/XObject"), kRows), "", 0},
+      {"nested",
+       Build(Stream,
+             [](size_t, size_t) {
+               return std::vector<TRow>{kFreeRow, InStream(3, 0), InStream(3, 1), InStream(3, 2),
+                                        kFreeRow, InStream(3, 2)};
+             }),
+       "", 0},
+      // A Length past the end of the file refuses the stream only.
+      {"length past end", Build(ObjStmObject(Header, Parts.Body, 3, true, "99999"), kRows), "", 0},
+  };
+  for (const TCase& C : kCases) {
+    TDocumentInfoPDF Pdf;
+    EXPECT_TRUE(ReadResult(C.Data, Pdf)) << C.Name;
+    EXPECT_EQ(Pdf.MetaTitle(), C.Title) << C.Name;
+    EXPECT_EQ(Pdf.PageCount(), C.Pages) << C.Name;
+  }
 }
 
 TEST(DocumentInfoPDFTest, HostileFilesEndPromptly) {

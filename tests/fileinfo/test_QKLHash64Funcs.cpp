@@ -303,3 +303,64 @@ TEST_F(QKLHash64FuncsTest, ReadErrorIsNeverADigest) {
   TBrokenStream Multi;
   EXPECT_EQ(std::vector<std::string>(2), HashStreamByIds(&Multi, {kHashIdMD5, kHashIdCRC32_PKZIP}));
 }
+
+// The digests of the checksum columns, fed on worker threads, against the
+// calling thread alone: every pair and all eight, around the chunk edges.
+TEST_F(QKLHash64FuncsTest, WorkerThreadsGiveTheSequentialTexts) {
+  const std::vector<int32_t> Columns = {kHashIdMD5,     kHashIdCRC32_BZIP2_REVERSED, kHashIdCRC32_PKZIP,
+                                        kHashIdSHA1,    kHashIdSHA2_224,             kHashIdSHA2_256,
+                                        kHashIdSHA2_384, kHashIdSHA2_512};
+  std::vector<std::vector<int32_t>> Sets = {Columns};
+  for (size_t I = 0; I < Columns.size(); ++I)
+    for (size_t J = I + 1; J < Columns.size(); ++J) Sets.push_back({Columns[I], Columns[J]});
+  const std::vector<uint8_t> Data = RandomBytes(65537, 41);
+  for (size_t N : {size_t{0}, size_t{1}, size_t{65537}}) {
+    for (const auto& Ids : Sets) {
+      SCOPED_TRACE(testing::Message() << N << " bytes, " << Ids.size() << " digests from " << Ids[0]);
+      TMemoryHashStream One(Data.data(), N);
+      const TStrArray Expected = HashStreamByIdsOnThreads(&One, Ids, 1, 0);
+      for (size_t I = 0; I < Ids.size(); ++I) ASSERT_EQ(HashFileById(Write("s", Data.data(), N), Ids[I]), Expected[I]);
+      for (size_t Threads : {size_t{2}, size_t{8}}) {
+        for (size_t Chunk : {size_t{0}, size_t{4096}}) {  // one read, and many phases
+          TMemoryHashStream Many(Data.data(), N);
+          EXPECT_EQ(Expected, HashStreamByIdsOnThreads(&Many, Ids, Threads, Chunk)) << Threads << " " << Chunk;
+        }
+      }
+    }
+  }
+  // The automatic choice over a file large enough for the workers.
+  const std::vector<uint8_t> Big = RandomBytes(3 * (1 << 20) + 5, 42);
+  const std::string File = Write("big", Big.data(), Big.size());
+  const TStrArray Texts = HashFileByIds(File, Columns);
+  for (size_t I = 0; I < Columns.size(); ++I) EXPECT_EQ(HashFileById(File, Columns[I]), Texts[I]) << Columns[I];
+}
+
+// A read error or a stop on the worker path gives no digest, and a stop ends
+// the reading at once.
+TEST_F(QKLHash64FuncsTest, WorkerThreadsStopAndFailLikeTheSequentialPath) {
+  class TCountingStream : public THashStream {
+   public:
+    TCountingStream(int AFailAt, std::stop_source* AStopAt) : FFailAt(AFailAt), FStopAt(AStopAt) {}
+    int64_t Read(uint8_t* ABuffer, int64_t ACount) override {
+      if (++FCalls == FFailAt) return -1;
+      if (FStopAt && FCalls == 3) FStopAt->request_stop();
+      std::memset(ABuffer, 'b', static_cast<size_t>(ACount));
+      return ACount;
+    }
+    int64_t Position() const override { return 0; }
+    int64_t Size() const override { return -1; }  // endless
+    int FCalls = 0;
+
+   private:
+    int FFailAt;
+    std::stop_source* FStopAt;
+  };
+  const TIntArray Ids = {kHashIdMD5, kHashIdSHA2_512, kHashIdSHA1};
+  TCountingStream Failing(5, nullptr);
+  EXPECT_EQ(TStrArray(3), HashStreamByIdsOnThreads(&Failing, Ids, 3, 4096));
+  EXPECT_EQ(5, Failing.FCalls);
+  std::stop_source Stop;
+  TCountingStream Stopped(-1, &Stop);
+  EXPECT_EQ(TStrArray(3), HashStreamByIds(&Stopped, Ids, kHashBaseHex, Stop.get_token()));
+  EXPECT_EQ(3, Stopped.FCalls);
+}

@@ -196,6 +196,94 @@ TEST(TextInfoTest, StreamedLargeFilesMatchTheWholeFileComputation) {
   }
 }
 
+// Mostly well-formed text with sparse defects in every place of a block
+// (the vector path counts runs of whole blocks at once and must fall back
+// exactly where the byte steps decide): the AVX2 path, the byte steps and
+// the whole-file computation agree, for CountText and for files with and
+// without a mark.
+TEST(TextInfoTest, VectorPathEqualsTheByteSteps) {
+  QTemporaryDir Dir;
+  const char* kValid[] = {"word ", "caf\xC3\xA9 ", "\xC3\xA8", "na\xC3\xAFve. ", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                          "\n", "\r\n", "\xC3\x85", "\xE2\x80\xA6", "!", "?"};
+  const char* kDefects[] = {"\xC2", "\xE2\x82", "\xF0\x9F\x98", "\x80", "\xBF\xBF", "\xC0\x80", "\xC1",
+                            "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5", "\xFF", "\xF8\x88\x80\x80",
+                            "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9", "\x85", "\xA8", "\x0B", "\x0C", "\x15"};
+  std::mt19937 Rng(7031);
+  std::vector<std::pair<std::string, std::string>> Texts;
+  // A defect at each offset of a block, behind valid text.
+  for (size_t D = 0; D < std::size(kDefects); ++D) {
+    for (size_t Offset : {size_t{0}, size_t{1}, size_t{2}, size_t{31}, size_t{32}, size_t{61}, size_t{62},
+                          size_t{63}}) {
+      std::string T(128 + Offset, 'a');
+      T += kDefects[D];
+      while (T.size() < 400) T += kValid[Rng() % std::size(kValid)];
+      Texts.emplace_back("defect " + std::to_string(D) + " at " + std::to_string(Offset), T);
+    }
+  }
+  // Long texts: valid only, ASCII runs between, sparse defects, a cut
+  // sequence at the reader's block edge, and a defect as the last bytes.
+  for (int Round = 0; Round < 6; ++Round) {
+    std::string T;
+    while (T.size() < 600000) {
+      if (Round >= 2 && Rng() % 400 == 0) T += kDefects[Rng() % std::size(kDefects)];
+      else if (Round % 2 == 1 && Rng() % 50 == 0) T += std::string(Rng() % 300, 'x');
+      else T += kValid[Rng() % std::size(kValid)];
+    }
+    if (Round == 4) T.insert(256 * 1024 - 1, "\xE2\x82\xAC");
+    if (Round == 5) T += "\xF0\x9F";
+    Texts.emplace_back("long " + std::to_string(Round), T);
+  }
+  // Two-byte sequences only (the common case of accented Latin text, which
+  // has a check of its own), with and without their defects.
+  const char* kTwoByte[] = {"word ", "caf\xC3\xA9 ", "\xC3\xA8", "\xC3\x85", "\n", "\xC2\xA0", "\xDF\xBF"};
+  const char* kTwoByteDefects[] = {"\xC2", "\x80", "\xC0\x80", "\xC1\xBF", "\xC2\x85", "\x85", "\xDF", "\xBF\xBF",
+                                   "\xC3\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+  for (int Round = 0; Round < 4; ++Round) {
+    std::string T;
+    while (T.size() < 300000) {
+      if (Round > 0 && Rng() % (Round == 1 ? 2000 : 150) == 0)
+        T += kTwoByteDefects[Rng() % std::size(kTwoByteDefects)];
+      else T += kTwoByte[Rng() % std::size(kTwoByte)];
+    }
+    Texts.emplace_back("two-byte " + std::to_string(Round), T);
+  }
+  for (size_t D = 0; D < std::size(kTwoByteDefects); ++D) {
+    for (size_t Offset : {size_t{0}, size_t{1}, size_t{31}, size_t{32}, size_t{62}, size_t{63}}) {
+      std::string T;
+      while (T.size() < 128 + Offset) T += "\xC3\xA9";
+      T.resize(128 + Offset - (Offset % 2));
+      T += kTwoByteDefects[D];
+      while (T.size() < 400) T += kTwoByte[Rng() % std::size(kTwoByte)];
+      Texts.emplace_back("two-byte defect " + std::to_string(D) + " at " + std::to_string(Offset), T);
+    }
+  }
+  Texts.emplace_back("ends C0", std::string(63, 'a') + "\xC0");
+  Texts.emplace_back("ends F5", std::string(127, 'a') + "\xF5");
+  Texts.emplace_back("ends E2 82", std::string(62, 'a') + "\xE2\x82");
+
+  for (const auto& [Label, Text] : Texts) {
+    SCOPED_TRACE(Label);
+    TTextInfo Vector, Bytes;
+    SetTextInfoVectorPathEnabled(true);
+    Vector.CountText(Text);
+    SetTextInfoVectorPathEnabled(false);
+    Bytes.CountText(Text);
+    EXPECT_EQ(Vector.CharCount(), Bytes.CharCount());
+    EXPECT_EQ(Vector.WordCount(), Bytes.WordCount());
+    EXPECT_EQ(Vector.LineBreak(), Bytes.LineBreak());
+    EXPECT_EQ(Vector.LineCount(), Bytes.LineCount());
+    for (const bool Mark : {false, true}) {
+      const std::string Path = WriteFile(Dir, "t.txt", (Mark ? "\xEF\xBB\xBF" : "") + Text);
+      const TExpected Want = WholeFileReference(Path);
+      SetTextInfoVectorPathEnabled(true);
+      ExpectInfo(Path, Want, Label + " vector");
+      SetTextInfoVectorPathEnabled(false);
+      ExpectInfo(Path, Want, Label + " bytes");
+    }
+    SetTextInfoVectorPathEnabled(true);
+  }
+}
+
 TEST(TextInfoTest, CountTextOfInvalidUtf8) {
   TTextInfo Info;
   EXPECT_TRUE(Info.CountText("a\xFF\xC3 \xE2\x82 b\r\nc\r"));

@@ -670,3 +670,64 @@ TEST_F(ExportTargets, PictureOnTheClipboard) {
   ASSERT_TRUE(CopyImageToClipboard(list, true));
   EXPECT_EQ(clipboard->image().size(), Picture(TFileListView::kExportRenderPrintLayoutImage).size());
 }
+
+// The size decided before drawing is the size of the picture drawn, in both
+// picture modes and both styles, with heading and totals.
+TEST_F(ExportTargets, PictureSizeIsKnownBeforeDrawing) {
+  AddFiles(60);
+  TFileListViewExportFormatInfo& o = list.ExportFormat();
+  o.OverallHeading = true;
+  o.OverallHeadingText = "All files";
+  o.TotalsCount = true;
+  for (const int32_t mode : {TFileListView::kExportRenderImage, TFileListView::kExportRenderPrintLayoutImage}) {
+    for (const bool textStyle : {false, true}) {
+      SCOPED_TRACE(std::to_string(mode) + (textStyle ? " text" : " table"));
+      o.ImageTextStyle = o.PrintTextStyle = textStyle;
+      const auto size = list.GetExportImageSize(mode, kIPOMaxPictureSide);
+      const QImage picture = Picture(mode);
+      EXPECT_TRUE(size.Fits);
+      EXPECT_EQ(size.Width, picture.width());
+      EXPECT_EQ(size.Height, picture.height());
+      EXPECT_EQ(size.ItemRows, 60);
+      EXPECT_GT(size.MaxRows, 60);
+    }
+  }
+}
+
+// Right at the limit: the most rows that fit do fit, one more does not, and
+// a list far over the limit is refused without being measured.
+TEST_F(ExportTargets, PictureSizeLimitAndTheRowsThatFit) {
+  SetNoTotals();
+  AddFiles(40);
+  const auto probe = list.GetExportImageSize(TFileListView::kExportRenderImage, 1'000'000);
+  const int64_t limit = probe.Height + 10 * probe.RowHeight + probe.RowHeight / 2;
+  const auto at40 = list.GetExportImageSize(TFileListView::kExportRenderImage, limit);
+  EXPECT_TRUE(at40.Fits);
+  EXPECT_EQ(at40.MaxRows, 50);
+  AddFiles(10, "/more");
+  EXPECT_TRUE(list.GetExportImageSize(TFileListView::kExportRenderImage, limit).Fits);
+  AddFiles(1, "/last");
+  const auto over = list.GetExportImageSize(TFileListView::kExportRenderImage, limit);
+  EXPECT_FALSE(over.Fits);
+  EXPECT_EQ(over.ItemRows, 51);
+  EXPECT_EQ(over.MaxRows, 50);
+
+  AddFiles(5000, "/many");
+  const auto far = list.GetExportImageSize(TFileListView::kExportRenderImage, limit);
+  EXPECT_FALSE(far.Fits);
+  EXPECT_EQ(far.Width, 0);  // not measured
+  EXPECT_EQ(far.MaxRows, 50);
+}
+
+// A prepared render owns its data: drawn after the list changed, it still
+// shows the list as it was.
+TEST_F(ExportTargets, PreparedRenderIsASnapshot) {
+  AddFiles(5);
+  const TFileListView::TFileListViewPreparedRender render =
+      list.PrepareRender(TFileListView::kExportRenderImage);
+  const QImage before = Picture();
+  list.RemoveAll();
+  auto obj = TImageAndPrintObj::CreateImage(10, 10, list.ExportFormat().ImageBackgroundColor);
+  TFileListView::RenderPrepared(render, *obj);
+  EXPECT_EQ(obj->GetBitmap(), before);
+}

@@ -528,3 +528,44 @@ TEST_F(ExportText, GroupedHtmlLevelZeroAndEmptyGroupTotals) {
       "</body></html>",
       Text(kHTML));
 }
+
+namespace {
+
+// A preview capped at two rows: every kind shows the first two items only,
+// and the totals and group sums still count all three.
+TEST_F(ExportText, CappedTextsShowTheFirstRowsAndTotalsOfTheWholeList) {
+  Standard();
+  for (const int32_t kind : {TFileListView::kExportTextTXT, TFileListView::kExportTextCSV,
+                             TFileListView::kExportTextHTML, TFileListView::kExportTextDIF}) {
+    SCOPED_TRACE(kind);
+    std::string capped;
+    list.BuildExportText(kind, capped, 2);
+    EXPECT_NE(capped.find("a.txt"), std::string::npos);
+    EXPECT_NE(capped.find("b.jpg"), std::string::npos);
+    EXPECT_EQ(capped.find("c.txt"), std::string::npos);
+    std::string whole;
+    list.BuildExportText(kind, whole, 100);
+    EXPECT_EQ(whole, Text(kind));  // a cap above the row count changes nothing
+  }
+  std::string txt;
+  list.BuildExportText(TFileListView::kExportTextTXT, txt, 2);
+  EXPECT_NE(txt.find("3 Files"), std::string::npos) << txt;
+
+  // Grouped by extension (JPG before TXT): the cap ends inside the TXT
+  // group, whose sum still covers both of its files.
+  Group({flvColExt});
+  list.ExportFormat().GroupHeadings = true;
+  list.ExportFormat().GroupTotals = true;
+  std::string grouped;
+  list.BuildExportText(TFileListView::kExportTextTXT, grouped, 2);
+  EXPECT_NE(grouped.find("b.jpg"), std::string::npos) << grouped;
+  EXPECT_NE(grouped.find("a.txt"), std::string::npos) << grouped;
+  EXPECT_EQ(grouped.find("c.txt"), std::string::npos) << grouped;
+  EXPECT_NE(grouped.find("2 Files"), std::string::npos) << grouped;  // the TXT group
+  EXPECT_NE(grouped.find("3 Files"), std::string::npos) << grouped;  // the whole list
+  std::string one;
+  list.BuildExportText(TFileListView::kExportTextTXT, one, 1);
+  EXPECT_EQ(one.find("TXT"), std::string::npos) << one;  // the group after the cap is left out
+}
+
+}  // namespace

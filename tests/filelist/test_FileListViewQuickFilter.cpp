@@ -1,6 +1,7 @@
 // The quick filter of the file list: the conditions, their compare modes
 // and case rule, and the rows it leaves while items come and go.
 #include "filelist/FileListView.h"
+#include "filelist/FileListQuickFilter.h"
 
 #include "FileListFakes.h"
 #include "FileListTestUtil.h"
@@ -172,4 +173,27 @@ TEST_F(FileListQuickFilterTest, RowsFollowAddsRemovalsAndTheLimit) {
   list.ClearList();
   EXPECT_TRUE(list.FilteredIndexes().empty());
   EXPECT_EQ(0, port.rows);
+}
+
+TEST_F(FileListQuickFilterTest, RegexBudgetAndNulPatterns) {
+  // An item that uses up a search's steps drops only itself.
+  Add({"/a/" + std::string(40, 'a') + "c", "/a/aab", "/a/b", "/a/abc"});
+  EXPECT_EQ((TIntArray{1, 2}), Shown({Condition(flvColPath, kFlvFilterCompareRegEx, "/a/(a|aa)*b")}));
+  // The first match must be the whole text: "a|abc" stops at "a".
+  EXPECT_EQ(TIntArray{}, Shown({Condition(flvColPath, kFlvFilterCompareRegEx, "/a/(a|abc)")}));
+  EXPECT_EQ(TIntArray{3}, Shown({Condition(flvColPath, kFlvFilterCompareRegEx, "/a/(abc|a)")}));
+  // NUL characters in patterns never match and never crash.
+  for (const char* pattern : {"\\x00|[bc]", "a\\x00[bc]", "a\\x00", "\\x{}*", "/a/\\x00|/a/b"}) {
+    const TIntArray expected = std::string(pattern) == "/a/\\x00|/a/b" ? TIntArray{2} : TIntArray{};
+    EXPECT_EQ(expected, Shown({Condition(flvColPath, kFlvFilterCompareRegEx, pattern)})) << pattern;
+    EXPECT_EQ(expected, Shown({Condition(flvColPath, kFlvFilterCompareRegEx, pattern, true)})) << pattern;
+  }
+}
+
+TEST(FileListQuickFilterCondition, PassBudgetStaysRecorded) {
+  TFileListViewFilterRec rec = Condition(flvColPath, kFlvFilterCompareRegEx, "(a|aa)*b");
+  TFileListQuickFilterCondition condition(rec);
+  EXPECT_FALSE(condition.Matches(std::string(40, 'a') + "c"));
+  EXPECT_TRUE(condition.Matches("aab"));
+  EXPECT_FALSE(condition.StepBudgetExhausted());  // one search's budget is far from the pass's total
 }

@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <fstream>
 #include <future>
 #include <stdexcept>
@@ -310,6 +312,144 @@ TEST_F(FileListReadersTest, StaleResultsAreDropped) {
   }
   EXPECT_EQ(0, list.ReaderPosition(flvReaderImage));
   EXPECT_EQ(1, events.Done);
+}
+
+// A reader job held until the test lets it go or its run is stopped;
+// safe from reader threads.
+class JobGate {
+ public:
+  // Called by the job: blocks until Release or AStop; whether released.
+  bool Pass(std::stop_token AStop) {
+    std::unique_lock lock(mutex_);
+    entered_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, AStop, [this] { return released_; });
+    stopped_ = !released_;
+    return released_;
+  }
+  bool WaitEntered() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, kHangGuard, [this] { return entered_; });
+  }
+  void Release() {
+    {
+      std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    changed_.notify_all();
+  }
+  bool Stopped() {
+    std::lock_guard lock(mutex_);
+    return stopped_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable_any changed_;
+  bool entered_ = false;
+  bool released_ = false;
+  bool stopped_ = false;
+};
+
+// A checksum function whose job for "/huge" waits at the gate (and gives no
+// digest when stopped there); every other job answers at once.
+TFileListCheckSumFunc GatedHash(std::shared_ptr<HashLog> ALog, std::shared_ptr<JobGate> AGate) {
+  const TFileListCheckSumFunc quick = FakeHash(ALog);
+  return [quick, ALog, AGate](const std::string& APath, const TIntArray& AIds, std::stop_token AStop) {
+    if (APath != "/huge") return quick(APath, AIds, AStop);
+    ALog->Add({APath, AIds});
+    return AGate->Pass(AStop) ? TStrArray(AIds.size(), "done") : TStrArray(AIds.size(), "");
+  };
+}
+
+// Emptying the list, by removing everything or the last item, ends a busy
+// run at once: the hash that would never end by itself is stopped, nothing
+// of the run lands, its done step clears the kind, and the restart the next
+// item asks for reads that item.
+TEST_F(FileListReadersTest, EmptyingTheListEndsABusyRun) {
+  constexpr int32_t kHugeStatus = 7;
+  const std::vector<std::pair<const char*, std::function<void(TFileListView&)>>> emptyings = {
+      {"RemoveAll", [](TFileListView& AList) { AList.RemoveAll(); }},
+      {"last item", [](TFileListView& AList) { AList.RemoveByStatus(kHugeStatus, true); }},
+  };
+  for (const auto& [name, empty] : emptyings) {
+    SCOPED_TRACE(name);
+    auto manual = std::make_shared<TFileListManualDispatcher>();
+    auto hashLog = std::make_shared<HashLog>();
+    auto gate = std::make_shared<JobGate>();
+    TFileListView emptied(TestEnvironment());
+    ReadingOutLog log;
+    log.Attach(emptied);
+    emptied.SetReaderDispatcher(manual);
+    emptied.SetVisibleColumns(flvColName, flvColCheckSumMD5);
+    emptied.InfoReaders().CheckSums = GatedHash(hashLog, gate);
+    TFileListViewItem huge = MakeReaderItem("/huge", 12, "BIN", int64_t{3} << 30);
+    huge.Status = kHugeStatus;
+    emptied.AppendItem(std::move(huge));
+    emptied.StartCheckSumReader(false);
+    ASSERT_TRUE(gate->WaitEntered());
+
+    empty(emptied);
+    ASSERT_EQ(0, emptied.GetFileCount());
+    EXPECT_TRUE(emptied.ReaderBusy(flvReaderCheckSum));  // until its done step
+    emptied.AppendItem(MakeReaderItem("/small", 12, "BIN", 9));
+    emptied.StartCheckSumReader(false);
+    EXPECT_TRUE(emptied.ReaderRestart(flvReaderCheckSum));
+
+    ASSERT_TRUE(manual->PumpUntil([&] { return emptied.IsReadingOutDone(); }, kHangGuard));
+    EXPECT_TRUE(gate->Stopped());
+    EXPECT_EQ((std::vector<std::string>{"/huge", "/small"}), hashLog->Paths());
+    ASSERT_EQ(1u, emptied.CheckSumInfos().size());
+    EXPECT_EQ("5003:/small", emptied.CheckSumInfos()[0][kFlvCheckSumSlotMD5]);
+    EXPECT_FALSE(emptied.ReaderRestart(flvReaderCheckSum));
+    EXPECT_EQ(1, log.Done);
+  }
+}
+
+// A property run stopped by the emptying hands over neither the file it was
+// reading nor reads the next one; removals that leave items let a run go on.
+TEST_F(FileListReadersTest, EmptyingStopsAPropertyRunAndPartialRemovalDoesNot) {
+  auto manual = UseManual();
+  // An image run over AGated (status 1; its read waits at the gate) and
+  // AOther, whose reads give AWidth; returns once AGated is being read.
+  auto startGatedRun = [this](const std::string& AGated, const std::string& AOther, int32_t AWidth) {
+    auto gate = std::make_shared<JobGate>();
+    list.InfoReaders().Image = LoggingFactory<TFileListViewImageInfo>(
+        reads, [gate, AGated, AWidth](const std::string& APath, TFileListViewImageInfo& AInfo) {
+          if (APath == AGated) gate->Pass(std::stop_token{});
+          AInfo.Width = AWidth;
+        });
+    TFileListViewItem gated = ImageItem(AGated);
+    gated.Status = 1;
+    list.AppendItem(std::move(gated));
+    list.AppendItem(ImageItem(AOther));
+    list.StartImageReader(false);
+    EXPECT_TRUE(gate->WaitEntered());
+    return gate;
+  };
+
+  auto gate = startGatedRun("/first", "/second", 1);
+  list.RemoveByStatus(1, true);  // "/second" stays: the run goes on
+  list.RemoveAll();
+  gate->Release();
+  list.AppendItem(ImageItem("/third"));
+  list.StartImageReader(false);
+  ASSERT_TRUE(manual->PumpUntil([&] { return list.IsReadingOutDone(); }, kHangGuard));
+  EXPECT_EQ((std::vector<std::string>{"/first", "/third"}), reads->Paths());
+  ASSERT_EQ(1u, list.ImageInfos().size());
+  EXPECT_TRUE(list.ImageInfos()[0].Read);
+  EXPECT_EQ(1, events.Done);
+
+  // Removing some items while a run is busy keeps the run and its results.
+  reads->Clear();
+  auto keepGate = startGatedRun("/slow", "/kept", 2);
+  list.RemoveByStatus(1, true);
+  keepGate->Release();
+  ASSERT_TRUE(manual->PumpUntil([&] { return list.IsReadingOutDone(); }, kHangGuard));
+  EXPECT_EQ((std::vector<std::string>{"/slow", "/kept"}), reads->Paths());
+  ASSERT_EQ(3u, list.ImageInfos().size());
+  EXPECT_EQ(2, list.ImageInfos()[1].Width);
+  EXPECT_EQ(2, list.ImageInfos()[2].Width);
 }
 
 TEST_F(FileListReadersTest, DestroyingTheListReleasesAWaitingHandOver) {

@@ -1,5 +1,6 @@
 // libFuzzer harness of the markup tree parser: parses the input and runs
-// every walk over the tree (lookups, serialising, text, case setting).
+// every walk over the tree (lookups, serialising, text, case setting), and
+// decodes the input's entities as the readers decode their texts.
 #include "fileinfo/QKLDocDOM.h"
 
 #include <cstddef>
@@ -7,8 +8,10 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
+  const std::string_view Text(reinterpret_cast<const char*>(AData), ASize);
+  tally::DecodeXMLEntities(Text);
   tally::TDocDOM Dom;
-  Dom.Parse(std::string_view(reinterpret_cast<const char*>(AData), ASize));
+  Dom.Parse(Text);
   Dom.FindNodes("meta", true);
   Dom.GetNodeText("title", true, "");
   Dom.GetNodeInteger("Pages", 0);

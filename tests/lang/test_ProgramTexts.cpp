@@ -45,7 +45,8 @@ std::set<int32_t> CheckTable(TTextTable table) {
 TEST_F(ProgramTextsTest, NumbersMapOntoTheRangeAfterTheLibrary) {
   EXPECT_EQ(ProgramTextId(0), 786);
   EXPECT_EQ(ProgramTextId(173), 959);
-  EXPECT_EQ(kTextCountWithProgram, 960);
+  EXPECT_EQ(ProgramTextId(179), 965);
+  EXPECT_EQ(kTextCountWithProgram, 966);
 }
 
 TEST_F(ProgramTextsTest, EnglishAssignsEveryTranslatedIdAndEveryEntryIsFilled) {
@@ -183,17 +184,17 @@ struct CoverageCase {
 // Ids that each language's program table leaves to English. A table that is
 // still empty is a slot waiting for its translation and is not checked.
 const CoverageCase kCoverage[] = {
-    {1, 72, ""},
-    {2, 46, "797, 799, 802-807, 809-811, 813-821, 824-829"},
-    {3, 52, "797, 802, 809-811, 813-821, 824-829"},
-    {4, 71, "802"},
-    {5, 52, "797, 802, 809-811, 813-821, 824-829"},
-    {6, 71, "802"},
-    {7, 52, "797, 802, 809-811, 813-821, 824-829"},
-    {8, 52, "797, 802, 809-811, 813-821, 824-829"},
-    {9, 51, "797, 799, 802, 809-811, 813-821, 824-829"},
-    {10, 52, "797, 802, 809-811, 813-821, 824-829"},
-    {12, 52, "797, 802, 809-811, 813-821, 824-829"},
+    {1, 78, ""},
+    {2, 52, "797, 799, 802-807, 809-811, 813-821, 824-829"},
+    {3, 58, "797, 802, 809-811, 813-821, 824-829"},
+    {4, 77, "802"},
+    {5, 58, "797, 802, 809-811, 813-821, 824-829"},
+    {6, 77, "802"},
+    {7, 58, "797, 802, 809-811, 813-821, 824-829"},
+    {8, 58, "797, 802, 809-811, 813-821, 824-829"},
+    {9, 57, "797, 799, 802, 809-811, 813-821, 824-829"},
+    {10, 58, "797, 802, 809-811, 813-821, 824-829"},
+    {12, 58, "797, 802, 809-811, 813-821, 824-829"},
 };
 
 TEST_F(ProgramTextsTest, EveryLanguageTableIsWellFormedAndMatchesItsCoverage) {

@@ -52,7 +52,7 @@ TEST_F(LanguageTextsTest, TableLengthFollowsTheHook) {
   InstallProgramTexts();
   EXPECT_EQ(LanguageLoadHook(), &LoadProgramTexts);
   LoadLanguage(0);
-  EXPECT_EQ(LanguageTextCount(), 960);
+  EXPECT_EQ(LanguageTextCount(), kTextCountWithProgram);
   EXPECT_EQ(Text(786), "Save List");
 
   // Without the hook the program's entries of the previous load are gone.
@@ -66,7 +66,7 @@ TEST_F(LanguageTextsTest, LanguagesWithoutTableGiveEnglishAndStillReachTheHook) 
   SetLanguageLoadHook(&RecordingProgramHook);
   LoadLanguage(0);
   const std::vector<std::string> english = Snapshot();
-  ASSERT_EQ(english.size(), 960u);
+  ASSERT_EQ(english.size(), static_cast<size_t>(kTextCountWithProgram));
 
   // An override for a number without a table slot must not take effect.
   const TTextEntry serbian[] = {{1, "Информација"}};

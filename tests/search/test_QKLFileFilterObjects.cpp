@@ -1,5 +1,8 @@
 #include "search/QKLFileFilterObjects.h"
 
+#include "TempTree.h"
+#include "search/QKLFileFinderObjects.h"
+
 #include <gtest/gtest.h>
 
 namespace tally {
@@ -155,6 +158,44 @@ TEST(NameFilter, MatchTable) {
     EXPECT_EQ(f.FilterStrIsRegex(), c.regex) << c.filter;
     EXPECT_EQ(f.Matches(c.name), c.matches) << c.filter << " / " << c.name;
   }
+}
+
+TEST(NameFilter, RegexPassesAndNulPatterns) {
+  TFileNameFilterObj f;
+  f.SetFilter("(a|aa)*b", true, true);
+  f.StartPass();
+  // A name that uses up a search's steps drops only itself.
+  EXPECT_FALSE(f.Matches("/x/" + std::string(40, 'a') + "c.txt"));
+  EXPECT_TRUE(f.Matches("/x/aab.txt"));
+  EXPECT_FALSE(f.RegExPassBudgetExhausted());
+  // The first match must be the whole name part.
+  f.SetFilter("a|abc", true, true);
+  EXPECT_FALSE(f.Matches("abc.txt"));
+  f.SetFilter("abc|a", true, false);
+  EXPECT_TRUE(f.Matches("ABC.txt"));
+  for (const char* pattern : {"\\x00|[bc]", "a\\x00[bc]", "a\\x00", "\\x{}*"}) {
+    for (bool matchCase : {true, false}) {
+      f.SetFilter(pattern, true, matchCase);
+      EXPECT_TRUE(f.FilterStrIsRegex()) << pattern;
+      EXPECT_FALSE(f.Matches("abc.txt")) << pattern;
+    }
+  }
+  f.SetFilter("\\x00|[bc]", true, true);
+  EXPECT_TRUE(f.Matches("b.txt"));
+}
+
+TEST(NameFilter, FolderSearchKeepsNamesAfterAPathologicalOne) {
+  tally::testing::TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  tree.File(std::string(40, 'a') + "cb.txt");  // uses up a search's steps
+  tree.File("aab.txt");
+  tree.File("zzb.txt");
+  tree.File("other.txt");
+  TFileFinderObj finder(tree.Root(), false);
+  finder.NameFilter.SetFilter("(a|aa)*b|z*b", true, true);
+  ASSERT_TRUE(finder.Execute());
+  ASSERT_EQ(2u, finder.Files.size());
+  EXPECT_FALSE(finder.NameFilter.RegExPassBudgetExhausted());
 }
 
 TEST(NameFilter, BrokenExpressionBecomesSubstringFilter) {

@@ -513,7 +513,7 @@ TYPED_TEST(RegExprEngine, CountedLoopNestingLimit) {
   EXPECT_TRUE(eleven.Exec(T<TypeParam>("a")));
 }
 
-TYPED_TEST(RegExprEngine, StepBudgetStopsRunawaySearches) {
+TYPED_TEST(RegExprEngine, StepBudgetIsPerSearch) {
   typename TestFixture::E e;
   e.SetExpression(T<TypeParam>("(a|aa)*b"));
   EXPECT_FALSE(e.Exec(T<TypeParam>(std::string(40, 'a'))));  // the required "b" is missing
@@ -523,13 +523,12 @@ TYPED_TEST(RegExprEngine, StepBudgetStopsRunawaySearches) {
   EXPECT_EQ(std::vector<int>{1017}, e.codes);
   EXPECT_TRUE(e.StepBudgetExhausted());
   EXPECT_FALSE(e.IsValid());
-  // The engine now answers at once, also where it would match.
-  EXPECT_FALSE(e.Exec(T<TypeParam>("ab")));
-  EXPECT_EQ(1u, e.codes.size());
-
-  e.SetExpression(T<TypeParam>("(a|aa)*c"));  // a new pattern starts afresh
+  EXPECT_EQ(-1, e.MatchPos(1));  // nothing of the abandoned search is left
+  // The next subject gets a budget of its own.
+  EXPECT_TRUE(e.Exec(T<TypeParam>("ab")));
+  EXPECT_EQ("1,2", Span(e));
   EXPECT_FALSE(e.StepBudgetExhausted());
-  EXPECT_TRUE(e.Exec(T<TypeParam>("aac")));
+  EXPECT_EQ(1u, e.codes.size());
 
   typename TestFixture::E small;
   small.SetStepBudget(50);
@@ -538,19 +537,183 @@ TYPED_TEST(RegExprEngine, StepBudgetStopsRunawaySearches) {
   EXPECT_EQ(std::vector<int>{1017}, small.codes);
 }
 
-TYPED_TEST(RegExprEngine, RecursionDepthIsBounded) {
+TYPED_TEST(RegExprEngine, PassHasATotalBudget) {
   typename TestFixture::E e;
+  e.SetStepBudget(5000);
+  e.SetExpression(T<TypeParam>("(a|aa)*b|x"));
+  const auto bad = T<TypeParam>(std::string(30, 'a'));  // uses up a whole budget
+  const auto good = T<TypeParam>("ax");
+  e.StartPass();
+  // An ordinary subject after a pathological one still matches.
+  EXPECT_FALSE(e.Exec(bad));
+  EXPECT_TRUE(e.StepBudgetExhausted());
+  EXPECT_TRUE(e.Exec(good));
+  EXPECT_EQ("2,1", Span(e));
+  EXPECT_FALSE(e.PassBudgetExhausted());
+  int tried = 2;
+  while (!e.PassBudgetExhausted() && tried < 1000) {
+    e.Exec(bad);
+    ++tried;
+  }
+  EXPECT_EQ(101, tried);  // one budget per bad subject, 100 in all; the good one cost little
+  // The rest of the pass is not tried; the error stays recorded.
+  EXPECT_FALSE(e.Exec(good));
+  EXPECT_FALSE(e.ExecAnchored(T<TypeParam>("x")));
+  EXPECT_TRUE(e.StepBudgetExhausted());
+  EXPECT_EQ(1017, e.codes.back());
+  EXPECT_FALSE(e.IsValid());
+  // A new pass starts afresh, and so do searches outside a pass.
+  e.StartPass();
+  EXPECT_TRUE(e.Exec(good));
+  EXPECT_FALSE(e.PassBudgetExhausted());
+  e.EndPass();
+  for (int i = 0; i < 120; ++i) e.Exec(bad);
+  EXPECT_TRUE(e.Exec(good));
+}
+
+TYPED_TEST(RegExprEngine, LongSubjectsMatch) {
+  // Loops over groups across long subjects: the backtracking state lives on
+  // the heap, so depth costs memory, not the thread's stack.
+  struct Row {
+    const char* pattern;
+    std::string subject;
+    std::string span;
+  };
+  std::string abs;
+  for (int i = 0; i < 66666; ++i) abs += "ab ";
+  const Row rows[] = {
+      {"(a|b)*c", std::string(200000, 'a') + "c", "1,200001"},
+      {"(a|bc)+$", [] { std::string s; for (int i = 0; i < 100000; ++i) s += "bc"; return s; }(), "1,200000"},
+      {"(\\w+\\s?)*x", abs + "x", "1,199999"},
+      {"(a|b)*c", std::string(2000, 'a') + "c", "1,2001"},
+  };
+  for (const Row& row : rows) {
+    typename TestFixture::E e;
+    e.SetExpression(T<TypeParam>(row.pattern));
+    e.Exec(T<TypeParam>(row.subject));
+    EXPECT_EQ(row.span, Span(e)) << row.pattern;
+    if (row.span != "-1") {
+      EXPECT_TRUE(e.codes.empty()) << row.pattern;
+    }
+  }
+}
+
+TYPED_TEST(RegExprEngine, BacktrackingRoomIsBounded) {
+  typename TestFixture::E e;
+  e.SetMaxBacktrackBytes(64 * 1024);
   e.SetExpression(T<TypeParam>("(a|b)*c"));
-  const std::string subject(2000, 'a');
-  // Each pass of the loop nests a few calls, so the first attempts run too
-  // deep and fail; a later start position fits and matches to the end.
-  ASSERT_TRUE(e.Exec(T<TypeParam>(subject + "c")));
+  // Each pass of the loop keeps a few entries, so the first attempts run out
+  // of room and fail; a later start position fits and matches to the end.
+  ASSERT_TRUE(e.Exec(T<TypeParam>(std::string(2000, 'a') + "c")));
   EXPECT_GT(e.MatchPos(0), 1);
   EXPECT_EQ(2001, e.MatchPos(0) + e.MatchLen(0) - 1);
   ASSERT_FALSE(e.codes.empty());
   EXPECT_EQ(1016, e.codes.front());
   EXPECT_FALSE(e.IsValid());
   EXPECT_FALSE(e.StepBudgetExhausted());
+  // The next search starts with an empty stack again.
+  EXPECT_TRUE(e.Exec(T<TypeParam>("abc")));
+  EXPECT_EQ("1,3", Span(e));
+}
+
+TYPED_TEST(RegExprEngine, NulInPatternIsAnOrdinaryCharacter) {
+  // The subject's NUL ends it, so a NUL of the pattern never matches, but it
+  // takes its place in every operand, hint and dump.
+  struct Row {
+    const char* pattern;
+    const char* subject;
+    const char* span;
+  };
+  const Row rows[] = {
+      {"\\x00|[bc]", "abc", "2,1"}, {"a\\x00[bc]", "abc", "-1"}, {"a\\x00", "abc", "-1"},
+      {"\\x{}*", "abc", "1,0"},      {"a\\x{0}b|b", "ab", "2,1"}, {"a\\x0", "a", "-1"},
+      {"[\\x00b]+", "abba", "2,2"},  {"[^\\x00]", "a", "1,1"},    {"(?i)A\\x00|B", "ab", "2,1"},
+      {"\\x00*a", "ba", "2,1"},      {"x\\x00+|y", "xy", "2,1"},  {"\\x00{2}|c", "abc", "3,1"},
+  };
+  for (const Row& row : rows) {
+    typename TestFixture::E e;
+    e.SetExpression(T<TypeParam>(row.pattern));
+    e.Compile();
+    ASSERT_TRUE(e.IsCompiled()) << row.pattern;
+    const std::string dump = e.DumpProgram();
+    EXPECT_NE(std::string::npos, dump.find("End -> none")) << row.pattern;
+    EXPECT_EQ(opEnd, e.Nodes().back().op) << row.pattern;
+    e.Exec(T<TypeParam>(row.subject));
+    EXPECT_EQ(row.span, Span(e)) << row.pattern;
+  }
+  typename TestFixture::E e;
+  TestFixture::Compile(e, "a\\x00");
+  EXPECT_EQ("Alternative; Literal \"a\"; Literal \"\\x00\"; End", Shape(e));
+  typename TestFixture::E required;
+  TestFixture::Compile(required, ".*\\x00");
+  EXPECT_EQ(typename TypeParam::String(1, 0), required.RequiredLiteral());
+  EXPECT_FALSE(required.Exec(T<TypeParam>("abc")));
+  // A raw NUL ends the pattern.
+  typename TestFixture::E raw;
+  raw.SetExpression(T<TypeParam>(std::string("ab\0c", 4)));
+  EXPECT_EQ(T<TypeParam>("ab"), raw.Expression());
+  EXPECT_TRUE(raw.Exec(T<TypeParam>("xab")));
+}
+
+TYPED_TEST(RegExprEngine, AnchoredExecutionIsTheFirstAttempt) {
+  // ExecAnchored gives what Exec's attempt at position 1 gives: the same
+  // spans and groups when Exec matches there, no match otherwise.
+  const char* const patterns[] = {".*", ".+", ".*b", ".+c", "a|abc", "abc|a", "(a|ab)(c|bcd)", ".*(x)",
+                                  "(?-s).*c", "(?-s).+b", "x*", "^a", "b", "(b)|a", ".*?c", "(a)+$"};
+  const char* const subjects[] = {"abc", "", "a\nbc", "xab", "abcabc", "a\r\nb\r\nc", "aaa", "bcd"};
+  for (const char* pattern : patterns) {
+    for (const char* subject : subjects) {
+      typename TestFixture::E full, first;
+      full.SetExpression(T<TypeParam>(pattern));
+      first.SetExpression(T<TypeParam>(pattern));
+      const bool found = full.Exec(T<TypeParam>(subject));
+      const bool anchored = first.ExecAnchored(T<TypeParam>(subject));
+      const bool atStart = found && full.MatchPos(0) == 1;
+      EXPECT_EQ(atStart, anchored) << pattern << " / " << subject;
+      if (atStart && anchored) {
+        for (int g = 0; g < 3; ++g) EXPECT_EQ(Span(full, g), Span(first, g)) << pattern << " / " << subject;
+      }
+    }
+  }
+}
+
+TYPED_TEST(RegExprEngine, LeadingLiteralsKeepEveryResult) {
+  // Starts are tested against the leading literal (or the literals of the
+  // leading alternatives) before an attempt; a leading empty group turns
+  // that test off without changing the whole match.
+  const char* const patterns[] = {"(jpg|png|gif)", "jpg|png|gif", "(?i)(ab|CD)x", "((a|b)c|d)", "(ab|a)|c",
+                                  "abc", "(?i)aBc", "(a|ab)(c|bcd)", "(x|xy)+z", "(b|)a", "(?i)(?#c)x|(?-i)X"};
+  const char* const subjects[] = {"a.png.jpg", "xabcdx", "ABCDX", "bcd", "aab", "", "xxyz", "ba"};
+  for (const char* pattern : patterns) {
+    for (const char* subject : subjects) {
+      EXPECT_EQ(TestFixture::All(std::string("()") + pattern, subject), TestFixture::All(pattern, subject))
+          << pattern << " / " << subject;
+    }
+  }
+}
+
+TYPED_TEST(RegExprEngine, LeadingDotsKeepEveryResult) {
+  // ".*" and ".+" at the front let the search skip start positions; the
+  // counted forms are the same patterns without that shortcut.
+  struct Row {
+    const char* fast;
+    const char* slow;
+  };
+  const Row rows[] = {
+      {".*b", ".{0,99999999}b"},     {".+b", ".{1,99999999}b"},   {".*?b", ".{0,99999999}?b"},
+      {".+?c", ".{1,99999999}?c"},   {".*(b)c", ".{0,99999999}(b)c"}, {".*", ".{0,99999999}"},
+      {".*\\bc", ".{0,99999999}\\bc"}, {".+^b", ".{1,99999999}^b"},
+  };
+  const char* const subjects[] = {"abc",       "",          "b",       "a\nb\nc",       "bcbc",
+                                  "a\r\nbc\rb", "xx\nyy",    "cab\n\nb", "\n\nb\r\nbc", "aaa"};
+  for (const char* mods : {"", "-s", "m-s", "m"}) {
+    for (const Row& row : rows) {
+      for (const char* subject : subjects) {
+        EXPECT_EQ(TestFixture::All(row.slow, subject, mods), TestFixture::All(row.fast, subject, mods))
+            << row.fast << " / " << mods << " / " << subject;
+      }
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

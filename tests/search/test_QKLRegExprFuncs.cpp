@@ -2,6 +2,8 @@
 
 #include "search/QKLRegExprFuncs.h"
 
+#include "search/QKLRegExprEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -70,7 +72,7 @@ TEST_F(RegExprFuncs, ReplaceAllKeepsUtf8Valid) {
   EXPECT_EQ("<\xC3><\xA4>", RegExprReplaceAllA("\xC3\xA4", ".", "<$0>"));
 }
 
-TEST_F(RegExprFuncs, CacheKeepsResultsAndStopsAfterTheBudget) {
+TEST_F(RegExprFuncs, CachedEngineStartsEveryCallFresh) {
   // Alternating patterns and builds give the same answers as fresh engines.
   for (int round = 0; round < 3; ++round) {
     EXPECT_TRUE(RegExprWholeMatch("abc", "a.c"));
@@ -80,19 +82,64 @@ TEST_F(RegExprFuncs, CacheKeepsResultsAndStopsAfterTheBudget) {
   }
   const std::string runaway = "(a|aa)*b";
   EXPECT_FALSE(RegExprWholeMatch(std::string(40, 'a') + "cb", runaway));
-  EXPECT_FALSE(RegExprWholeMatch("b", runaway));  // the cached engine answers at once now
-  EXPECT_EQ("b", RegExprReplaceAll("b", runaway, "x"));
+  EXPECT_TRUE(RegExprWholeMatch("b", runaway));  // a budget of its own
+  EXPECT_EQ("x", RegExprReplaceAll("b", runaway, "x"));
+  EXPECT_FALSE(RegExprWholeMatch(std::string(40, 'a') + "cb", runaway));
+  EXPECT_TRUE(RegExprWholeMatch("aab", runaway));
 
   // Another thread has its own cache.
   bool other = false;
   std::thread([&] { other = RegExprWholeMatch("b", runaway); }).join();
   EXPECT_TRUE(other);
+}
 
-  RegExprClearCache();
-  EXPECT_TRUE(RegExprWholeMatch("b", runaway));
-  EXPECT_FALSE(RegExprWholeMatch(std::string(40, 'a') + "cb", runaway));
-  EXPECT_TRUE(RegExprWholeMatch("b", "b"));  // a new pattern replaces the engine ...
-  EXPECT_TRUE(RegExprWholeMatch("b", runaway));  // ... so the old one starts afresh
+TEST_F(RegExprFuncs, WholeMatchTriesTheFirstPositionOnly) {
+  struct Row {
+    const char* text;
+    const char* pattern;
+    bool whole;
+  };
+  const Row rows[] = {
+      {"abc", "a|abc", false}, {"abc", "abc|a", true},  {"abc", "b", false},      {"abc", ".*", true},
+      {"abc", ".+c", true},    {"abc", ".*b", false},   {"xabc", "abc", false},   {"a\nb", "(?-s).*", false},
+      {"a\nb", ".*", true},    {"", ".*", true},        {"\xC3\xA4x", ".*x", true}, {"\xC3\xA4x", "\xC3\xA4|\xC3\xA4x", false},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(row.whole, RegExprWholeMatch(row.text, row.pattern)) << row.text << " / " << row.pattern;
+    EXPECT_EQ(row.whole, RegExprWholeMatchW(row.text, row.pattern)) << row.text << " / " << row.pattern;
+  }
+}
+
+TEST_F(RegExprFuncs, NulPatternsAreSafe) {
+  for (const char* pattern : {"\\x00|[bc]", "a\\x00[bc]", "a\\x00", "\\x{}*", "\\x0", "\\x{0}|b"}) {
+    EXPECT_FALSE(RegExprWholeMatchA("abc", pattern)) << pattern;
+    EXPECT_FALSE(RegExprWholeMatchW("abc", pattern)) << pattern;
+  }
+  EXPECT_TRUE(RegExprWholeMatchA("b", "\\x00|[bc]"));
+  EXPECT_TRUE(RegExprWholeMatchW("b", "\\x00|[bc]"));
+  EXPECT_EQ("a--", RegExprReplaceAllA("abc", "\\x00|[bc]", "-"));
+  EXPECT_EQ("a--", RegExprReplaceAllW("abc", "\\x00|[bc]", "-"));
+  EXPECT_EQ("abc", RegExprReplaceAllA("abc", "a\\x00[bc]", "-"));
+  EXPECT_EQ("abc", RegExprReplaceAllW("abc", "a\\x00[bc]", "-"));
+  EXPECT_EQ("-a-b-c-", RegExprReplaceAll("abc", "\\x{}*", "-"));
+}
+
+TEST_F(RegExprFuncs, ReplaceAllIsBoundedAsAWhole) {
+  RegExprSetStepBudget(20000);
+  const std::string pattern = "(a|aa)*b|x";
+  const std::string copy = std::string(12, 'a') + "x";
+  // One copy fits a search's budget; many copies use up the call's total,
+  // and then the text comes back unchanged rather than half-replaced.
+  EXPECT_EQ(std::string(12, 'a') + "-", RegExprReplaceAll(copy, pattern, "-"));
+  std::string many;
+  for (int i = 0; i < 400; ++i) many += copy;
+  EXPECT_EQ(many, RegExprReplaceAllA(many, pattern, "-"));
+  EXPECT_EQ(many, RegExprReplaceAllW(many, pattern, "-"));
+  // One search out of steps: unchanged as well.
+  EXPECT_EQ(std::string(40, 'a') + "x", RegExprReplaceAll(std::string(40, 'a') + "x", pattern, "-"));
+  RegExprSetStepBudget(kRegExprStepBudget);
+  EXPECT_EQ(std::string(12, 'a') + "-" + std::string(12, 'a') + "-",
+            RegExprReplaceAll(copy + copy, pattern, "-"));
 }
 
 }  // namespace
