@@ -663,6 +663,7 @@ void TQKTProgObj::LoadWindowSize(TConfigSaver& ASettings) {
   const QSize minimum = form_->minimumSize().expandedTo(kMinimumWindowSize);
   const TWindowPlacement placement =
       DecideWindowPlacement(stored, ScreenGeometry().size(), AvailableGeometry().size(), minimum);
+  windowPositionLoaded_ = placement.Maximize || placement.Top || placement.Left;
   if (placement.Maximize) {
     form_->setWindowState(form_->windowState() | Qt::WindowMaximized);
   } else {

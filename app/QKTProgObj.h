@@ -313,6 +313,9 @@ class TQKTProgObj : public QObject {
   void ProcessParameters(bool ABatchProcess, const TStrArray& AParams);
   void SaveWindowSize(TConfigSaver& ASettings);
   void LoadWindowSize(TConfigSaver& ASettings);
+  // Whether a settings file placed the window (a stored position or the
+  // maximized state), so that the start does not centre it again.
+  bool WindowPositionLoaded() const { return windowPositionLoaded_; }
   void AutoMaximize();
   void CreateTrayIcon();
   bool TrayIconCreated() const { return trayIcon_ != nullptr; }
@@ -353,6 +356,7 @@ class TQKTProgObj : public QObject {
   QSystemTrayIcon* trayIcon_ = nullptr;
   std::unique_ptr<QMenu> trayMenu_;
   bool quitRequested_ = false;
+  bool windowPositionLoaded_ = false;
   bool hookInstalled_ = false;
 };
 
