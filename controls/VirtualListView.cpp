@@ -652,44 +652,117 @@ void TVirtualListViewCore::SortDescending(TVirtualListViewColumnType AType, int3
 
 namespace {
 
+// How many items ahead the sort's scattered reads are fetched.
+constexpr size_t kSortPrefetchDistance = 16;
+
 // Puts the items in the order of APermutation (entry i: the old position of
-// the item that goes to position i), following its cycles in place.
+// the item that goes to position i). Gathering into a new array reads the
+// old one once and writes the new one in order.
 void ApplyPermutation(TVirtualListViewItems& AItems, const std::vector<uint32_t>& APermutation) {
-  std::vector<bool> placed(AItems.size(), false);
-  for (size_t start = 0; start < AItems.size(); ++start) {
-    if (placed[start] || APermutation[start] == start) {
-      placed[start] = true;
-      continue;
+  TVirtualListViewItems sorted;
+  sorted.reserve(AItems.size());
+  const size_t count = APermutation.size();
+  for (size_t i = 0; i < count; ++i) {
+    // The reads jump around: ask for the item a few steps ahead early.
+    if (i + kSortPrefetchDistance < count) {
+      const char* ahead = reinterpret_cast<const char*>(&AItems[APermutation[i + kSortPrefetchDistance]]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + sizeof(TVirtualListViewItem) - 1);
     }
-    TVirtualListViewItem carried = std::move(AItems[start]);
-    size_t at = start;
-    while (APermutation[at] != start) {
-      const size_t from = APermutation[at];
-      AItems[at] = std::move(AItems[from]);
-      placed[at] = true;
-      at = from;
+    sorted.push_back(std::move(AItems[APermutation[i]]));
+  }
+  AItems.swap(sorted);
+}
+
+// A text sort key as two big-endian words of its first 16 bytes (zero
+// padded), so that most comparisons are two integer ones; keys that agree
+// there are compared in full afterwards.
+struct TTextSortRecord {
+  uint64_t High = 0;
+  uint64_t Low = 0;
+  uint32_t Index = 0;
+};
+
+uint64_t BigEndianWord(const std::string& AText, size_t AOffset) {
+  uint64_t word = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    const size_t at = AOffset + i;
+    const uint64_t byte = at < AText.size() ? static_cast<unsigned char>(AText[at]) : 0;
+    word = (word << 8) | byte;
+  }
+  return word;
+}
+
+template <typename TRecord, typename TLess>
+void SortRecords(std::vector<TRecord>& ARecords, TLess ALess, bool AAscending, bool AStable) {
+  auto descending = [&ALess](const TRecord& a, const TRecord& b) { return ALess(b, a); };
+  if (AStable) {
+    if (AAscending) {
+      std::stable_sort(ARecords.begin(), ARecords.end(), ALess);
+    } else {
+      std::stable_sort(ARecords.begin(), ARecords.end(), descending);
     }
-    AItems[at] = std::move(carried);
-    placed[at] = true;
+  } else if (AAscending) {
+    std::sort(ARecords.begin(), ARecords.end(), ALess);
+  } else {
+    std::sort(ARecords.begin(), ARecords.end(), descending);
   }
 }
 
-template <typename TKey>
-void SortKeyed(std::vector<std::pair<TKey, uint32_t>>& AKeys, bool AAscending, bool AStable) {
-  using TEntry = std::pair<TKey, uint32_t>;
-  auto ascending = [](const TEntry& a, const TEntry& b) { return a.first < b.first; };
-  auto descending = [](const TEntry& a, const TEntry& b) { return b.first < a.first; };
-  if (AStable) {
-    if (AAscending) {
-      std::stable_sort(AKeys.begin(), AKeys.end(), ascending);
-    } else {
-      std::stable_sort(AKeys.begin(), AKeys.end(), descending);
-    }
-  } else if (AAscending) {
-    std::sort(AKeys.begin(), AKeys.end(), ascending);
-  } else {
-    std::sort(AKeys.begin(), AKeys.end(), descending);
+// The permutation that orders the items by their SortText, compared byte
+// by byte (std::string compares its bytes as unsigned: code-point order).
+std::vector<uint32_t> TextSortPermutation(const TVirtualListViewItems& AItems, bool AAscending,
+                                          bool AStable) {
+  std::vector<TTextSortRecord> records(AItems.size());
+  for (size_t i = 0; i < AItems.size(); ++i) {
+    const std::string& key = AItems[i].SortText;
+    records[i] = {BigEndianWord(key, 0), BigEndianWord(key, 8), static_cast<uint32_t>(i)};
   }
+  auto prefixLess = [](const TTextSortRecord& a, const TTextSortRecord& b) {
+    return a.High != b.High ? a.High < b.High : a.Low < b.Low;
+  };
+  SortRecords(records, prefixLess, AAscending, AStable);
+  // Runs of equal prefixes: the whole keys decide (a stable run is still in
+  // its previous order, so equal keys keep it).
+  auto fullLess = [&AItems](const TTextSortRecord& a, const TTextSortRecord& b) {
+    return AItems[a.Index].SortText < AItems[b.Index].SortText;
+  };
+  for (size_t first = 0; first < records.size();) {
+    size_t last = first + 1;
+    while (last < records.size() && records[last].High == records[first].High &&
+           records[last].Low == records[first].Low) {
+      ++last;
+    }
+    if (last - first > 1) {
+      std::vector<TTextSortRecord> run(records.begin() + static_cast<std::ptrdiff_t>(first),
+                                       records.begin() + static_cast<std::ptrdiff_t>(last));
+      SortRecords(run, fullLess, AAscending, AStable);
+      std::copy(run.begin(), run.end(), records.begin() + static_cast<std::ptrdiff_t>(first));
+    }
+    first = last;
+  }
+  std::vector<uint32_t> permutation(records.size());
+  for (size_t i = 0; i < records.size(); ++i) permutation[i] = records[i].Index;
+  return permutation;
+}
+
+struct TNumberSortRecord {
+  int64_t Key = 0;
+  uint32_t Index = 0;
+};
+
+std::vector<uint32_t> NumberSortPermutation(const TVirtualListViewItems& AItems, bool AAscending,
+                                            bool AStable) {
+  std::vector<TNumberSortRecord> records(AItems.size());
+  for (size_t i = 0; i < AItems.size(); ++i) {
+    records[i] = {AItems[i].SortNumber, static_cast<uint32_t>(i)};
+  }
+  SortRecords(
+      records, [](const TNumberSortRecord& a, const TNumberSortRecord& b) { return a.Key < b.Key; },
+      AAscending, AStable);
+  std::vector<uint32_t> permutation(records.size());
+  for (size_t i = 0; i < records.size(); ++i) permutation[i] = records[i].Index;
+  return permutation;
 }
 
 }  // namespace
@@ -697,40 +770,36 @@ void SortKeyed(std::vector<std::pair<TKey, uint32_t>>& AKeys, bool AAscending, b
 void TVirtualListViewCore::SortByColumn(TVirtualListViewColumnType AType, int32_t ANumber,
                                         bool AAscending) {
   if (items_.size() < 2 || ANumber < 0) return;
-  const size_t count = items_.size();
   const auto column = static_cast<size_t>(ANumber);
-  std::vector<uint32_t> permutation(count);
+  std::vector<uint32_t> permutation;
   if (AType == vlvColCustomStr) {
     if (ANumber >= textCount_) return;
-    // std::string compares its bytes as unsigned, which is code-point order.
-    std::vector<std::pair<std::string, uint32_t>> keys(count);
+    const size_t count = items_.size();
     for (size_t i = 0; i < count; ++i) {
-      const TStrArray& texts = items_[i].Texts;
-      if (column < texts.size()) UTF8UpperCaseAppend(keys[i].first, texts[column]);
-      keys[i].second = static_cast<uint32_t>(i);
+      // Each item's texts live in a block of their own, wherever it was
+      // allocated: ask for the block a few items ahead early.
+      if (i + kSortPrefetchDistance < count) {
+        const TStrArray& ahead = items_[i + kSortPrefetchDistance].Texts;
+        if (column < ahead.size()) __builtin_prefetch(&ahead[column]);
+      }
+      TVirtualListViewItem& item = items_[i];
+      item.SortText.clear();
+      if (column < item.Texts.size()) UTF8UpperCaseAppend(item.SortText, item.Texts[column]);
     }
-    SortKeyed(keys, AAscending, sortStable_);
-    for (size_t i = 0; i < count; ++i) permutation[i] = keys[i].second;
-    ApplyPermutation(items_, permutation);
-    for (size_t i = 0; i < count; ++i) items_[i].SortText = std::move(keys[i].first);
+    permutation = TextSortPermutation(items_, AAscending, sortStable_);
   } else if (AType == vlvColCustomInt) {
     if (ANumber >= numberCount_) return;
-    std::vector<std::pair<int64_t, uint32_t>> keys(count);
-    for (size_t i = 0; i < count; ++i) {
-      const TInt64Array& numbers = items_[i].Numbers;
-      keys[i].first = column < numbers.size() ? numbers[column] : 0;
-      keys[i].second = static_cast<uint32_t>(i);
+    for (TVirtualListViewItem& item : items_) {
+      item.SortNumber = column < item.Numbers.size() ? item.Numbers[column] : 0;
     }
-    SortKeyed(keys, AAscending, sortStable_);
-    for (size_t i = 0; i < count; ++i) permutation[i] = keys[i].second;
-    ApplyPermutation(items_, permutation);
-    for (size_t i = 0; i < count; ++i) items_[i].SortNumber = keys[i].first;
+    permutation = NumberSortPermutation(items_, AAscending, sortStable_);
   } else {
     return;
   }
   if (sortStable_) {
-    for (size_t i = 0; i < count; ++i) items_[i].OriginalIndex = static_cast<int32_t>(permutation[i]);
+    for (size_t i = 0; i < items_.size(); ++i) items_[i].OriginalIndex = static_cast<int32_t>(i);
   }
+  ApplyPermutation(items_, permutation);
   if (filterOn_) {
     ApplyFilter();
   } else {
@@ -1081,7 +1150,9 @@ class TVirtualListView::TPort : public TVirtualListViewPort {
   void RepaintRows(int32_t AFirst, int32_t ALast) override {
     view_.model_->RowsChanged(AFirst, ALast);
   }
-  void RepaintAll() override { view_.model_->RowsChanged(0, view_.model_->rowCount() - 1); }
+  // The view keeps nothing per row, so a repaint of what shows is enough;
+  // a data change over every row would cost the view a pass over them all.
+  void RepaintAll() override { view_.viewport()->update(); }
   void ColumnAppended(int32_t AViewColumn, int32_t AWidth) override {
     view_.model_->AppendColumn();
     if (AViewColumn < view_.header()->count()) {
