@@ -32,9 +32,11 @@ QApplication& App() {
   static int argc = 1;
   static char name[] = "bench_controls_list";
   static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QApplication> app = [] {
+  // Never destroyed: at exit Qt's own statics are gone before ours, and a
+  // QApplication torn down after them crashes.
+  static QApplication* app = [] {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QApplication>(argc, argv);
+    return new QApplication(argc, argv);
   }();
   return *app;
 }

@@ -39,7 +39,7 @@ int32_t CheckedCount(const TVirtualListViewCore& AList) {
 
 void ListPage(TDemoContext& AContext) {
   bool ok = false;
-  int32_t rows = DemoArg(AContext, QStringLiteral("rows"), QString::number(kDefaultRows)).toInt(&ok);
+  int32_t rows = DemoArg(AContext, QStringLiteral("--rows"), QString::number(kDefaultRows)).toInt(&ok);
   if (!ok || rows < 0) rows = kDefaultRows;
   rows = std::min(rows, kMaxRows);
 

@@ -703,6 +703,10 @@ TEST(VirtualListView, ClicksInTheCheckZone) {
   EXPECT_FALSE(f.view->Items()[2].Checked);
   EXPECT_EQ(checks, 2);
   EXPECT_EQ(f.view->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  // Both presses of a double click count.
+  QTest::mouseDClick(f.view->viewport(), Qt::LeftButton, {}, f.RowPoint(3, 5));
+  EXPECT_EQ(checks, 4);
+  EXPECT_FALSE(f.view->Items()[3].Checked);
 }
 
 TEST(VirtualListView, KeysAndHeaderClicks) {
@@ -753,6 +757,27 @@ TEST(VirtualListView, SelectionReportsEachRowOnce) {
   f.view->selectionModel()->select(range, QItemSelectionModel::ClearAndSelect);
   EXPECT_EQ(reports, (std::vector<std::pair<int32_t, bool>>{{3, false}, {0, true}, {1, true}, {2, true}}));
   EXPECT_EQ(f.view->LastSelectedRow(), 2);
+}
+
+TEST(VirtualListView, EmptyCellsOfTheSelectedRowTakeTheHighlightColour) {
+  ViewFixture f;
+  f.view->AddColumn(vlvColCustomStr, 1, "Empty", 60, 3);
+  f.view->SetColorHighlight(RGBToColor(0, 128, 0));
+  f.view->activateWindow();
+  f.view->setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.view.get()));
+  f.view->selectionModel()->select(f.view->model()->index(1, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  auto background = [&](int ARow, int AColumn) {
+    return f.view->model()->index(ARow, AColumn).data(Qt::BackgroundRole);
+  };
+  ASSERT_TRUE(background(1, 2).isValid());
+  EXPECT_EQ(background(1, 2).value<QBrush>().color(), QColor(0, 128, 0));
+  EXPECT_FALSE(background(1, 1).isValid());  // has a text
+  EXPECT_FALSE(background(1, 0).isValid());  // the first column
+  EXPECT_FALSE(background(2, 2).isValid());  // not selected
+  f.view->clearFocus();
+  EXPECT_FALSE(background(1, 2).isValid());
 }
 
 TEST(VirtualListView, DropsOnlyFromItself) {
