@@ -1338,7 +1338,7 @@ void TVirtualListView::startDrag(Qt::DropActions /*ASupportedActions*/) {
   drag->exec(Qt::MoveAction, Qt::MoveAction);
 }
 
-void TVirtualListView::dragEnterEvent(QDragEnterEvent* AEvent) {
+void TVirtualListView::AnswerDrag(QDragMoveEvent* AEvent) const {
   if (ListViewDragOver(IsOwnDrag(AEvent))) {
     AEvent->setDropAction(Qt::MoveAction);
     AEvent->accept();
@@ -1347,14 +1347,11 @@ void TVirtualListView::dragEnterEvent(QDragEnterEvent* AEvent) {
   }
 }
 
+void TVirtualListView::dragEnterEvent(QDragEnterEvent* AEvent) { AnswerDrag(AEvent); }
+
 void TVirtualListView::dragMoveEvent(QDragMoveEvent* AEvent) {
   QTreeView::dragMoveEvent(AEvent);  // scrolls near the edges
-  if (ListViewDragOver(IsOwnDrag(AEvent))) {
-    AEvent->setDropAction(Qt::MoveAction);
-    AEvent->accept();
-  } else {
-    AEvent->ignore();
-  }
+  AnswerDrag(AEvent);
 }
 
 void TVirtualListView::dropEvent(QDropEvent* AEvent) {

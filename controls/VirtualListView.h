@@ -571,6 +571,8 @@ class TVirtualListView : public QTreeView, public TVirtualListViewCore {
   class TPort;
   friend class TPort;
   bool IsOwnDrag(const QDropEvent* AEvent) const;
+  // Accepts a drag entering or moving over the list, or refuses it.
+  void AnswerDrag(QDragMoveEvent* AEvent) const;
   void SelectionChanged(const QItemSelection& ASelected, const QItemSelection& ADeselected);
   void ApplyOptions();
 
