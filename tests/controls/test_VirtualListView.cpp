@@ -461,6 +461,45 @@ TEST(VirtualListViewCore, SortsAreStableAndCaseBlind) {
   EXPECT_EQ(sorted, 2);
 }
 
+TEST(VirtualListViewCore, LongKeysAndOtherLettersSortByTheirBytes) {
+  // Keys that agree on their first 16 bytes are told apart by the rest;
+  // letters beyond ASCII order by their UTF-8 bytes, after "Z".
+  const std::vector<std::string> texts = {
+      "/home/user/music/b.mp3", "/home/user/music/a.mp3", "zebra",   "\xc3\xa9t\xc3\xa9",
+      "/home/user/music/A.mp3", "/home/user/musi",        "Zebra",   "/home/user/music/a.mp3x",
+  };
+  const std::vector<std::string> ascending = {
+      "/home/user/musi",        "/home/user/music/a.mp3", "/home/user/music/A.mp3",
+      "/home/user/music/a.mp3x", "/home/user/music/b.mp3", "zebra",
+      "Zebra",                  "\xc3\xa9t\xc3\xa9",
+  };
+  for (const bool stable : {true, false}) {
+    CoreFixture f;
+    f.list.AddColumn(vlvColCustomStr, 0, "Name", 100, 1);
+    f.list.SetSortStable(stable);
+    for (const std::string& text : texts) f.list.AddItem(false, f.list.ItemCount(), text);
+    f.list.SortAscending(vlvColCustomStr, 0);
+    std::vector<std::string> got = Texts0(f.list);
+    if (stable) {
+      EXPECT_EQ(got, ascending);
+    } else {
+      // Equal keys in either order.
+      for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(UTF8UpperCase(got[i]), UTF8UpperCase(ascending[i])) << i;
+      }
+    }
+    f.list.SortDescending(vlvColCustomStr, 0);
+    got = Texts0(f.list);
+    if (stable) {
+      // Equal keys keep the order the ascending sort left them in.
+      EXPECT_EQ(got, (std::vector<std::string>{"\xc3\xa9t\xc3\xa9", "zebra", "Zebra",
+                                               "/home/user/music/b.mp3", "/home/user/music/a.mp3x",
+                                               "/home/user/music/a.mp3", "/home/user/music/A.mp3",
+                                               "/home/user/musi"}));
+    }
+  }
+}
+
 TEST(VirtualListViewCore, SortsAMillionSortedAndEqualKeys) {
   constexpr int32_t kCount = 1000000;
   TVirtualListViewCore list;
