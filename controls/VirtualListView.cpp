@@ -80,7 +80,7 @@ int32_t ReadInt32Or0(const std::string& AText) {
 // ---------------------------------------------------------------------------
 
 std::string FormatVirtualListNumber(TVirtualListViewFormatType AFormat, const TStrArray& AOptions,
-                                    int64_t AValue) {
+                                    int64_t AValue, const TDateTimeFormatSettings& ADateFormat) {
   const auto low = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(AValue)));
   switch (AFormat) {
     case vlvFormatShowOption:
@@ -97,7 +97,7 @@ std::string FormatVirtualListNumber(TVirtualListViewFormatType AFormat, const TS
     case vlvFormatFileDate: {
       TDateTime value = 0;
       if (!DosDateTimeToDateTime(static_cast<uint32_t>(low), value)) return "";
-      return FormatDateTime("c", value);
+      return FormatDateTime("c", value, ADateFormat);
     }
     case vlvFormat100To1Percent:
       return HundredthsToText(AValue) + " %";
@@ -180,6 +180,11 @@ void TVirtualListViewCore::SetFilterOn(bool AValue) {
 void TVirtualListViewCore::SetColorHighlight(TColor AValue) {
   if (colorHighlight_ == AValue) return;
   colorHighlight_ = AValue;
+  RepaintItems();
+}
+
+void TVirtualListViewCore::SetDateTimeFormat(const TDateTimeFormatSettings& AValue) {
+  dateTimeFormat_ = AValue;
   RepaintItems();
 }
 
@@ -610,7 +615,8 @@ std::string TVirtualListViewCore::CellDisplayText(int32_t ARow, int32_t AViewCol
       return FormatVirtualListText(info->FormatType, info->OptionMap, item.Texts[number]);
     case vlvColCustomInt:
       if (number >= item.Numbers.size()) return "";
-      return FormatVirtualListNumber(info->FormatType, info->Options, item.Numbers[number]);
+      return FormatVirtualListNumber(info->FormatType, info->Options, item.Numbers[number],
+                                     dateTimeFormat_);
     case vlvColCustomStrDynamic: {
       std::string text = number < item.Texts.size() ? item.Texts[number] : std::string();
       if (OnFetchDynamicStrColumnContent) {
@@ -1237,6 +1243,7 @@ TVirtualListView::TVirtualListView(QWidget* AParent)
   connect(head, &QHeaderView::sectionClicked, this, [this](int ASection) { ColClick(ASection); });
 
   SetColorHighlight(QColorToColor(palette().color(QPalette::Active, QPalette::Highlight)));
+  SetDateTimeFormat(DateTimeFormatSettingsFromSystem());
   SetViewPort(port_.get());
   ApplyOptions();
 }
@@ -1292,6 +1299,8 @@ void TVirtualListView::SelectionChanged(const QItemSelection& ASelected,
   for (int32_t row : rowsOf(ADeselected)) ListViewSelectItem(row, false);
   for (int32_t row : rowsOf(ASelected)) ListViewSelectItem(row, true);
 }
+
+void TVirtualListView::keyboardSearch(const QString& /*ASearch*/) {}
 
 void TVirtualListView::keyPressEvent(QKeyEvent* AEvent) {
   if (KeyDown(ToListKey(AEvent->key()), ToShiftState(AEvent->modifiers()))) {

@@ -36,6 +36,7 @@
 #include "core/QKLArrayObjects.h"
 #include "core/QKLBasic.h"
 #include "core/QKLColors.h"
+#include "core/QKLDateTime.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -163,12 +164,14 @@ inline constexpr int32_t kVirtualListCheckZoneWidth = 18;
 // The shown text of a number cell of AValue in the format: decimal;
 // ShowOption: AOptions[s] for 0 <= s < count, else s; durations of s
 // seconds; FormatFileSize of AValue; the DOS file date s as short date and
-// long time of the default date-time settings (no time at midnight; "" for
+// long time (no time at midnight; "" for
 // a date or time that does not exist); AValue / 100 with two decimals and
 // " %"; s padded with "0" to 2, 3 or 4 characters. s is the low 32 bits of
-// AValue read as a signed number. Decimal separators are NumberFormat's.
-std::string FormatVirtualListNumber(TVirtualListViewFormatType AFormat, const TStrArray& AOptions,
-                                    int64_t AValue);
+// AValue read as a signed number. Decimal separators are NumberFormat's;
+// dates take the short date and long time format of ADateFormat.
+std::string FormatVirtualListNumber(
+    TVirtualListViewFormatType AFormat, const TStrArray& AOptions, int64_t AValue,
+    const TDateTimeFormatSettings& ADateFormat = DefaultDateTimeFormatSettings());
 
 // The shown text of a text cell: with ShowOption the map's value for AText
 // as key, or AText itself when the map has no such key; other formats
@@ -301,6 +304,10 @@ class TVirtualListViewCore {
   // Several rows may be selected [false].
   bool MultiSelect() const { return multiSelect_; }
   void SetMultiSelect(bool AValue);
+  // The formats DOS file dates show in [the process defaults; the view
+  // takes the system's].
+  const TDateTimeFormatSettings& DateTimeFormat() const { return dateTimeFormat_; }
+  void SetDateTimeFormat(const TDateTimeFormatSettings& AValue);
 
   // --- Events -------------------------------------------------------------
   TVirtualListViewSelectItemProc OnSelectVirtualListItem;  // a row's selection changed
@@ -489,6 +496,7 @@ class TVirtualListViewCore {
   TColor colorHighlight_ = clDefault;
   bool sortStable_ = true;
   bool multiSelect_ = false;
+  TDateTimeFormatSettings dateTimeFormat_ = DefaultDateTimeFormatSettings();
 };
 
 // ---------------------------------------------------------------------------
@@ -557,6 +565,9 @@ class TVirtualListView : public QTreeView, public TVirtualListViewCore {
   static const char* DragMimeFormat();
   // The shown row at viewport height AY, whatever the x; -1 for none.
   int32_t RowAt(int32_t AY) const;
+  // Typing does not search the rows: the toolkit's search reads every row
+  // until one matches, which a million rows would feel.
+  void keyboardSearch(const QString& ASearch) override;
 
  protected:
   void keyPressEvent(QKeyEvent* AEvent) override;

@@ -373,6 +373,10 @@ TEST(VirtualListViewFormat, NumberFormats) {
     EXPECT_EQ(FormatVirtualListNumber(c.format, options, c.value), c.expected)
         << c.format << " " << c.value;
   }
+  TDateTimeFormatSettings german;
+  german.ShortDateFormat = "dd.mm.yyyy";
+  german.DateSeparator = ".";
+  EXPECT_EQ(FormatVirtualListNumber(vlvFormatFileDate, {}, dosDate, german), "15.03.2024 13:45:30");
   SetNumberFormat({",", "."});
   EXPECT_EQ(FormatVirtualListNumber(vlvFormat100To1Percent, {}, 12345), "123,45 %");
   SetNumberFormat({".", ","});
@@ -758,6 +762,11 @@ TEST(VirtualListView, KeysAndHeaderClicks) {
   EXPECT_EQ(copies, 0);
   QTest::keyClick(f.view.get(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(copies, 1);
+
+  // Typing does not search the rows.
+  f.view->setCurrentIndex(f.view->model()->index(3, 0));
+  QTest::keyClick(f.view.get(), Qt::Key_I);
+  EXPECT_EQ(f.view->currentIndex().row(), 3);
 
   QTest::keyClick(f.view.get(), Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(f.view->selectionModel()->selectedRows().size(), 6);
