@@ -11,8 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace tally {
 
@@ -74,6 +78,50 @@ class TWaitCursor {
   TWaitCursor(const TWaitCursor&) = delete;
   TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
+
+// Names as a user reads them: without case, and runs of digits by their
+// value ("Album 2" before "Album 10"); negative, 0 or positive.
+int CompareFolderNames(const QString& A, const QString& B) {
+  qsizetype i = 0, j = 0;
+  while (i < A.size() && j < B.size()) {
+    if (A[i].isDigit() && B[j].isDigit()) {
+      qsizetype ei = i, ej = j;
+      while (ei < A.size() && A[ei].isDigit()) ++ei;
+      while (ej < B.size() && B[ej].isDigit()) ++ej;
+      // Compare the runs by value: leading zeros off, then length, then digits.
+      qsizetype si = i, sj = j;
+      while (si + 1 < ei && A[si] == u'0') ++si;
+      while (sj + 1 < ej && B[sj] == u'0') ++sj;
+      if (ei - si != ej - sj) return ei - si < ej - sj ? -1 : 1;
+      const int c = QStringView(A).mid(si, ei - si).compare(QStringView(B).mid(sj, ej - sj));
+      if (c != 0) return c;
+      i = ei;
+      j = ej;
+      continue;
+    }
+    const QChar a = A[i].toCaseFolded(), b = B[j].toCaseFolded();
+    if (a != b) return a < b ? -1 : 1;
+    ++i;
+    ++j;
+  }
+  if (i < A.size()) return 1;
+  if (j < B.size()) return -1;
+  return 0;
+}
+
+void SortFolders(TDirInfoRecArr& AFolders) {
+  std::vector<std::pair<QString, size_t>> keys;
+  keys.reserve(AFolders.size());
+  for (size_t i = 0; i < AFolders.size(); ++i) keys.emplace_back(QString::fromUtf8(AFolders[i].Name), i);
+  std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+    const int c = CompareFolderNames(a.first, b.first);
+    return c != 0 ? c < 0 : AFolders[a.second].Name < AFolders[b.second].Name;
+  });
+  TDirInfoRecArr sorted;
+  sorted.reserve(AFolders.size());
+  for (const auto& key : keys) sorted.push_back(std::move(AFolders[key.second]));
+  AFolders = std::move(sorted);
+}
 
 }  // namespace
 
@@ -227,10 +275,7 @@ bool TDirTreeView::ExpandNode(QTreeWidgetItem* ANode) {
   expanding_ = true;
   const std::string path = GetNodePath(ANode);
   TDirInfoRecArr folders = GetSubFolderList(path);
-  std::stable_sort(folders.begin(), folders.end(), [](const TDirInfoRec& a, const TDirInfoRec& b) {
-    const int c = QString::fromUtf8(a.Name).compare(QString::fromUtf8(b.Name), Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a.Name < b.Name;
-  });
+  SortFolders(folders);
   const bool updates = updatesEnabled();
   setUpdatesEnabled(false);
   // The current item may be among the children that go.
@@ -315,6 +360,16 @@ void TDirTreeView::SetPath(const std::string& APath) {
   setUpdatesEnabled(updates);
   if (currentItem()) scrollToItem(currentItem());
   if (currentItem() != before) CurrentChanged();
+}
+
+void TDirTreeView::scrollTo(const QModelIndex& AIndex, ScrollHint AHint) {
+  // Only up and down: the column is as wide as its widest caption, and
+  // scrolling sideways to a deep node would hide the tree's left part.
+  const int horizontal = horizontalScrollBar()->value();
+  QTreeWidget::scrollTo(AIndex, AHint);
+  horizontalScrollBar()->setValue(horizontal);
+  // A scroll asked for before the first layout is carried out later.
+  QTimer::singleShot(0, this, [this, horizontal] { horizontalScrollBar()->setValue(horizontal); });
 }
 
 void TDirTreeView::CurrentChanged() {

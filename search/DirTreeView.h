@@ -7,7 +7,8 @@
 // subfolders anew, so the tree shows the disk as it is at that moment; a
 // node whose folder turns out empty (or vanished, or cannot be read) loses
 // its expand indicator. Hidden folders are never listed. Children are shown
-// sorted by name (case-insensitive), whatever order the file system lists.
+// sorted by name as a user reads it (without case, numbers by value),
+// whatever order the file system lists.
 //
 // Path gives the path of the selected node: a top node's path ends with "/"
 // (the desktop and home folders, "/", a mount point), a folder below it has
@@ -88,6 +89,8 @@ class TDirTreeView : public QTreeWidget {
 
   // Raised when the selected node changes (once per Path write).
   std::function<void(TDirTreeView* ASender)> OnSelectionChanged;
+
+  void scrollTo(const QModelIndex& AIndex, ScrollHint AHint = EnsureVisible) override;
 
  private:
   QTreeWidgetItem* AddTopNode(const std::string& ACaption, const std::string& APath,

@@ -126,6 +126,21 @@ void TOptionsPanel::ApplyColumnWidths() {
   }
 }
 
+QSize TOptionsPanel::sizeHint() const {
+  const QSize hint = layout_->sizeHint();
+  if (fixedControlWidth_ != 0 || columns_ <= 1) return hint;
+  int widest = 0;
+  for (const TOptionsPanelOption& option : options_) {
+    if (option.Control) widest = std::max(widest, option.Control->sizeHint().width());
+  }
+  return {widest * columns_, hint.height()};
+}
+
+QSize TOptionsPanel::minimumSizeHint() const {
+  if (fixedControlWidth_ != 0 || columns_ <= 1) return TRawPanel::minimumSizeHint();
+  return {0, sizeHint().height()};
+}
+
 void TOptionsPanel::resizeEvent(QResizeEvent* AEvent) {
   ApplyColumnWidths();
   TRawPanel::resizeEvent(AEvent);

@@ -78,6 +78,12 @@ class TOptionsPanel : public TRawPanel {
   // Raised once per toggle of any box, with the panel as sender.
   std::function<void(TOptionsPanel* ASender)> OnChange;
 
+  // With shared column widths the width asked for is Columns times the
+  // widest box's own width, not what the last resize handed out (which
+  // would hold the panel at its first width).
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
  protected:
   void resizeEvent(QResizeEvent* AEvent) override;
 

@@ -152,6 +152,15 @@ TEST_F(DirTreeViewTest, IndicatorsFollowTheDisk) {
   EXPECT_EQ(c->childCount(), 0);
 }
 
+TEST_F(DirTreeViewTest, ChildrenAreSortedAsAUserReadsThem) {
+  for (const char* dir : {"C/x10", "C/X2", "C/x1", "C/b", "C/a01"}) Tree().Dir(dir);
+  TDirTreeView tree;
+  tree.SetRoot(P("C"));
+  QStringList captions;
+  for (int i = 0; i < tree.topLevelItem(0)->childCount(); ++i) captions << tree.topLevelItem(0)->child(i)->text(0);
+  EXPECT_EQ(captions, (QStringList{"a01", "b", "x1", "X2", "x10"}));
+}
+
 TEST_F(DirTreeViewTest, DefaultTopLevelWalksFromTheRootNode) {
   TDirTreeView tree;
   tree.LoadRoots();

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QSet>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,12 @@ TEST(OptionsPanelTest, RowsOfColumnsAndTheirWidths) {
   // Boxes of one column line up.
   EXPECT_EQ(panel.Options()[1].Control->x(), panel.Options()[4].Control->x());
   EXPECT_LT(panel.Options()[0].Control->x(), panel.Options()[1].Control->x());
+
+  // The width asked for comes from the boxes, not from the last resize.
+  int widest = 0;
+  for (const TOptionsPanelOption& option : panel.Options())
+    widest = std::max(widest, option.Control->sizeHint().width());
+  EXPECT_EQ(panel.sizeHint().width(), 3 * widest);
 
   // A fixed width wins over the shared one.
   TOptionsPanel fixed;
