@@ -201,7 +201,12 @@ TDirTreeView::TDirTreeView(QWidget* AParent) : QTreeWidget(AParent) {
   connect(this, &QTreeWidget::currentItemChanged, this, [this] { CurrentChanged(); });
 }
 
-TDirTreeView::~TDirTreeView() { OnSelectionChanged = nullptr; }
+TDirTreeView::~TDirTreeView() {
+  // The base class clears the items after this body: nothing may reach the
+  // members of this class or the owner's handler then.
+  OnSelectionChanged = nullptr;
+  disconnect(this, nullptr, this, nullptr);
+}
 
 QTreeWidgetItem* TDirTreeView::AddTopNode(const std::string& ACaption, const std::string& APath,
                                           bool APathIcon) {

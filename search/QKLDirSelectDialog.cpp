@@ -61,6 +61,7 @@ std::string RegExCompileError(const std::string& APattern, bool AMatchCase) {
 class TDirSelectDialogWindow : public QDialog {
  public:
   explicit TDirSelectDialogWindow(TDirSelectDialog& AOwner);
+  ~TDirSelectDialogWindow() override;
 
   void accept() override;
 
@@ -113,6 +114,14 @@ TDirSelectDialogWindow::TDirSelectDialogWindow(TDirSelectDialog& AOwner)
   pathTimer_.setInterval(TDirSelectDialog::kPathTypingDelayMs);
   connect(&pathTimer_, &QTimer::timeout, this, [this] { FollowPath(); });
   Build();
+}
+
+TDirSelectDialogWindow::~TDirSelectDialogWindow() {
+  // The children outlive this body: none may call back into it.
+  pathTimer_.stop();
+  tree_->OnSelectionChanged = nullptr;
+  if (formats_) formats_->OnChange = nullptr;
+  for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
 }
 
 void TDirSelectDialogWindow::Build() {
