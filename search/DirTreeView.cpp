@@ -15,6 +15,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -29,6 +33,9 @@ constexpr int kNameRole = Qt::UserRole + 1;
 constexpr int kIconKindRole = Qt::UserRole + 2;
 constexpr int kIconFolder = 0;  // the shared folder icon
 constexpr int kIconOfPath = 1;  // the icon of the node's own path
+
+// The caption of the stand-in child while a node is read in the background.
+constexpr const char* kReadingCaption = "...";
 
 // Folders below which removable media and other volumes are mounted.
 constexpr std::string_view kMountFolders[] = {"/media/", "/run/media/", "/mnt/"};
@@ -181,7 +188,21 @@ TStrArray RemovableMountPoints(std::string_view AMountsText) {
   return result;
 }
 
-TDirTreeView::TDirTreeView(QWidget* AParent) : QTreeWidget(AParent) {
+// One background read: the worker fills the promise, the tree polls the
+// future. The worker keeps the job alive on its own, so a tree that goes
+// away (or drops the read) never waits for it.
+struct TDirTreeView::TReadJob {
+  std::string Path;
+  TSubFolderLister Lister;
+  std::promise<TDirInfoRecArr> Promise;
+  std::future<TDirInfoRecArr> Result;
+};
+
+TDirTreeView::TDirTreeView(QWidget* AParent) : QTreeWidget(AParent), lister_(GetSubFolderList) {
+  pollTimer_.setInterval(kPollIntervalMs);
+  connect(&pollTimer_, &QTimer::timeout, this, [this] { PollReads(); });
+  connect(this, &QTreeWidget::itemCollapsed, this,
+          [this](QTreeWidgetItem* AItem) { CancelRead(AItem); });
   setHeaderHidden(true);
   setColumnCount(1);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -206,6 +227,85 @@ TDirTreeView::~TDirTreeView() {
   // members of this class or the owner's handler then.
   OnSelectionChanged = nullptr;
   disconnect(this, nullptr, this, nullptr);
+  CancelAllReads();
+}
+
+void TDirTreeView::SetSubFolderLister(TSubFolderLister ALister) {
+  lister_ = ALister ? std::move(ALister) : TSubFolderLister(GetSubFolderList);
+}
+
+bool TDirTreeView::IsReading(const QTreeWidgetItem* ANode) const {
+  if (ANode == nullptr) return false;
+  const QModelIndex index = indexFromItem(ANode);
+  return std::any_of(pending_.begin(), pending_.end(),
+                     [&index](const TPendingRead& APending) { return APending.Node == index; });
+}
+
+void TDirTreeView::CancelRead(const QTreeWidgetItem* ANode) {
+  if (ANode == nullptr) return;
+  const QModelIndex index = indexFromItem(ANode);
+  std::erase_if(pending_, [&index](const TPendingRead& APending) { return APending.Node == index; });
+  if (pending_.empty()) pollTimer_.stop();
+}
+
+void TDirTreeView::CancelAllReads() {
+  pending_.clear();
+  pollTimer_.stop();
+}
+
+void TDirTreeView::StartRead(QTreeWidgetItem* ANode) {
+  auto job = std::make_shared<TReadJob>();
+  job->Path = GetNodePath(ANode);
+  job->Lister = lister_;
+  job->Result = job->Promise.get_future();
+  try {
+    std::thread([job] {
+      TDirInfoRecArr folders;
+      try {
+        folders = job->Lister(job->Path);
+        SortFolders(folders);
+      } catch (...) {
+        folders.clear();  // an unreadable folder has no children
+      }
+      job->Promise.set_value(std::move(folders));
+    }).detach();
+  } catch (const std::system_error&) {
+    ExpandNode(ANode);  // no thread to be had: read here
+    return;
+  }
+  {
+    TWaitCursor waitCursor;
+    if (job->Result.wait_for(std::chrono::milliseconds(kForegroundWaitMs)) == std::future_status::ready) {
+      TDirInfoRecArr folders = job->Result.get();
+      FillNode(ANode, folders);
+      return;
+    }
+  }
+  if (ANode->childCount() == 0) {
+    auto* reading = new QTreeWidgetItem(ANode);
+    reading->setText(0, QString::fromLatin1(kReadingCaption));
+    reading->setFlags(Qt::NoItemFlags);
+    reading->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
+  }
+  pending_.push_back({QPersistentModelIndex(indexFromItem(ANode)), std::move(job)});
+  pollTimer_.start();
+}
+
+void TDirTreeView::PollReads() {
+  std::vector<TPendingRead> done;
+  std::erase_if(pending_, [&done](TPendingRead& APending) {
+    if (APending.Job->Result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    done.push_back(std::move(APending));
+    return true;
+  });
+  if (pending_.empty()) pollTimer_.stop();
+  for (TPendingRead& read : done) {
+    TDirInfoRecArr folders = read.Job->Result.get();
+    // A node that went away meanwhile (its parent was read again, the tree
+    // was cleared) takes nothing.
+    if (!read.Node.isValid()) continue;
+    if (QTreeWidgetItem* node = itemFromIndex(read.Node)) FillNode(node, folders);
+  }
 }
 
 QTreeWidgetItem* TDirTreeView::AddTopNode(const std::string& ACaption, const std::string& APath,
@@ -221,6 +321,7 @@ QTreeWidgetItem* TDirTreeView::AddTopNode(const std::string& ACaption, const std
 }
 
 void TDirTreeView::LoadRoots() {
+  CancelAllReads();
   clear();
   if (!desktopPath_.empty() && IsDirectory(desktopPath_))
     AddTopNode(std::string(kDirTreeDesktopCaption), desktopPath_, true);
@@ -236,6 +337,7 @@ void TDirTreeView::LoadRoots() {
 void TDirTreeView::SetRoot(const std::string& AValue) {
   if (AValue == root_) return;
   root_ = AValue;
+  CancelAllReads();
   clear();
   if (root_.empty()) {
     absoluteRoot_.clear();
@@ -275,12 +377,18 @@ std::string TDirTreeView::Path() const { return GetNodePath(currentItem()); }
 
 bool TDirTreeView::ExpandNode(QTreeWidgetItem* ANode) {
   if (ANode == nullptr) return false;
+  CancelRead(ANode);
   TWaitCursor waitCursor;
+  TDirInfoRecArr folders = lister_(GetNodePath(ANode));
+  SortFolders(folders);
+  FillNode(ANode, folders);
+  return ANode->childCount() > 0;
+}
+
+void TDirTreeView::FillNode(QTreeWidgetItem* ANode, TDirInfoRecArr& AFolders) {
   const bool wasExpanding = expanding_;
   expanding_ = true;
   const std::string path = GetNodePath(ANode);
-  TDirInfoRecArr folders = GetSubFolderList(path);
-  SortFolders(folders);
   const bool updates = updatesEnabled();
   setUpdatesEnabled(false);
   // The current item may be among the children that go.
@@ -294,8 +402,8 @@ bool TDirTreeView::ExpandNode(QTreeWidgetItem* ANode) {
   qDeleteAll(ANode->takeChildren());
   const std::string base = IncludeTrailingPathDelimiter(path);
   QList<QTreeWidgetItem*> children;
-  children.reserve(static_cast<qsizetype>(folders.size()));
-  for (const TDirInfoRec& folder : folders) {
+  children.reserve(static_cast<qsizetype>(AFolders.size()));
+  for (const TDirInfoRec& folder : AFolders) {
     auto* child = new QTreeWidgetItem();
     child->setText(0, QString::fromUtf8(folder.Name));
     child->setData(0, kNameRole, Bytes(folder.Name));
@@ -313,12 +421,11 @@ bool TDirTreeView::ExpandNode(QTreeWidgetItem* ANode) {
   ANode->setExpanded(hasChildren);
   setUpdatesEnabled(updates);
   expanding_ = wasExpanding;
-  return hasChildren;
 }
 
 void TDirTreeView::NodeExpanded(QTreeWidgetItem* ANode) {
-  if (expanding_) return;
-  ExpandNode(ANode);
+  if (expanding_ || IsReading(ANode)) return;
+  StartRead(ANode);
 }
 
 void TDirTreeView::SetPath(const std::string& APath) {
@@ -379,6 +486,12 @@ void TDirTreeView::scrollTo(const QModelIndex& AIndex, ScrollHint AHint) {
 
 void TDirTreeView::CurrentChanged() {
   if (walking_) return;
+  // The "..." stand-in is no folder: the keyboard passes it on to its node.
+  QTreeWidgetItem* current = currentItem();
+  if (current && current->parent() && current->data(0, kPathRole).toByteArray().isEmpty()) {
+    setCurrentItem(current->parent());
+    return;
+  }
   if (OnSelectionChanged) OnSelectionChanged(this);
 }
 

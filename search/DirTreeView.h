@@ -21,18 +21,28 @@
 // With Root set the tree shows that one folder as its only top node and
 // paths are walked below it; a path outside the root is ignored.
 //
-// Main thread only. Reading is synchronous: a mount that does not answer
-// delays the expansion of its own nodes (the top level never touches it).
+// Main thread only. A node the user opens is read on a worker thread: when
+// the answer takes longer than a moment (a huge folder, a mount that does
+// not answer) the node shows a "..." child (or its earlier children) until
+// it arrives, and the window stays usable; collapsing the node drops the
+// read. The top level never touches a mount point. ExpandNode and Path
+// writes read synchronously (they need the children at once).
 
 #include "core/QKLBasic.h"
 #include "search/QKLSysIcons.h"
 
+#include "search/QKLFileAndDirFuncs.h"
+
+#include <QPersistentModelIndex>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tally {
 
@@ -56,6 +66,14 @@ TStrArray RemovableMountPoints(std::string_view AMountsText);
 
 class TDirTreeView : public QTreeWidget {
  public:
+  // How long an expansion by the user waits for its worker before the node
+  // shows "..." and the answer is taken when it comes.
+  static constexpr int kForegroundWaitMs = 150;
+  static constexpr int kPollIntervalMs = 25;
+
+  // Lists the subfolders of a folder (called on a worker thread too).
+  using TSubFolderLister = std::function<TDirInfoRecArr(const std::string& APath)>;
+
   explicit TDirTreeView(QWidget* AParent = nullptr);
   ~TDirTreeView() override;
 
@@ -87,12 +105,28 @@ class TDirTreeView : public QTreeWidget {
 
   TSysIconsImageList& Icons() { return icons_; }
 
+  // GetSubFolderList unless another lister is installed (tests).
+  void SetSubFolderLister(TSubFolderLister ALister);
+  // True while ANode's subfolders are being read in the background.
+  bool IsReading(const QTreeWidgetItem* ANode) const;
+
   // Raised when the selected node changes (once per Path write).
   std::function<void(TDirTreeView* ASender)> OnSelectionChanged;
 
   void scrollTo(const QModelIndex& AIndex, ScrollHint AHint = EnsureVisible) override;
 
  private:
+  struct TReadJob;
+  struct TPendingRead {
+    QPersistentModelIndex Node;
+    std::shared_ptr<TReadJob> Job;
+  };
+
+  void FillNode(QTreeWidgetItem* ANode, TDirInfoRecArr& AFolders);
+  void StartRead(QTreeWidgetItem* ANode);
+  void CancelRead(const QTreeWidgetItem* ANode);
+  void CancelAllReads();
+  void PollReads();
   QTreeWidgetItem* AddTopNode(const std::string& ACaption, const std::string& APath,
                               bool APathIcon);
   void ApplyIcon(QTreeWidgetItem* ANode);
@@ -108,6 +142,9 @@ class TDirTreeView : public QTreeWidget {
   std::string profileName_;
   bool expanding_ = false;       // ExpandNode at work: the view's expansion signal is ours
   bool walking_ = false;         // SetPath at work: one selection event at its end
+  TSubFolderLister lister_;
+  std::vector<TPendingRead> pending_;
+  QTimer pollTimer_;
 };
 
 }  // namespace tally

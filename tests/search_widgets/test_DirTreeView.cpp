@@ -2,13 +2,18 @@
 // pure path and mount-table rules below it.
 #include "FolderFixture.h"
 #include "core/QKLPaths.h"
+#include "search/QKLFileAndDirFuncs.h"
 #include "search/DirTreeView.h"
 
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QTreeWidgetItem>
 
+#include <condition_variable>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
 
 using namespace tally;
@@ -26,6 +31,13 @@ QTreeWidgetItem* Child(QTreeWidgetItem* AParent, const char* ACaption) {
 QTreeWidgetItem* TopOf(QTreeWidgetItem* ANode) {
   while (ANode && ANode->parent()) ANode = ANode->parent();
   return ANode;
+}
+
+// Lets a background read of ANode finish (the reads of the test folders
+// take no time; the bound only keeps a broken build from hanging).
+void WaitForRead(const TDirTreeView& ATree, const QTreeWidgetItem* ANode) {
+  for (int i = 0; i < 1000 && ATree.IsReading(ANode); ++i) QTest::qWait(5);
+  EXPECT_FALSE(ATree.IsReading(ANode));
 }
 
 bool HasIndicator(const QTreeWidgetItem* ANode) {
@@ -136,10 +148,12 @@ TEST_F(DirTreeViewTest, IndicatorsFollowTheDisk) {
   EXPECT_FALSE(HasIndicator(Child(root, "D")));  // only a hidden folder inside
 
   tree.expandItem(a);
+  WaitForRead(tree, a);
   EXPECT_EQ(a->childCount(), 1);
   tree.collapseItem(a);
   std::filesystem::remove(P("A/B"));
   tree.expandItem(a);  // read again: B is gone
+  WaitForRead(tree, a);
   EXPECT_EQ(a->childCount(), 0);
   EXPECT_FALSE(HasIndicator(a));
   EXPECT_FALSE(a->isExpanded());
@@ -150,6 +164,65 @@ TEST_F(DirTreeViewTest, IndicatorsFollowTheDisk) {
   std::filesystem::remove(P("C"));
   EXPECT_FALSE(tree.ExpandNode(c));
   EXPECT_EQ(c->childCount(), 0);
+}
+
+TEST_F(DirTreeViewTest, ASlowFolderIsReadInTheBackground) {
+  // A lister that answers only when the test lets it: a mount that does
+  // not answer.
+  struct Gate {
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    bool Open = false;
+  };
+  auto gate = std::make_shared<Gate>();
+  TDirTreeView tree;
+  tree.SetRoot(T());
+  QTreeWidgetItem* a = Child(tree.topLevelItem(0), "A");
+  ASSERT_NE(a, nullptr);
+  tree.SetSubFolderLister([gate](const std::string& APath) {
+    std::unique_lock<std::mutex> lock(gate->Mutex);
+    gate->Changed.wait(lock, [&gate] { return gate->Open; });
+    return GetSubFolderList(APath);
+  });
+  tree.expandItem(a);
+  EXPECT_TRUE(tree.IsReading(a));
+  ASSERT_EQ(a->childCount(), 1);
+  EXPECT_EQ(a->child(0)->text(0), QStringLiteral("..."));
+  tree.setCurrentItem(a);
+  tree.setCurrentItem(a->child(0));  // the stand-in is never the selection
+  EXPECT_EQ(tree.currentItem(), a);
+  EXPECT_EQ(tree.Path(), P("A"));
+  // Collapsing drops the read; its late answer changes nothing.
+  tree.collapseItem(a);
+  EXPECT_FALSE(tree.IsReading(a));
+  tree.expandItem(a);
+  EXPECT_TRUE(tree.IsReading(a));
+  {
+    std::lock_guard<std::mutex> lock(gate->Mutex);
+    gate->Open = true;
+  }
+  gate->Changed.notify_all();
+  WaitForRead(tree, a);
+  ASSERT_EQ(a->childCount(), 1);
+  EXPECT_EQ(a->child(0)->text(0), QStringLiteral("B"));
+  // Clearing the tree while a read runs drops it too.
+  {
+    std::lock_guard<std::mutex> lock(gate->Mutex);
+    gate->Open = false;
+  }
+  tree.collapseItem(a);
+  tree.expandItem(a);
+  EXPECT_TRUE(tree.IsReading(a));
+  tree.SetSubFolderLister(nullptr);  // the new root is read at once, with the real lister
+  tree.SetRoot(P("A"));
+  {
+    std::lock_guard<std::mutex> lock(gate->Mutex);
+    gate->Open = true;
+  }
+  gate->Changed.notify_all();
+  QTest::qWait(4 * TDirTreeView::kPollIntervalMs);
+  ASSERT_EQ(tree.topLevelItemCount(), 1);
+  EXPECT_EQ(tree.topLevelItem(0)->childCount(), 1);  // B, from the root's own read
 }
 
 TEST_F(DirTreeViewTest, ChildrenAreSortedAsAUserReadsThem) {
