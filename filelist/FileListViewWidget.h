@@ -27,7 +27,7 @@
 #include "filelist/FileListView.h"
 #include "filelist/FileListViewWidgetDialogs.h"
 #include "filelist/FileListViewWidgetShell.h"
-#include "filelist/QKLSysIconsWidget.h"
+#include "search/QKLSysIcons.h"
 
 #include <QByteArray>
 #include <QTreeView>

@@ -1,7 +1,7 @@
 // The owner-data table model of the file list view.
 #include "filelist/FileListViewWidgetModel.h"
 
-#include "filelist/QKLSysIconsWidget.h"
+#include "search/QKLSysIcons.h"
 
 #include <QIcon>
 #include <QString>

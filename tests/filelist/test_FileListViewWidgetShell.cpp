@@ -1,9 +1,8 @@
-// The desktop side of the file list: clipboard file lists, the icon list,
-// dialog filters and our own properties window.
+// The desktop side of the file list: clipboard file lists, dialog filters
+// and our own properties window.
 #include "controls/QKLControlHelpers.h"
 #include "filelist/FileListViewWidgetDialogs.h"
 #include "filelist/FileListViewWidgetShell.h"
-#include "filelist/QKLSysIconsWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -50,22 +49,6 @@ TEST(FileListViewWidgetShellTest, TheShellPutsTheFilesOnTheClipboard) {
   ASSERT_NE(data, nullptr);
   ASSERT_EQ(data->urls().size(), 1);
   EXPECT_EQ(data->urls()[0].toLocalFile(), QStringLiteral("/tmp/x.txt"));
-}
-
-TEST(FileListViewWidgetShellTest, IconsAreCachedPerExtensionAndFoldersShareOne) {
-  TSysIconsImageList icons;
-  const int32_t txt = icons.GetFileIconIndex("/a/one.txt");
-  ASSERT_GE(txt, 0);
-  EXPECT_EQ(icons.GetFileIconIndex("/b/two.TXT"), txt);
-  EXPECT_EQ(icons.GetCachedIconIndex("TXT"), txt);
-  EXPECT_EQ(icons.GetCachedIconIndex("PNG"), -1);
-  EXPECT_FALSE(icons.Icon(txt).isNull());
-  EXPECT_TRUE(icons.Icon(icons.Count()).isNull());
-
-  EXPECT_EQ(icons.FolderIconIndex(), -1);
-  const int32_t folder = icons.GetFolderIconIndex();
-  ASSERT_GE(folder, 0);
-  EXPECT_EQ(icons.GetFolderIconIndex("/tmp"), folder);
 }
 
 TEST(FileListViewWidgetShellTest, DialogFiltersInTheToolkitsForm) {

@@ -1,5 +1,5 @@
-// The file list's small icons by file type, cached per extension.
-#include "filelist/QKLSysIconsWidget.h"
+// The small icons of the file list and the folder tree, cached per extension.
+#include "search/QKLSysIcons.h"
 
 #include "core/QKLBasic.h"
 #include "core/QKLPaths.h"
@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeType>
+#include <QPainter>
+#include <QPixmap>
 #include <QString>
 
 namespace tally {
@@ -15,6 +17,25 @@ namespace {
 
 // A file name whose extension alone decides its MIME type.
 constexpr std::string_view kProbeFileStem = "x.";
+
+// A drawn 16 x 16 picture: a sheet with a folded corner, or a folder.
+QIcon DrawnIcon(bool AFolder) {
+  QPixmap pixmap(TSysIconsImageList::kIconSize, TSysIconsImageList::kIconSize);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setPen(QColor(90, 90, 90));
+  if (AFolder) {
+    painter.setBrush(QColor(230, 190, 90));
+    painter.drawRect(1, 4, 13, 10);
+    painter.drawRect(1, 2, 5, 2);
+  } else {
+    painter.setBrush(Qt::white);
+    painter.drawRect(3, 1, 10, 13);
+    painter.drawLine(10, 1, 13, 4);
+  }
+  painter.end();
+  return QIcon(pixmap);
+}
 
 }  // namespace
 
@@ -42,7 +63,13 @@ QIcon TSysIconsImageList::IconOfExtension(const std::string& AExt) {
       if (!icon.isNull()) return icon;
     }
   }
-  return iconProvider_.icon(QAbstractFileIconProvider::File);
+  return GenericIcon(QAbstractFileIconProvider::File);
+}
+
+QIcon TSysIconsImageList::GenericIcon(QAbstractFileIconProvider::IconType AType) {
+  const QIcon icon = iconProvider_.icon(AType);
+  if (!icon.isNull()) return icon;
+  return DrawnIcon(AType == QAbstractFileIconProvider::Folder);
 }
 
 int32_t TSysIconsImageList::GetFileIconIndex(const std::string& AFileName) {
@@ -70,7 +97,7 @@ int32_t TSysIconsImageList::GetFolderIconIndex(const std::string& APath) {
   if (folderIconIndex_ >= 0) return folderIconIndex_;
   if (!APath.empty()) folderIconIndex_ = GetPathIconIndex(APath);
   if (folderIconIndex_ < 0) {
-    folderIconIndex_ = AddIcon(iconProvider_.icon(QAbstractFileIconProvider::Folder));
+    folderIconIndex_ = AddIcon(GenericIcon(QAbstractFileIconProvider::Folder));
   }
   return folderIconIndex_;
 }
@@ -78,7 +105,10 @@ int32_t TSysIconsImageList::GetFolderIconIndex(const std::string& APath) {
 int32_t TSysIconsImageList::GetPathIconIndex(const std::string& APath) {
   const QFileInfo info(QString::fromUtf8(APath));
   if (!info.exists()) return -1;
-  return AddIcon(iconProvider_.icon(info));
+  QIcon icon = iconProvider_.icon(info);
+  if (icon.isNull()) icon = GenericIcon(info.isDir() ? QAbstractFileIconProvider::Folder
+                                                     : QAbstractFileIconProvider::File);
+  return AddIcon(icon);
 }
 
 int32_t TSysIconsImageList::GetCachedIconIndex(std::string_view AExt) const {

@@ -1,10 +1,12 @@
 #pragma once
-// TSysIconsImageList: the small icons of the file list, handed out as
-// indexes into a list of images. A file type's icon is looked up once per
+// TSysIconsImageList: the small icons of the file list and the folder tree,
+// handed out as indexes into a list of images. A file type's icon is looked up once per
 // extension (upper-cased) from the shared MIME database and the icon theme
 // and cached; Windows executables and icon files get an icon of their own
 // per path (not cached: each has its own picture). Folders share one icon,
-// decided at the first request.
+// decided at the first request. Where neither the icon theme nor the style
+// has a picture (no theme installed), a plain drawn file or folder picture
+// stands in, so a type is still looked up only once.
 //
 // It needs a running QGuiApplication (icons are toolkit objects) and lives
 // on the main thread. It never reads more of a file than its header: an
@@ -60,6 +62,8 @@ class TSysIconsImageList {
  private:
   int32_t AddIcon(const QIcon& AIcon);
   QIcon IconOfExtension(const std::string& AExt);
+  // The provider's icon of AType, or the drawn stand-in when it has none.
+  QIcon GenericIcon(QAbstractFileIconProvider::IconType AType);
 
   QMimeDatabase mimeDatabase_;
   QFileIconProvider iconProvider_;
