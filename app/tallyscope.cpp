@@ -39,19 +39,21 @@ int main(int argc, char** argv) {
     return tally::GetMonospaceFontName(std::string(tally::kDefaultMonospaceFontName));
   });
 
-  tally::Tprog window;
-  window.setWindowTitle(QStringLiteral("Tallyscope"));
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
-  }
-  window.show();
-
   tally::TStrArray args;
   const QStringList arguments = QApplication::arguments();
   for (qsizetype i = 1; i < arguments.size(); ++i) args.push_back(arguments[i].toStdString());
-  window.OpenCommandLineAfterFirstPaint(args);
+  // The program object's start-up runs inside: language, start settings,
+  // the command line (its folders are searched once the window has painted).
+  tally::Tprog window(nullptr, nullptr, args);
+  if (!window.SP().WindowPositionLoaded()) {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      QRect frame = window.frameGeometry();
+      frame.moveCenter(screen->availableGeometry().center());
+      window.move(frame.topLeft());
+    }
+  }
+  window.show();
+
   const int result = QApplication::exec();
   window.List().RequestReadersStop();
   std::fflush(nullptr);

@@ -135,6 +135,11 @@ constexpr int32_t kTextVideos = 615;
 constexpr int32_t kTextSaveList = 786;
 constexpr int32_t kTextPrintList = 787;
 constexpr int32_t kTextCopyList = 788;
+// The info window's help texts: what the program does, how to use it, where
+// to read more.
+constexpr int32_t kTextInfoDescription = 957;
+constexpr int32_t kTextInfoHowTo = 958;
+constexpr int32_t kTextInfoWebSite = 959;
 constexpr int32_t kTextDataMedium = 802;
 constexpr int32_t kTextNoExport = 834;
 constexpr int32_t kTextAddOneFile = 835;
@@ -308,8 +313,26 @@ void SplitCommandLinePaths(const TStrArray& AArgs, TStrArray& AFiles, TStrArray&
 // Construction
 // ---------------------------------------------------------------------------
 
-Tprog::Tprog(TAppDialogs* ADialogs, QWidget* AParent) : QMainWindow(AParent), dialogs_(ADialogs) {
+namespace {
+
+// A check box as the settings object saves it: "1" or "0".
+class TSavedCheckBox : public TSORegisteredObject {
+ public:
+  explicit TSavedCheckBox(QCheckBox* ABox) : box_(ABox) {}
+  std::string ValueText() const override { return box_->isChecked() ? "1" : "0"; }
+  void SetValueText(const std::string& AValue) override { box_->setChecked(AValue == "1"); }
+
+ private:
+  QCheckBox* box_;
+};
+
+}  // namespace
+
+Tprog::Tprog(TAppDialogs* ADialogs, QWidget* AParent, const TStrArray& AArguments)
+    : QMainWindow(AParent), dialogs_(ADialogs) {
   setObjectName(QStringLiteral("prog"));
+  SP_ = std::make_unique<TQKTProgObj>(this);
+  startArguments_ = AArguments;
   SetDialogMainWindow(this);  // the run-time dialogs centre on the main window
   openDocument_ = [](const std::string& APath) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(APath)));
@@ -692,7 +715,36 @@ void Tprog::FormCreate() {
     cb_storageformat->AddItemProg(item.TextId - kProgramTextBase, item.StrId, item.IntId);
   cb_storageformat->SetSelectedIntId(sfTXT);
 
-  SetLanguage(language_);
+  // The program object: this program's identity, the check boxes saved in
+  // [main], the info texts, then its start-up (language, title, start
+  // settings, command line).
+  TQKTProgObj& sp = SP();
+  sp.SetProgID("TY");
+  sp.SetProgName("Tallyscope");
+  sp.SetProgNameDE("Zaehlsicht");
+  sp.SetProgFileExtSettings("tys");
+  sp.SetProgYear("2009");
+  TLanguageSet languages = TLanguageSet::All();
+  languages.Exclude(langSR);
+  sp.SetLanguages(languages);
+  sp.SettingsTabAutoStart = true;
+  sp.AllowMultipleInstances = true;
+  sp.OnOpenFiles = [this](const TStrArray& AFiles, const TStrArray& AFolders) { SPOpenFiles(AFiles, AFolders); };
+  sp.OnLanguageChange = [this](int32_t ALanguage) { SPLanguageChange(ALanguage); };
+  const std::pair<QCheckBox*, std::pair<const char*, bool>> saved[] = {
+      {cb_files, {"add_files", true}},
+      {cb_folders, {"add_folders", false}},
+      {cb_openfileaftercreation, {"open_after_creation", true}},
+      {cb_showpreview, {"show_preview", true}}};
+  for (const auto& [box, keyAndDefault] : saved) {
+    savedBoxes_.push_back(std::make_unique<TSavedCheckBox>(box));
+    sp.RegisterCheckBox(savedBoxes_.back().get(), "main", keyAndDefault.second, keyAndDefault.first);
+  }
+  sp.SetInfoTexts(kTextInfoDescription - kProgramTextBase, kTextInfoHowTo - kProgramTextBase,
+                  kTextInfoWebSite - kProgramTextBase);
+  sp.Init(startArguments_);
+
+  SetLanguage(sp.Language());
   FInitDone = true;
 
   // The columns, until the option catalogue chooses them.
@@ -790,14 +842,17 @@ void Tprog::ApplyFileListTexts() {
 void Tprog::OpenCommandLine(const TStrArray& AArgs) {
   TStrArray files, folders;
   SplitCommandLinePaths(AArgs, files, folders);
-  SPOpenFiles(files, folders);
+  if (!files.empty() || !folders.empty()) List().AddFilesAndFolders(files, folders, true);
 }
 
 void Tprog::OpenCommandLineAfterFirstPaint(const TStrArray& AArgs) {
-  pendingCommandLine_ = AArgs;
+  TStrArray files, folders;
+  SplitCommandLinePaths(AArgs, files, folders);
+  pendingFiles_.insert(pendingFiles_.end(), files.begin(), files.end());
+  pendingFolders_.insert(pendingFolders_.end(), folders.begin(), folders.end());
   commandLinePending_ = true;
   // Already on screen: after the paint that is due.
-  if (windowHandle() != nullptr && windowHandle()->isExposed()) {
+  if (painted_ || (windowHandle() != nullptr && windowHandle()->isExposed())) {
     QTimer::singleShot(0, this, [this] { RunPendingCommandLine(); });
   }
 }
@@ -805,13 +860,26 @@ void Tprog::OpenCommandLineAfterFirstPaint(const TStrArray& AArgs) {
 void Tprog::RunPendingCommandLine() {
   if (!commandLinePending_) return;
   commandLinePending_ = false;
-  const TStrArray args = std::move(pendingCommandLine_);
-  pendingCommandLine_.clear();
-  OpenCommandLine(args);
+  const TStrArray files = std::move(pendingFiles_);
+  const TStrArray folders = std::move(pendingFolders_);
+  pendingFiles_.clear();
+  pendingFolders_.clear();
+  if (!files.empty() || !folders.empty()) List().AddFilesAndFolders(files, folders, true);
 }
 
 void Tprog::SPOpenFiles(const TStrArray& AFiles, const TStrArray& AFolders) {
-  List().AddFilesAndFolders(AFiles, AFolders, true);
+  TStrArray paths = AFiles;
+  paths.insert(paths.end(), AFolders.begin(), AFolders.end());
+  // At start the window has not painted yet: the search waits for it.
+  if (painted_)
+    OpenCommandLine(paths);
+  else
+    OpenCommandLineAfterFirstPaint(paths);
+}
+
+void Tprog::SPLanguageChange(int32_t ANewLanguage) {
+  SetLanguage(ANewLanguage);
+  if (FInitDone && FPreviewOn) SchedulePreview();
 }
 
 void Tprog::FormDropFiles(const TStrArray& AFileNames) { List().AddFileArray(AFileNames, true); }
@@ -932,9 +1000,9 @@ bool Tprog::eventFilter(QObject* AWatched, QEvent* AEvent) {
   if (AWatched == pa_left && AEvent->type() == QEvent::Resize) SplitterResize(true);
   // The expose is delivered after this filter and paints the window; the
   // search starts in the turn after that.
-  if (commandLinePending_ && AEvent->type() == QEvent::Expose && AWatched == windowHandle() &&
-      windowHandle()->isExposed()) {
-    QTimer::singleShot(0, this, [this] { RunPendingCommandLine(); });
+  if (AEvent->type() == QEvent::Expose && AWatched == windowHandle() && windowHandle()->isExposed()) {
+    painted_ = true;
+    if (commandLinePending_) QTimer::singleShot(0, this, [this] { RunPendingCommandLine(); });
   }
   return QMainWindow::eventFilter(AWatched, AEvent);
 }

@@ -37,6 +37,7 @@
 
 #include "app/OutputJob.h"
 #include "app/QKLSystemIntegrationDialogsSpr.h"
+#include "app/QKTProgObj.h"
 #include "controls/ComboBoxSpr.h"
 #include "core/QKLBasic.h"
 #include "core/QKLImageAndPrintObj.h"
@@ -139,15 +140,20 @@ void SplitCommandLinePaths(const TStrArray& AArgs, TStrArray& AFiles, TStrArray&
 
 class Tprog : public QMainWindow {
  public:
-  // Builds the window and runs the start sequence. ADialogs (not owned,
-  // may be null for the real boxes) answers every message and save box.
-  explicit Tprog(TAppDialogs* ADialogs = nullptr, QWidget* AParent = nullptr);
+  // Builds the window and runs the start sequence, the program object's
+  // start-up among it over AArguments (the command line after the program
+  // itself). ADialogs (not owned, may be null for the real boxes) answers
+  // every message and save box.
+  explicit Tprog(TAppDialogs* ADialogs = nullptr, QWidget* AParent = nullptr,
+                 const TStrArray& AArguments = {});
   ~Tprog() override;
   Tprog(const Tprog&) = delete;
   Tprog& operator=(const Tprog&) = delete;
 
   TFileListView& List();
   TFileListViewWidget& ListWidget() { return *lv_files; }
+  // The program object (identity, language, settings files, command line).
+  TQKTProgObj& SP() { return *SP_; }
 
   // Opens a file with the system's default application after a save and
   // says whether that worked (a failure is told in the status line); tests
@@ -164,7 +170,12 @@ class Tprog : public QMainWindow {
   // that has not painted yet.
   void OpenCommandLineAfterFirstPaint(const TStrArray& AArgs);
   bool CommandLinePending() const { return commandLinePending_; }
+  // The program object's files and folders of the command line: added once
+  // the window has been painted (at once when it already was), made
+  // absolute, in one update.
   void SPOpenFiles(const TStrArray& AFiles, const TStrArray& AFolders);
+  // The program object's language event: captions, then the preview.
+  void SPLanguageChange(int32_t ANewLanguage);
   // Dropped files and folders, added in one update.
   void FormDropFiles(const TStrArray& AFileNames);
 
@@ -344,8 +355,14 @@ class Tprog : public QMainWindow {
   TOutputJob::TPollHook outputPollHook_;
   bool outputRunning_ = false;
   bool closeAfterOutput_ = false;
-  TStrArray pendingCommandLine_;
+  TStrArray pendingFiles_;
+  TStrArray pendingFolders_;
   bool commandLinePending_ = false;
+  bool painted_ = false;  // the window has been exposed once
+  std::unique_ptr<TQKTProgObj> SP_;
+  TStrArray startArguments_;
+  // The check boxes saved in [main], as the settings object sees them.
+  std::vector<std::unique_ptr<TSORegisteredObject>> savedBoxes_;
   uint64_t statusNoteSerial_ = 0;
 };
 

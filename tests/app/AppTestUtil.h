@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -57,8 +58,21 @@ struct FakeDialogs : TAppDialogs {
   }
 };
 
+// The window's program object reads and writes start settings in the
+// per-user folder: the tests keep theirs in a scratch folder of the
+// process, never in the user's real configuration.
+inline void UseScratchConfigFolder() {
+  static const std::string folder = [] {
+    char tmpl[] = "/tmp/tally-app-config-XXXXXX";
+    const char* made = ::mkdtemp(tmpl);
+    return std::string(made ? made : "/tmp");
+  }();
+  if (std::getenv("XDG_CONFIG_HOME") == nullptr) ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+}
+
 // English texts and the "." / "," number format, as every program test expects.
 inline void UseEnglish() {
+  UseScratchConfigFolder();
   InstallProgramTexts();
   LoadLanguage(0);
   SetNumberFormat(NumberFormat{});

@@ -34,7 +34,11 @@
 #include <QWindow>
 #include <QUrl>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <optional>
 
 namespace tally {
 namespace {
@@ -895,6 +899,87 @@ TEST(SearchProgressWindow, CountsTheFoundEntriesAndPassesCancelOn) {
   EXPECT_FALSE(window.Canceled());
   window.Dialog().cancel();
   EXPECT_TRUE(window.Canceled());
+}
+
+}  // namespace
+}  // namespace tally
+
+namespace tally {
+namespace {
+
+// The window's program object: the start settings and the command line of
+// the start, lang.cfg, and the check boxes saved in [main].
+class ProgStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(config.isValid() && data.isValid());
+    oldXdg_ = std::getenv("XDG_CONFIG_HOME") ? std::optional<std::string>(std::getenv("XDG_CONFIG_HOME"))
+                                            : std::nullopt;
+    ::setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+    apptest::UseEnglish();
+    userDir = config.path().toStdString() + "/Quillmark Media/Tallyscope/";
+    QDir().mkpath(QString::fromStdString(userDir));
+  }
+  void TearDown() override {
+    if (oldXdg_)
+      ::setenv("XDG_CONFIG_HOME", oldXdg_->c_str(), 1);
+    else
+      ::unsetenv("XDG_CONFIG_HOME");
+    apptest::UseEnglish();
+  }
+  void Write(const std::string& APath, const std::string& AText) { std::ofstream(APath, std::ios::binary) << AText; }
+
+  QTemporaryDir config, data;
+  std::string userDir;
+  std::optional<std::string> oldXdg_;
+  apptest::FakeDialogs dialogs;
+};
+
+TEST_F(ProgStartTest, StartSettingsAndCommandLineReachTheWindow) {
+  Write(userDir + "start.tys", "[main]\nadd_folders=1\nshow_preview=0\n");
+  const std::string folder = data.path().toStdString() + "/DIR";
+  QDir().mkpath(QString::fromStdString(folder));
+  Write(folder + "/a.txt", "a");
+  Write(folder + "/b.txt", "b");
+  const std::string profile = data.path().toStdString() + "/p.tys";
+  Write(profile, "[main]\nopen_after_creation=0\n");
+  Tprog prog(&dialogs, nullptr, {profile, folder + "/", "word", "-hide"});
+  EXPECT_TRUE(prog.findChild<QCheckBox*>("cb_folders")->isChecked());
+  EXPECT_FALSE(prog.findChild<QCheckBox*>("cb_showpreview")->isChecked());
+  EXPECT_FALSE(prog.findChild<QCheckBox*>("cb_openfileaftercreation")->isChecked());  // p.tys applied
+  EXPECT_EQ(prog.windowTitle().toStdString(), "Tallyscope");
+  EXPECT_EQ(prog.List().GetFileCount(), 0);  // the folder waits for the first paint
+  prog.show();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (prog.List().GetFileCount() < 2 && std::chrono::steady_clock::now() < deadline)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  bool listsProfile = false;
+  for (const auto& item : prog.List().FileItems()) listsProfile |= item.FullPath == profile;
+  EXPECT_GE(prog.List().GetFileCount(), 2);
+  EXPECT_FALSE(listsProfile);
+}
+
+TEST_F(ProgStartTest, LangCfgStartsTheWindowInGerman) {
+  Write(userDir + "lang.cfg", "lang=de");
+  Tprog prog(&dialogs);
+  EXPECT_EQ(prog.SP().Language(), kLanguageNumberDE);
+  EXPECT_EQ(prog.windowTitle().toStdString(), "Zaehlsicht");
+  EXPECT_EQ(prog.findChild<QLabel*>("la_preview")->text().toStdString(), Text(15));
+  EXPECT_NE(Text(15), "Preview");
+}
+
+TEST_F(ProgStartTest, ClosingWithAutoSaveWritesTheMainSection) {
+  Write(userDir + "start.tys", "[savesetting]\nautosave=1\n");
+  {
+    Tprog prog(&dialogs);
+    prog.findChild<QCheckBox*>("cb_files")->setChecked(false);
+    prog.show();
+    prog.close();
+  }
+  std::ifstream in(userDir + "start.tys");
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("add_files=0"), std::string::npos) << text;
+  EXPECT_NE(text.find("[windowsize]"), std::string::npos) << text;
 }
 
 }  // namespace
