@@ -189,9 +189,15 @@ void TFontListBox::MoveSelection(bool AClearOthers, bool AUp) {
 void TFontListBox::MakeVisible(int32_t AIndex) {
   if (AIndex < 0 || AIndex >= count_) return;
   if (AIndex >= topIndex_) {
+    // Rows not painted yet have no height: below the top row they are not
+    // known to fit.
     int sum = 0;
-    for (int32_t i = topIndex_; i <= AIndex; ++i) sum += items_[static_cast<size_t>(i)].Height;
-    if (sum <= ListHeight()) return;
+    bool known = true;
+    for (int32_t i = topIndex_; i <= AIndex; ++i) {
+      sum += items_[static_cast<size_t>(i)].Height;
+      known = known && (items_[static_cast<size_t>(i)].Height > 0 || i == topIndex_);
+    }
+    if (known && sum <= ListHeight()) return;
   }
   const QSignalBlocker block(scrollBar_);
   scrollBar_->setValue(AIndex);

@@ -165,6 +165,15 @@ void TFontSelectDialog::BuildWindow() {
   QObject::connect(exampleBox_, &QLineEdit::textChanged, fontList_, [this] { fontList_->update(); });
 
   fontList_->SetCount(manager_->FontCountVisible());
+  // The initial font, when it is listed, starts as the current row.
+  const std::string initialUpper = UTF8UpperCase(InitialFont);
+  for (int32_t i = 0; i < manager_->FontCountVisible(); ++i) {
+    const TFMFontRec rec = manager_->GetVisibleFont(i);
+    if (rec.UpperName != initialUpper) continue;
+    fontList_->SetInitialFontName(rec.Name);
+    fontList_->SelectIndex(i, true);
+    break;
+  }
 }
 
 void TFontSelectDialog::ShowWindow() {

@@ -87,6 +87,17 @@ TEST(FontSelectDialog, ListSelectionFillsTheNameBoxAndOkReturnsIt) {
   dialog.OnShown = [](TFontSelectDialog& d) { QTest::keyClick(d.Window(), Qt::Key_Escape); };
   EXPECT_FALSE(dialog.Execute());
   EXPECT_EQ(dialog.InitialFont, "Other Face");
+
+  // A listed initial font starts as the current row, in any case.
+  dialog.InitialFont = "dejavu serif";
+  int32_t current = -1;
+  dialog.OnShown = [&](TFontSelectDialog& d) {
+    current = d.FontList()->ItemIndex();
+    EXPECT_EQ(d.NameBox()->text().toStdString(), "dejavu serif");
+    d.CancelButton()->click();
+  };
+  dialog.Execute();
+  EXPECT_EQ(current, 2);
 }
 
 TEST(FontNameEditSpr, CancelKeepsTheNameAndOkTakesTheTypedOne) {
