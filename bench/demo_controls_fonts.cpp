@@ -1,8 +1,9 @@
 // demo_controls pages of the font and colour choosers:
-//   fonts   [--open] a font name edit at "DejaVu Sans"; its "..." opens the
-//           font selection dialog with its Advanced button. With --open
-//           the dialog opens at once with the side panel shown. Prints
-//           font= and changes=.
+//   fonts   [--open] [--families N] a font name edit at "DejaVu Sans"; its
+//           "..." opens the font selection dialog with its Advanced button.
+//           With --open the dialog opens at once with the side panel shown;
+//           --families adds N made-up family names (drawn in the fallback
+//           font) to the installed ones. Prints font= and changes=.
 //   colour  a colour edit at white, focused with its text selected. Prints
 //           color= (six hexadecimal digits) and changes= (OnChange count).
 #include "demo_controls.h"
@@ -12,6 +13,7 @@
 #include "controls/QKLFontSelectDialog.h"
 
 #include <QLabel>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -25,6 +27,18 @@ using namespace tally::demo;
 
 namespace {
 
+// The installed families and ACount made-up ones.
+class TManyFontsPlatform : public TQtFontPlatform {
+ public:
+  explicit TManyFontsPlatform(int ACount) : names_(TQtFontPlatform::Families()) {
+    for (int i = 0; i < ACount; ++i) names_.push_back("Made-up Family " + std::to_string(i + 1));
+  }
+  TStrArray Families() const override { return names_; }
+
+ private:
+  TStrArray names_;
+};
+
 void FontsPage(TDemoContext& AContext) {
   QWidget* window = AContext.Window;
   auto* layout = new QVBoxLayout(window);
@@ -36,6 +50,8 @@ void FontsPage(TDemoContext& AContext) {
   layout->addWidget(edit);
   layout->addStretch(1);
   window->resize(360, 90);
+  const int families = DemoArg(AContext, QStringLiteral("--families"), QStringLiteral("0")).toInt();
+  if (families > 0) edit->FontPlatform = std::make_shared<TManyFontsPlatform>(families);
   if (AContext.Args.contains(QStringLiteral("--open"))) {
     edit->OnDialogShown = [](TFontSelectDialog& ADialog) { ADialog.AdvancedButton()->click(); };
     QTimer::singleShot(100, edit, [edit] { edit->ButtonControl()->click(); });

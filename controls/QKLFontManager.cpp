@@ -306,8 +306,21 @@ void TFontManager::Classify(TFMFontRec& ARec) {
   ARec.Classified = true;
 }
 
-void TFontManager::ClassifyFonts() {
-  for (TFMFontRec& rec : fonts_) Classify(rec);
+bool TFontManager::ClassifyFonts(const std::function<bool(int32_t, int32_t)>& AProgress) {
+  const int32_t total = UnclassifiedCount();
+  int32_t done = 0;
+  for (TFMFontRec& rec : fonts_) {
+    if (rec.Classified) continue;
+    Classify(rec);
+    ++done;
+    if (AProgress && !AProgress(done, total)) return false;
+  }
+  return true;
+}
+
+int32_t TFontManager::UnclassifiedCount() const {
+  return static_cast<int32_t>(
+      std::count_if(fonts_.begin(), fonts_.end(), [](const TFMFontRec& ARec) { return !ARec.Classified; }));
 }
 
 bool TFontManager::PassesNameTest(const std::string& AUpperName) const {

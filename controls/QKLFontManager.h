@@ -28,6 +28,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -254,8 +255,12 @@ class TFontManager {
   TFMFontRec GetVisibleFont(int32_t AIndex) const;
   const TFMFonts& Fonts() const { return fonts_; }
 
-  // Classifies every font that is not classified yet.
-  void ClassifyFonts();
+  // Classifies every font that is not classified yet, in array order.
+  // AProgress (optional) is called after each font with the fonts done and
+  // the number to do; returning false stops, and the result is false.
+  bool ClassifyFonts(const std::function<bool(int32_t ADone, int32_t ATotal)>& AProgress = {});
+  // The number of fonts not classified yet.
+  int32_t UnclassifiedCount() const;
 
   // The index of the first registered font (kind 1 or 2) whose source is
   // AFile (for a ".pfm" file: AFile + "|" + the path with ".pfb"), or -1.

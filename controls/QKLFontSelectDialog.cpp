@@ -6,10 +6,13 @@
 #include "controls/QKLGraphicsHelpers.h"
 
 #include <QDialog>
+
+#include <algorithm>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -123,6 +126,7 @@ void TFontSelectDialog::BuildWindow() {
     for (int k = groupStart[g]; k < groupStart[g + 1]; ++k) {
       auto* box = new TCheckBoxML(*captions[k], sidePanel_);
       box->setChecked(true);
+      applied_[k] = true;
       QObject::connect(box, &QCheckBox::toggled, window_, [this] { ApplyClassSwitches(); });
       switches_[k] = box;
       panel->addWidget(box);
@@ -194,9 +198,30 @@ void TFontSelectDialog::ShowWindow() {
   }
 }
 
+bool TFontSelectDialog::ClassifyWithProgress() {
+  QProgressDialog progress(QString(), Q(StrCancel), 0, manager_->UnclassifiedCount(), window_);
+  progress.setWindowTitle(Q(StrCaption));
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(kProgressDelayMs);
+  progress.setAutoReset(false);
+  return manager_->ClassifyFonts([&progress](int32_t ADone, int32_t) {
+    progress.setValue(ADone);  // a window-modal progress dialog keeps the events flowing
+    return !progress.wasCanceled();
+  });
+}
+
 void TFontSelectDialog::ApplyClassSwitches() {
-  auto on = [this](int AIndex) { return switches_[AIndex]->isChecked(); };
-  manager_->SetFilters(on(0), on(1), on(2), on(5), on(6), on(7), on(3), on(4));
+  bool wanted[kClassSwitchCount];
+  for (int k = 0; k < kClassSwitchCount; ++k) wanted[k] = switches_[k]->isChecked();
+  const bool anyOff = std::find(std::begin(wanted), std::end(wanted), false) != std::end(wanted);
+  // The classes are drawn the first time a switch is off; a cancel leaves
+  // the switches and the list as they were.
+  if (anyOff && manager_->UnclassifiedCount() > 0 && !ClassifyWithProgress()) {
+    for (int k = 0; k < kClassSwitchCount; ++k) SetCheckedSilently(switches_[k], applied_[k]);
+    return;
+  }
+  std::copy(std::begin(wanted), std::end(wanted), std::begin(applied_));
+  manager_->SetFilters(wanted[0], wanted[1], wanted[2], wanted[5], wanted[6], wanted[7], wanted[3], wanted[4]);
   ListChanged();
 }
 

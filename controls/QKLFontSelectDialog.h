@@ -43,6 +43,7 @@ class TFontSelectDialog {
   static constexpr int kButtonMinWidth = 75;
   static constexpr int kListFontSize = 16;
   static constexpr int kClassSwitchCount = 8;
+  static constexpr int kProgressDelayMs = 500;  // classifying longer than this shows progress
 
   // Without a platform, the installed fonts.
   explicit TFontSelectDialog(bool AShowAdvanced, std::shared_ptr<TFontPlatform> APlatform = nullptr);
@@ -107,6 +108,9 @@ class TFontSelectDialog {
   void BuildWindow();
   void ShowWindow();
   void ApplyClassSwitches();
+  // Classifies the fonts not classified yet, showing progress with Cancel
+  // when it takes a while; false when the user cancelled.
+  bool ClassifyWithProgress();
   void ListChanged();
 
   bool showAdvanced_;
@@ -121,6 +125,7 @@ class TFontSelectDialog {
   QPushButton* cancelButton_ = nullptr;
   QPushButton* advancedButton_ = nullptr;
   QCheckBox* switches_[kClassSwitchCount] = {};
+  bool applied_[kClassSwitchCount] = {};  // the switches the manager filters by
 };
 
 // The example text of a row: every "%name%" (exact case) replaced by the

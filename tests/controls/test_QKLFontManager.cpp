@@ -99,6 +99,23 @@ TEST(FontManager, ClassSwitchesClassifyOnlyWhenOneIsOff) {
   EXPECT_EQ(platform->ClassifyCalls, 5);  // each font once
 }
 
+TEST(FontManager, ClassifyingReportsProgressAndStopsWhenAsked) {
+  auto platform = Platform({"A", "B", "C", "D"});
+  TFontManager manager(platform);
+  manager.LoadSystemFonts();
+  EXPECT_EQ(manager.UnclassifiedCount(), 4);
+  std::vector<std::pair<int32_t, int32_t>> calls;
+  EXPECT_FALSE(manager.ClassifyFonts([&](int32_t ADone, int32_t ATotal) {
+    calls.emplace_back(ADone, ATotal);
+    return ADone < 2;
+  }));
+  EXPECT_EQ(calls, (std::vector<std::pair<int32_t, int32_t>>{{1, 4}, {2, 4}}));
+  EXPECT_EQ(manager.UnclassifiedCount(), 2);
+  EXPECT_TRUE(manager.ClassifyFonts());
+  EXPECT_EQ(manager.UnclassifiedCount(), 0);
+  EXPECT_EQ(platform->ClassifyCalls, 4);
+}
+
 TEST(FontManager, StyleVariantsMultiplyTheCounts) {
   TFontManager manager(Platform({"A", "B", "C"}));
   manager.LoadSystemFonts();
