@@ -249,8 +249,9 @@ const TFontListBox::TCachedFont& TFontListBox::CachedFont(const std::string& ANa
   cached.Font.setItalic((AStyles & fsItalic) != 0);
   cached.Font.setUnderline((AStyles & fsUnderline) != 0);
   cached.Font.setStrikeOut((AStyles & fsStrikeOut) != 0);
-  cached.LineHeight = QFontMetrics(cached.Font, this).boundingRect(QStringLiteral("Wg")).height();
-  cached.LineHeight = std::max(cached.LineHeight, QFontMetrics(cached.Font, this).height());
+  const QFontMetrics metrics(cached.Font, this);
+  cached.LineHeight = std::max(metrics.boundingRect(QStringLiteral("Wg")).height(), metrics.height());
+  cached.Ascent = metrics.ascent();
   fontCache_.emplace_front(key, std::move(cached));
   fontIndex_[key] = fontCache_.begin();
   if (static_cast<int>(fontCache_.size()) > kFontCacheSize) {
@@ -307,7 +308,7 @@ void TFontListBox::paintEvent(QPaintEvent*) {
       const TCachedFont& cached = CachedFont(texts.FontName, fontSize_, texts.Styles);
       painter.setFont(cached.Font);
       painter.setPen(Q(fontColor_));
-      const int ascent = QFontMetrics(cached.Font, this).ascent();
+      const int ascent = cached.Ascent;
       for (const std::string& line : SplitRowLines(texts.TextFont)) {
         painter.drawText(kTextLeft, y + ascent, QString::fromStdString(line));
         y += cached.LineHeight;
@@ -318,7 +319,7 @@ void TFontListBox::paintEvent(QPaintEvent*) {
       const TCachedFont& cached = CachedFont(subTitleFont_, subTitleFontSize_, 0);
       painter.setFont(cached.Font);
       painter.setPen(Q(subTitleFontColor_));
-      const int ascent = QFontMetrics(cached.Font, this).ascent();
+      const int ascent = cached.Ascent;
       const TStrArray lines = SplitRowLines(texts.SubTitle);
       int lineTop = y;
       for (const std::string& line : lines) {
@@ -335,6 +336,10 @@ void TFontListBox::paintEvent(QPaintEvent*) {
       break;
     }
   }
+  // The single border.
+  painter.setPen(palette().color(QPalette::Mid));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(0, 0, width - 1, height - 1);
 }
 
 void TFontListBox::mousePressEvent(QMouseEvent* AEvent) {

@@ -139,6 +139,7 @@ class TFontListBox : public QWidget {
   struct TCachedFont {
     QFont Font;
     int LineHeight = 0;  // height of "Wg"
+    int Ascent = 0;
   };
   TRowTexts RowTexts(int32_t AIndex);
   const TCachedFont& CachedFont(const std::string& AName, int32_t ASize, TFontStyles AStyles);

@@ -33,7 +33,7 @@ bool IsInk(const QImage& AImage, int AX, int AY) {
 struct TClassCache {
   std::mutex Lock;
   std::unordered_map<std::string, TFMFontClass> Classes;
-  bool Connected = false;
+  const QObject* ConnectedApp = nullptr;  // the application whose font changes drop the cache
 };
 
 TClassCache& ClassCache() {
@@ -43,8 +43,8 @@ TClassCache& ClassCache() {
 
 void ConnectCacheToFontChanges() {
   TClassCache& cache = ClassCache();
-  if (cache.Connected || !qGuiApp) return;
-  cache.Connected = true;
+  if (!qGuiApp || cache.ConnectedApp == qGuiApp) return;
+  cache.ConnectedApp = qGuiApp;
   QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { ClearFontClassCache(); });
 }
 

@@ -61,8 +61,9 @@ TEST(FontListBox, EmptyListPaintsItsBackgroundAndIgnoresKeys) {
   list.OnData = [&](TFontListBox&, std::string&, std::string&, std::string&, TFontStyles&, int32_t) { ++calls; };
   const QImage image = list.grab().toImage();
   const QColor expected = ColorToQColor(0x00336699);
-  for (int y = 0; y < 200; y += 7)
-    for (int x = 0; x < 200 - list.ScrollBar()->width(); x += 7) ASSERT_EQ(image.pixelColor(x, y), expected);
+  // Inside the one-pixel border.
+  for (int y = 1; y < 199; y += 7)
+    for (int x = 1; x < 200 - list.ScrollBar()->width(); x += 7) ASSERT_EQ(image.pixelColor(x, y), expected);
   for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End, Qt::Key_PageDown, Qt::Key_PageUp})
     QTest::keyClick(&list, key);
   EXPECT_EQ(list.ItemIndex(), -1);
