@@ -21,6 +21,14 @@ constexpr int kEndRowsFactor = 3;  // the end of the list is measured with 3 x S
 
 QColor Q(TColor AColor) { return ColorToQColor(AColor); }
 
+// Stores a new value; false when it equals the stored one.
+template <class T, class V>
+bool Assign(T& AField, const V& AValue) {
+  if (AField == AValue) return false;
+  AField = AValue;
+  return true;
+}
+
 }  // namespace
 
 TStrArray SplitRowLines(const std::string& AText) {
@@ -81,65 +89,26 @@ void TFontListBox::ForgetHeights() {
   fittingRows_ = 0;
 }
 
-void TFontListBox::SetShowFont(bool AValue) {
-  if (AValue == showFont_) return;
-  showFont_ = AValue;
+// The setters of values that change the rows' heights measure them again;
+// the others only repaint.
+void TFontListBox::HeightsChanged() {
   ForgetHeights();
   update();
 }
 
-void TFontListBox::SetShowSubTitle(bool AValue) {
-  if (AValue == showSubTitle_) return;
-  showSubTitle_ = AValue;
-  ForgetHeights();
-  update();
-}
-
-void TFontListBox::SetFontSize(int32_t AValue) {
-  if (AValue == fontSize_) return;
-  fontSize_ = AValue;
-  ForgetHeights();
-  update();
-}
-
-void TFontListBox::SetFontColor(TColor AValue) {
-  if (AValue == fontColor_) return;
-  fontColor_ = AValue;
-  update();
-}
-
-void TFontListBox::SetSubTitleFont(const std::string& AValue) {
-  if (AValue == subTitleFont_) return;
-  subTitleFont_ = AValue;
-  update();
-}
-
-void TFontListBox::SetSubTitleFontColor(TColor AValue) {
-  if (AValue == subTitleFontColor_) return;
-  subTitleFontColor_ = AValue;
-  update();
-}
+void TFontListBox::SetShowFont(bool AValue) { if (Assign(showFont_, AValue)) HeightsChanged(); }
+void TFontListBox::SetShowSubTitle(bool AValue) { if (Assign(showSubTitle_, AValue)) HeightsChanged(); }
+void TFontListBox::SetFontSize(int32_t AValue) { if (Assign(fontSize_, AValue)) HeightsChanged(); }
+void TFontListBox::SetSpacingBetweenItems(int32_t AValue) { if (Assign(spacingBetween_, AValue)) HeightsChanged(); }
+void TFontListBox::SetSpacingInItems(int32_t AValue) { if (Assign(spacingIn_, AValue)) HeightsChanged(); }
+void TFontListBox::SetFontColor(TColor AValue) { if (Assign(fontColor_, AValue)) update(); }
+void TFontListBox::SetSubTitleFont(const std::string& AValue) { if (Assign(subTitleFont_, AValue)) update(); }
+void TFontListBox::SetSubTitleFontColor(TColor AValue) { if (Assign(subTitleFontColor_, AValue)) update(); }
 
 void TFontListBox::SetSubTitleFontSize(int32_t AValue) {
-  if (AValue == subTitleFontSize_) return;
-  subTitleFontSize_ = AValue;
+  if (!Assign(subTitleFontSize_, AValue)) return;
   subTitleHeight_ = 0;
-  ForgetHeights();
-  update();
-}
-
-void TFontListBox::SetSpacingBetweenItems(int32_t AValue) {
-  if (AValue == spacingBetween_) return;
-  spacingBetween_ = AValue;
-  ForgetHeights();
-  update();
-}
-
-void TFontListBox::SetSpacingInItems(int32_t AValue) {
-  if (AValue == spacingIn_) return;
-  spacingIn_ = AValue;
-  ForgetHeights();
-  update();
+  HeightsChanged();
 }
 
 void TFontListBox::SetBackgroundColor(TColor AValue) {

@@ -144,6 +144,7 @@ class TFontListBox : public QWidget {
   TRowTexts RowTexts(int32_t AIndex);
   const TCachedFont& CachedFont(const std::string& AName, int32_t ASize, TFontStyles AStyles);
   void ForgetHeights();
+  void HeightsChanged();  // ForgetHeights, then repaint
   void MeasureEnd();
   void UpdateScrollRange();
   int ListHeight() const { return height(); }
