@@ -2,6 +2,8 @@
 // family names (none installed, so every one is drawn in Qt's fallback
 // font): loading, the first classification (cache dropped), a filter run,
 // and opening the dialog a second time (cache warm, first rows painted).
+// The peer: Qt's own font dialog over the installed fonts, opened and
+// painted the same way, beside our dialog over the same installed fonts.
 #include "controls/FontListBox.h"
 #include "controls/QKLFontManager.h"
 #include "controls/QKLFontSelectDialog.h"
@@ -10,6 +12,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontDialog>
 
 #include <cstdio>
 #include <memory>
@@ -108,5 +111,30 @@ void BM_SecondDialogOpen(benchmark::State& AState) {
   }
 }
 BENCHMARK(BM_SecondDialogOpen)->Unit(benchmark::kMillisecond);
+
+void BM_DialogOpenInstalledFonts(benchmark::State& AState) {
+  App();
+  for (auto _ : AState) {
+    TFontSelectDialog dialog(true);
+    dialog.OnShown = [](TFontSelectDialog& ADialog) {
+      benchmark::DoNotOptimize(ADialog.FontList()->grab());
+      ADialog.Window()->accept();
+    };
+    benchmark::DoNotOptimize(dialog.Execute());
+  }
+}
+BENCHMARK(BM_DialogOpenInstalledFonts)->Unit(benchmark::kMillisecond);
+
+void BM_PeerQtFontDialogOpenInstalledFonts(benchmark::State& AState) {
+  App();
+  for (auto _ : AState) {
+    QFontDialog dialog(QFont(QStringLiteral("DejaVu Sans")));
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    dialog.show();
+    benchmark::DoNotOptimize(dialog.grab());
+    dialog.accept();
+  }
+}
+BENCHMARK(BM_PeerQtFontDialogOpenInstalledFonts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
