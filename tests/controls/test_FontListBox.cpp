@@ -120,10 +120,10 @@ TEST(FontListBox, ClickBelowTheLastRowSelectsNothing) {
   EXPECT_FALSE(f.List.Selected(1));
 }
 
-TEST(FontListBox, ATwoLineRowIsOneTextHeightTaller) {
+TEST(FontListBox, RowsAreAsTallAsTheLinesOfTheirText) {
   TListFixture f(0);
   f.Names = {kFamily};
-  f.Texts = {"One line", "First\r\nSecond"};
+  f.Texts = {"One line", "First\r\nSecond", ""};  // an empty text has no line
   f.List.SetCount(4);
   f.Paint();
   QFont font(QString::fromLatin1(kFamily));
@@ -131,6 +131,7 @@ TEST(FontListBox, ATwoLineRowIsOneTextHeightTaller) {
   const int lineHeight = QFontMetrics(font, &f.List).height();
   ASSERT_GT(f.List.Items()[0].Height, 0);
   EXPECT_EQ(f.List.Items()[1].Height - f.List.Items()[0].Height, lineHeight);
+  EXPECT_EQ(f.List.Items()[0].Height - f.List.Items()[2].Height, lineHeight);
 }
 
 TEST(FontListBox, SelectEventOnlyForANewName) {
