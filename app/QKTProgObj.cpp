@@ -641,12 +641,15 @@ QRect TQKTProgObj::AvailableGeometry() const {
 
 void TQKTProgObj::SaveWindowSize(TConfigSaver& ASettings) {
   if (!form_) return;
-  const QRect frame = form_->isMaximized() ? form_->normalGeometry() : form_->geometry();
+  // The position is that of the frame (what move() takes back), the size
+  // that of the client area (what resize() takes back).
+  const QRect normal = form_->isMaximized() ? form_->normalGeometry() : form_->geometry();
+  const QPoint position = form_->isMaximized() ? normal.topLeft() : form_->pos();
   ASettings.WriteBool(kWindowSizeSection, "maximized", form_->isMaximized());
-  ASettings.WriteInteger(kWindowSizeSection, "top", frame.top());
-  ASettings.WriteInteger(kWindowSizeSection, "left", frame.left());
-  ASettings.WriteInteger(kWindowSizeSection, "width", frame.width());
-  ASettings.WriteInteger(kWindowSizeSection, "height", frame.height());
+  ASettings.WriteInteger(kWindowSizeSection, "top", position.y());
+  ASettings.WriteInteger(kWindowSizeSection, "left", position.x());
+  ASettings.WriteInteger(kWindowSizeSection, "width", normal.width());
+  ASettings.WriteInteger(kWindowSizeSection, "height", normal.height());
   settings_->SaveSplitterPositions(ASettings);
   if (OnWindowSizeSave) OnWindowSizeSave(kWindowSizeSection, ASettings);
 }
@@ -667,12 +670,14 @@ void TQKTProgObj::LoadWindowSize(TConfigSaver& ASettings) {
   if (placement.Maximize) {
     form_->setWindowState(form_->windowState() | Qt::WindowMaximized);
   } else {
-    QRect frame = form_->geometry();
-    if (placement.Top) frame.moveTop(*placement.Top);
-    if (placement.Left) frame.moveLeft(*placement.Left);
-    if (placement.Width) frame.setWidth(*placement.Width);
-    if (placement.Height) frame.setHeight(*placement.Height);
-    form_->setGeometry(frame);
+    QPoint position = form_->pos();
+    if (placement.Top) position.setY(*placement.Top);
+    if (placement.Left) position.setX(*placement.Left);
+    QSize size = form_->size();
+    if (placement.Width) size.setWidth(*placement.Width);
+    if (placement.Height) size.setHeight(*placement.Height);
+    form_->resize(size);
+    form_->move(position);
   }
   settings_->LoadSplitterPositions(ASettings);
   if (OnWindowSizeLoad) OnWindowSizeLoad(kWindowSizeSection, ASettings);

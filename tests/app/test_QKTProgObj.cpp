@@ -281,6 +281,7 @@ TEST_F(ProgObjTest, CloseSavesTheStartSettingsOnlyWithAutoSave) {
 
 TEST_F(ProgObjTest, WindowGeometryRoundTripsThroughTheStartSettings) {
   QRect saved;
+  QPoint savedPos;
   {
     QMainWindow window;
     window.setMinimumSize(700, 500);
@@ -290,6 +291,7 @@ TEST_F(ProgObjTest, WindowGeometryRoundTripsThroughTheStartSettings) {
     window.setGeometry(40, 60, 900, 640);
     window.show();
     saved = window.geometry();
+    savedPos = window.pos();
     window.close();
   }
   const std::string stored = [&] {
@@ -302,7 +304,7 @@ TEST_F(ProgObjTest, WindowGeometryRoundTripsThroughTheStartSettings) {
   auto sp = Make(&again);
   sp->Init({});
   EXPECT_EQ(again.geometry().size(), saved.size());
-  EXPECT_EQ(again.geometry().topLeft(), saved.topLeft());
+  EXPECT_EQ(again.pos(), savedPos);
 }
 
 }  // namespace
