@@ -31,6 +31,7 @@
 #include "core/QKLHashTables.h"
 #include "filelist/FileListColumnIds.h"
 #include "filelist/FileListExportFormat.h"
+#include "filelist/FileListPathIndex.h"
 #include "filelist/FileListQuickFilter.h"
 #include "filelist/FileListReaderRun.h"
 #include "filelist/FileListViewServices.h"
@@ -1897,21 +1898,17 @@ class TFileListView {
   // of the duplicate test. A cache, rebuilt from FileItems when it is out
   // of step: its total differs from the number of items, or the list was
   // emptied since (InfoArraysGeneration changed) by a face that empties or
-  // appends without telling it.
-  struct TPathHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view APath) const noexcept {
-      return std::hash<std::string_view>{}(APath);
-    }
-  };
-  using TPathCounts = std::unordered_map<std::string, int32_t, TPathHash, std::equal_to<>>;
-  mutable TPathCounts presentPaths_;
+  // appends without telling it, or the items moved and a lookup found an
+  // item index that no longer fits.
+  mutable TFileListPathIndex presentPaths_;
   mutable size_t presentPathsTotal_ = 0;
   mutable uint64_t presentPathsGeneration_ = 0;
   bool PresentPathsInStep() const {
     return presentPathsGeneration_ == infoArraysGeneration_ &&
            presentPathsTotal_ == fileItems_.size();
   }
+  // Whether the user can write an entry (the read-only flag of new items).
+  TWriteAccess writeAccess_;
   void ResetPresentPaths();
   TStrArray importingLists_;  // path-list files being read, outermost first
   TFileListViewSearchProgressFactory searchProgressFactory_;
@@ -1924,6 +1921,7 @@ class TFileListView {
   // Whether a file is to be read as a path-list file when it is added.
   bool IsPathListFile(const std::string& APath) const;
   void SyncPresentPaths() const;
+  void RebuildPresentPaths() const;
   void NotePathAdded(const std::string& APath);
   void NotePathRemoved(const std::string& APath);
   void GrowDuplicateFilter();

@@ -371,6 +371,7 @@ bool TFileListView::BuildSortKeys(TFileListViewColumnType AColumnType, int32_t A
 void TFileListView::MoveItemsToOrder(const TIntArray& AOrder) {
   const size_t count = fileItems_.size();
   if (AOrder.size() != count) return;
+  presentPaths_.MarkMoved();
   // Each cycle of the permutation is walked once: every record is moved
   // exactly once, plus one move per cycle into a spare record. The records
   // a few steps ahead on the cycle are fetched early, since they lie all

@@ -17,6 +17,7 @@ TALLY_PACKAGES=(
   python3-html5lib               # a strict HTML5 parser for the HTML export check
   libxlsxwriter-dev               # the XLSX writer benchmark's reference
   poppler-utils imagemagick       # pdfinfo/pdftotext and identify check rendered pages and pictures
+  acl                             # setfacl gives the read-only flag test an ACL entry
 )
 
 tally_install_packages() {
