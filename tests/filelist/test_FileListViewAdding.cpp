@@ -214,6 +214,40 @@ TEST_F(FileListAddingTest, DuplicateTestFollowsAListEmptiedElsewhere) {
   EXPECT_EQ(5, list.GetFileCount());
 }
 
+TEST_F(FileListAddingTest, DuplicateTestFollowsSortingAndRemoving) {
+  for (const char* name : {"a", "b", "c", "d"}) tree.File(name);
+  list.SetAllowDublicates(true);
+  list.AddFileArray({P("a"), P("b"), P("c"), P("a")}, false);
+  list.SetAllowDublicates(false);
+  list.SortByColumnDescending(flvColName, 0);  // the items move under the index
+  list.AddFileArray({P("b"), P("a"), P("d"), P("d")}, false);
+  EXPECT_EQ(5, list.GetFileCount());
+  for (const char* name : {"a", "b", "c", "d"}) EXPECT_TRUE(list.IsInList(P(name))) << name;
+
+  // Two items carry a: taking one away keeps it listed, taking both frees it.
+  constexpr int32_t kMark = 7;
+  auto removeOneOf = [this](const std::string& APath) {
+    for (int32_t i = 0; i < list.GetFileCount(); ++i) {
+      if (list.Item(i)->FullPath == APath) {
+        list.Item(i)->Status = kMark;
+        break;
+      }
+    }
+    list.RemoveByStatus(kMark, true);
+  };
+  removeOneOf(P("a"));
+  list.AddFile(P("a"), false);
+  EXPECT_EQ(4, list.GetFileCount());
+  list.SortByColumnAscending(flvColName, 0);
+  removeOneOf(P("a"));
+  EXPECT_FALSE(list.IsInList(P("a")));
+  list.AddFile(P("a"), false);
+  list.AddFile(P("c"), false);
+  const std::vector<std::string> paths = Paths(list);
+  EXPECT_EQ((std::multiset<std::string>{P("a"), P("b"), P("c"), P("d")}),
+            (std::multiset<std::string>{paths.begin(), paths.end()}));
+}
+
 TEST_F(FileListAddingTest, DuplicateFilterGrowsPastItsLimit) {
   TStrArray paths;
   for (int i = 0; i < 3501; ++i) {
