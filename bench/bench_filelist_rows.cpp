@@ -32,7 +32,6 @@ void FillRows(tally::TFileListView& list, bool withAudio) {
   for (int32_t row = 0; row < kRows; ++row) {
     tally::TFileListViewItem item;
     item.FullPath = PathOf(row);
-    item.Name = item.FullPath.substr(item.FullPath.rfind('/') + 1);
     item.Ext = "MP3";
     item.Category = 3;
     item.PathLength = static_cast<int32_t>(item.FullPath.size());

@@ -6,8 +6,9 @@
 
 namespace tally {
 
-uint64_t TFileListPathIndex::HashOf(std::string_view APath) {
-  return static_cast<uint64_t>(std::hash<std::string_view>{}(APath));
+uint32_t TFileListPathIndex::HashOf(std::string_view APath) {
+  const uint64_t hash = std::hash<std::string_view>{}(APath);
+  return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
 void TFileListPathIndex::Clear() {
@@ -29,9 +30,9 @@ void TFileListPathIndex::Grow(size_t ACount) {
   old.swap(slots_);
   mask_ = size - 1;
   for (const TSlot& slot : old) {
-    if (slot.Count == 0) continue;
-    size_t at = slot.Hash & mask_;
-    while (slots_[at].Count != 0) at = (at + 1) & mask_;
+    if (slot.Item == kEmpty) continue;
+    size_t at = Home(slot.Hash);
+    while (slots_[at].Item != kEmpty) at = (at + 1) & mask_;
     slots_[at] = slot;
   }
 }
@@ -42,8 +43,8 @@ void TFileListPathIndex::EraseAt(size_t AAt) {
   size_t gap = AAt;
   for (size_t at = (AAt + 1) & mask_;; at = (at + 1) & mask_) {
     const TSlot& slot = slots_[at];
-    if (slot.Count == 0) break;
-    const size_t home = slot.Hash & mask_;
+    if (slot.Item == kEmpty) break;
+    const size_t home = Home(slot.Hash);
     // The slot may fill the gap when its home is not in (gap, at].
     const bool homeBetween = gap <= at ? (home > gap && home <= at) : (home > gap || home <= at);
     if (!homeBetween) {
@@ -53,23 +54,6 @@ void TFileListPathIndex::EraseAt(size_t AAt) {
   }
   slots_[gap] = TSlot{};
   --used_;
-}
-
-bool TFileListPathIndex::Remove(std::string_view APath) {
-  if (slots_.empty()) return false;
-  const uint64_t hash = HashOf(APath);
-  size_t found = slots_.size();
-  for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
-    const TSlot& slot = slots_[at];
-    if (slot.Count == 0) break;
-    if (slot.Hash != hash) continue;
-    if (found != slots_.size()) return false;  // two paths of one hash: cannot tell
-    found = at;
-  }
-  if (found == slots_.size()) return false;
-  verified_ = false;  // the removed item may be the one the slot names
-  if (--slots_[found].Count <= 0) EraseAt(found);
-  return true;
 }
 
 }  // namespace tally

@@ -41,6 +41,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -123,16 +124,69 @@ constexpr int32_t kFlvCategoryCount = 13;
 // Ext of a folder item.
 inline constexpr std::string_view kFlvFolderExt = "DIR";
 
+// An array kept behind one pointer, so that it costs a row nothing but the
+// pointer while it is empty (as the custom values of most lists are).
+// Copies are deep. Values() gives the array itself for callers that need
+// one; the const form of an empty box is a shared empty array.
+template <typename T>
+class TFileListViewBoxedArray {
+ public:
+  using value_type = T;
+
+  TFileListViewBoxedArray() = default;
+  TFileListViewBoxedArray(std::initializer_list<T> AValues) { *this = AValues; }
+  TFileListViewBoxedArray(const TFileListViewBoxedArray& AOther) { *this = AOther; }
+  TFileListViewBoxedArray(TFileListViewBoxedArray&&) noexcept = default;
+  TFileListViewBoxedArray& operator=(TFileListViewBoxedArray&&) noexcept = default;
+  TFileListViewBoxedArray& operator=(const TFileListViewBoxedArray& AOther) {
+    if (this != &AOther) Set(AOther.Values());
+    return *this;
+  }
+  TFileListViewBoxedArray& operator=(std::initializer_list<T> AValues) {
+    Set(std::vector<T>(AValues));
+    return *this;
+  }
+
+  size_t size() const { return values_ ? values_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  const T& operator[](size_t AIndex) const { return (*values_)[AIndex]; }
+  T& operator[](size_t AIndex) { return (*values_)[AIndex]; }
+  void assign(size_t ACount, const T& AValue) {
+    if (ACount == 0) {
+      values_.reset();
+    } else {
+      Values().assign(ACount, AValue);
+    }
+  }
+  std::vector<T>& Values() {
+    if (!values_) values_ = std::make_unique<std::vector<T>>();
+    return *values_;
+  }
+  const std::vector<T>& Values() const {
+    static const std::vector<T> kNone;
+    return values_ ? *values_ : kNone;
+  }
+
+ private:
+  void Set(const std::vector<T>& AValues) {
+    if (AValues.empty()) {
+      values_.reset();
+    } else {
+      values_ = std::make_unique<std::vector<T>>(AValues);
+    }
+  }
+
+  std::unique_ptr<std::vector<T>> values_;
+};
+
 // One row. Fields are grouped by size to keep the row small (a million rows
 // must fit); their order is stored nowhere. Records are copied whole when
 // the list is compacted or rearranged; each owns its strings and arrays.
 struct TFileListViewItem {
-  std::string Name;        // last component of the path
   std::string FullPath;    // the path exactly as added (key of the duplicate test)
   std::string Ext;         // files: upper-case extension without the dot ("" none); folders "DIR"
-  std::string SortKeyStr;  // text sort key, written by the sort
-  TStrArray CustomStrValues;    // one per custom text column
-  TInt64Array CustomIntValues;  // one per custom integer column
+  TFileListViewBoxedArray<std::string> CustomStrValues;  // one per custom text column
+  TFileListViewBoxedArray<int64_t> CustomIntValues;      // one per custom integer column
   int64_t Size = 0;        // bytes; a measured folder: the total size of its content
   int64_t SortKeyInt = 0;  // written by the sort
   double Date = 0;         // last write time of the entry, local (0 none)
@@ -160,6 +214,15 @@ struct TFileListViewItem {
   bool ReadOnly = false;
   bool IsFolder = false;
   bool Checked = false;
+
+  // The last component of FullPath, the file or folder name; a path that
+  // ends in "/" (the root) is its own name. A view into FullPath: the name
+  // is not kept a second time.
+  std::string_view Name() const {
+    const size_t slash = FullPath.rfind('/');
+    if (slash == std::string::npos || slash + 1 == FullPath.size()) return FullPath;
+    return std::string_view(FullPath).substr(slash + 1);
+  }
 };
 using TFileListViewItems = std::vector<TFileListViewItem>;
 
@@ -237,9 +300,9 @@ struct TFileListViewDocumentInfo {
 };
 
 struct TFileListViewAttributeInfo {
-  bool Read = false;
   std::string Link;    // target of a shortcut, address of an internet shortcut
   int32_t Rating = 0;  // 0..5 stars
+  bool Read = false;
 };
 
 // Checksum slots: one digest text per slot, "" while not computed.
@@ -1115,7 +1178,7 @@ class TFileListView {
   //
   // The item's SortPosition (with SortStable) and SortKeyInt or
   // SortKeyFloat (for those key kinds) hold the last sort's values; the
-  // text keys are not kept in SortKeyStr, which would double the memory of
+  // text keys are not kept in the items, which would double the memory of
   // the path column for nothing. No field means anything between sorts.
 
   // Sorts every item by the column's key. Nothing at all (no refresh, no

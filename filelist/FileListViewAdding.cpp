@@ -50,14 +50,6 @@ std::string StripTrailingDelimiter(const std::string& APath) {
   return ExcludeTrailingPathDelimiter(APath);
 }
 
-// The last component of a path; the root is its own name.
-std::string LastPathComponent(const std::string& APath) {
-  const size_t slash = APath.rfind(PathDelim);
-  if (slash == std::string::npos) return APath;
-  if (slash + 1 == APath.size()) return APath;  // "/"
-  return APath.substr(slash + 1);
-}
-
 // The file's extension after the last "." of its name, upper-cased.
 std::string UpperExtension(const std::string& APath) {
   return UTF8UpperCase(GetFileExtension(APath));
@@ -120,9 +112,8 @@ void TFileListView::RebuildPresentPaths() const {
   presentPaths_.Clear();
   presentPaths_.Reserve(fileItems_.size());
   presentPaths_.MarkVerified();
-  const ItemPathAt pathAt{fileItems_};
   for (size_t i = 0; i < fileItems_.size(); ++i) {
-    presentPaths_.Add(fileItems_[i].FullPath, static_cast<uint32_t>(i), fileItems_.size(), pathAt);
+    presentPaths_.Add(fileItems_[i].FullPath, static_cast<uint32_t>(i));
   }
   presentPathsTotal_ = fileItems_.size();
   presentPathsGeneration_ = infoArraysGeneration_;
@@ -158,19 +149,15 @@ void TFileListView::NotePathAdded(const std::string& APath) {
   // takes it in, one that was not is rebuilt at the next test.
   if (presentPathsGeneration_ == infoArraysGeneration_ &&
       presentPathsTotal_ + 1 == fileItems_.size()) {
-    const size_t item = fileItems_.size() - 1;
-    if (presentPaths_.Add(APath, static_cast<uint32_t>(item), fileItems_.size(), ItemPathAt{fileItems_})) {
-      ++presentPathsTotal_;
-    } else {
-      presentPathsTotal_ = std::numeric_limits<size_t>::max();
-    }
+    presentPaths_.Add(APath, static_cast<uint32_t>(fileItems_.size() - 1));
+    ++presentPathsTotal_;
   }
   if (duplicateFilter_->CountItemsAdded() > duplicateFilterLimit_) GrowDuplicateFilter();
 }
 
 void TFileListView::NotePathRemoved(const std::string& APath) {
   if (presentPathsTotal_ == std::numeric_limits<size_t>::max()) return;  // rebuilt anyway
-  if (!presentPaths_.Remove(APath)) {
+  if (!presentPaths_.Remove(APath, fileItems_.size(), ItemPathAt{fileItems_})) {
     presentPathsTotal_ = std::numeric_limits<size_t>::max();
     return;
   }
@@ -218,7 +205,6 @@ void TFileListView::AppendEntry(const TEntryFacts& AEntry) {
   const TSearchRec& rec = AEntry.Rec;
   TFileListViewItem item;
   item.ID = 0;
-  item.Name = LastPathComponent(path);
   item.FullPath = path;
   item.Status = kFlvStatusNew;
   item.Checked = false;
@@ -263,8 +249,8 @@ void TFileListView::AppendEntry(const TEntryFacts& AEntry) {
                               std::string());
   item.CustomIntValues.assign(static_cast<size_t>(std::max(customIntColumnCount_, 0)), 0);
   if ((customStrColumnCount_ > 0 || customIntColumnCount_ > 0) && OnFetchCustomColumnContent) {
-    OnFetchCustomColumnContent(*this, GetFileCount(), path, item.ID, item.CustomStrValues,
-                               item.CustomIntValues);
+    OnFetchCustomColumnContent(*this, GetFileCount(), path, item.ID, item.CustomStrValues.Values(),
+                               item.CustomIntValues.Values());
   }
 
   const int32_t category = item.Category;

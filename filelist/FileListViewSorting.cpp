@@ -172,7 +172,7 @@ bool TFileListView::BuildSortKeys(TFileListViewColumnType AColumnType, int32_t A
 
   switch (AColumnType) {
     case flvColName:
-      return upperTexts([](const TFileListViewItem& AItem) -> const std::string& { return AItem.Name; });
+      return upperTexts([](const TFileListViewItem& AItem) { return AItem.Name(); });
     case flvColExt:
       return upperTexts([](const TFileListViewItem& AItem) -> const std::string& { return AItem.Ext; });
     case flvColType:

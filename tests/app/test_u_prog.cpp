@@ -154,7 +154,7 @@ TEST_F(ProgTest, DroppedLocalFilesAreAddedAndOtherUrlsIgnored) {
   QCoreApplication::sendEvent(prog.get(), &drop);
   EXPECT_TRUE(drop.isAccepted());
   ASSERT_EQ(prog->List().GetFileCount(), 2);
-  EXPECT_EQ(prog->List().FileItems()[0].Name, "alpha.txt");
+  EXPECT_EQ(prog->List().FileItems()[0].Name(), "alpha.txt");
   EXPECT_EQ(Caption("la_files"), "Files (2)");
 
   // Dropped onto the list itself, the files reach the window too.

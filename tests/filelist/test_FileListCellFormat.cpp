@@ -260,7 +260,7 @@ struct RecordFixture {
   TFileListViewAudioInfo audio;
   TFileListViewVideoInfo video;
   TFileListViewDocumentInfo document{true, 12, "Ann Author", "Doc Title"};
-  TFileListViewAttributeInfo attribute{true, "/target/file", 4};
+  TFileListViewAttributeInfo attribute{"/target/file", 4, true};
   TFileListViewCheckSumInfo checksums{"md5", "crc32", "crc32b", "sha1",
                                       "sha224", "sha256", "sha384", "sha512"};
   RecordFixture() {

@@ -18,7 +18,6 @@ namespace {
 TFileListViewItem MakeItem(const std::string& path) {
   TFileListViewItem item;
   item.FullPath = path;
-  item.Name = path.substr(path.rfind('/') + 1);
   return item;
 }
 

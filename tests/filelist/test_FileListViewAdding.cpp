@@ -53,7 +53,7 @@ TEST_F(FileListAddingTest, FileItemIsFilledFromTheFileSystem) {
   list.AddFile(path, false);
   ASSERT_EQ(1, list.GetFileCount());
   const TFileListViewItem& item = list.FileItems()[0];
-  EXPECT_EQ("Nötes.Txt", item.Name);
+  EXPECT_EQ("Nötes.Txt", item.Name());
   EXPECT_EQ(path, item.FullPath);
   EXPECT_EQ("TXT", item.Ext);
   EXPECT_EQ(1, item.Category);
@@ -118,7 +118,7 @@ TEST_F(FileListAddingTest, FolderBecomesAnItemWithItsMeasuresAndItsContentIsSear
   ASSERT_FALSE(list.FileItems().empty());
   const TFileListViewItem& item = list.FileItems()[0];
   EXPECT_EQ(folder, item.FullPath);
-  EXPECT_EQ("d", item.Name);
+  EXPECT_EQ("d", item.Name());
   EXPECT_TRUE(item.IsFolder);
   EXPECT_EQ("DIR", item.Ext);
   EXPECT_EQ(0, item.Category);
