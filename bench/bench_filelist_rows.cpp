@@ -22,10 +22,11 @@ std::string PathOf(int32_t row) {
          std::to_string(row / 20) + "/Band - Title " + std::to_string(row) + ".mp3";
 }
 
-// Bytes in use on the heap, mmapped blocks (the big arrays) included.
+// Bytes in use on the heap, mmapped blocks and the list's own large arrays
+// included.
 size_t HeapInUse() {
   const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
+  return info.uordblks + info.hblkhd + tally::LargeArrayBytesMapped();
 }
 
 void FillRows(tally::TFileListView& list, bool withAudio) {

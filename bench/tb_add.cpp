@@ -35,10 +35,11 @@ void ReadMemory(long& current, long& peak) {
   }
 }
 
-// Bytes in use on the heap, mmapped blocks (the big arrays) included.
+// Bytes in use on the heap, mmapped blocks and the list's own large arrays
+// included.
 size_t HeapInUse() {
   const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
+  return info.uordblks + info.hblkhd + tally::LargeArrayBytesMapped();
 }
 
 int RunAdd(const Args& args) {

@@ -26,7 +26,7 @@ void TFileListPathIndex::Reserve(size_t ACount) {
 void TFileListPathIndex::Grow(size_t ACount) {
   size_t size = std::bit_ceil(std::max(kMinSlots, ACount * kMaxLoadDenominator / kMaxLoadNumerator + 1));
   if (size <= slots_.size()) size = slots_.size() * 2;
-  std::vector<TSlot> old(size);
+  std::vector<TSlot, TLargeArrayAllocator<TSlot>> old(size);
   old.swap(slots_);
   mask_ = size - 1;
   for (const TSlot& slot : old) {

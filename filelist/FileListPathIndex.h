@@ -16,6 +16,8 @@
 // The table is open addressing with linear probing and backward-shift
 // removal, one 8-byte slot per item, at most 7/8 full.
 
+#include "filelist/FileListLargeArrays.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -114,7 +116,7 @@ class TFileListPathIndex {
   void Grow(size_t ACount);
   void EraseAt(size_t AAt);
 
-  std::vector<TSlot> slots_;
+  std::vector<TSlot, TLargeArrayAllocator<TSlot>> slots_;
   size_t mask_ = 0;
   size_t used_ = 0;
   bool verified_ = true;

@@ -31,6 +31,7 @@
 #include "core/QKLHashTables.h"
 #include "filelist/FileListColumnIds.h"
 #include "filelist/FileListExportFormat.h"
+#include "filelist/FileListLargeArrays.h"
 #include "filelist/FileListPathIndex.h"
 #include "filelist/FileListQuickFilter.h"
 #include "filelist/FileListReaderRun.h"
@@ -224,7 +225,7 @@ struct TFileListViewItem {
     return std::string_view(FullPath).substr(slash + 1);
   }
 };
-using TFileListViewItems = std::vector<TFileListViewItem>;
+using TFileListViewItems = std::vector<TFileListViewItem, TLargeArrayAllocator<TFileListViewItem>>;
 
 // Folder measures; filled when appended (no Read flag). Hidden entries are
 // not counted.
@@ -322,13 +323,13 @@ constexpr std::array<int32_t, kFlvCheckSumSlotCount> kFlvCheckSumIds = {
 using TFileListViewCheckSumInfo = std::array<std::string, kFlvCheckSumSlotCount>;
 
 using TFileListViewFolderInfoArray = std::vector<TFileListViewFolderInfo>;
-using TFileListViewVolumeInfoArray = std::vector<TFileListViewVolumeInfo>;
-using TFileListViewTextInfoArray = std::vector<TFileListViewTextInfo>;
+using TFileListViewVolumeInfoArray = std::vector<TFileListViewVolumeInfo, TLargeArrayAllocator<TFileListViewVolumeInfo>>;
+using TFileListViewTextInfoArray = std::vector<TFileListViewTextInfo, TLargeArrayAllocator<TFileListViewTextInfo>>;
 using TFileListViewAudioInfoArray = std::vector<TFileListViewAudioInfo>;
 using TFileListViewImageInfoArray = std::vector<TFileListViewImageInfo>;
 using TFileListViewVideoInfoArray = std::vector<TFileListViewVideoInfo>;
 using TFileListViewDocumentInfoArray = std::vector<TFileListViewDocumentInfo>;
-using TFileListViewAttributeInfoArray = std::vector<TFileListViewAttributeInfo>;
+using TFileListViewAttributeInfoArray = std::vector<TFileListViewAttributeInfo, TLargeArrayAllocator<TFileListViewAttributeInfo>>;
 using TFileListViewCheckSumInfoArray = std::vector<TFileListViewCheckSumInfo>;
 
 // One column description. A column is identified by (ColumnType,
@@ -2052,9 +2053,9 @@ class TFileListView {
   void DoReadingOutDone();
   // A run of a property kind over AJobs with a reader from AFactory, its
   // results going into AInfos (FileListViewReaderStart.cpp).
-  template <typename TInfo>
+  template <typename TInfo, typename TAlloc>
   void StartInfoRun(TFileListViewReaderKind AKind, TFileListViewThreadFileList AJobs,
-                    const TFileListInfoReaderFactory<TInfo>& AFactory, std::vector<TInfo>& AInfos);
+                    const TFileListInfoReaderFactory<TInfo>& AFactory, std::vector<TInfo, TAlloc>& AInfos);
   // The common opening of every start step; false when the step ends there.
   bool ReaderMayStart(TFileListViewReaderKind AKind, bool AHasReader);
   TReaderState& ReaderStateOf(TFileListViewReaderKind AKind) {
