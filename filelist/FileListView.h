@@ -39,6 +39,7 @@
 #include "search/QKLFileFilterObjects.h"
 #include "search/QKLFileFinderObjects.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -180,12 +181,88 @@ class TFileListViewBoxedArray {
   std::unique_ptr<std::vector<T>> values_;
 };
 
+// A text of up to 15 bytes kept inside the row, a longer one on the heap:
+// 16 bytes where a std::string takes 32, for the file extension, which is
+// nearly always short. Reads as a std::string_view.
+class TFileListViewShortText {
+ public:
+  TFileListViewShortText() { SetInline({}); }
+  TFileListViewShortText(std::string_view AText) { Init(AText); }
+  TFileListViewShortText(const TFileListViewShortText& AOther) { Init(AOther.View()); }
+  TFileListViewShortText(TFileListViewShortText&& AOther) noexcept : bytes_(AOther.bytes_) {
+    AOther.SetInline({});
+  }
+  ~TFileListViewShortText() { Free(); }
+  TFileListViewShortText& operator=(const TFileListViewShortText& AOther) {
+    if (this != &AOther) *this = AOther.View();
+    return *this;
+  }
+  TFileListViewShortText& operator=(TFileListViewShortText&& AOther) noexcept {
+    if (this != &AOther) {
+      Free();
+      bytes_ = AOther.bytes_;
+      AOther.SetInline({});
+    }
+    return *this;
+  }
+  TFileListViewShortText& operator=(std::string_view AText) {
+    if (!OnHeap() && AText.size() <= kInlineMax) {
+      SetInline(AText);
+      return *this;
+    }
+    TFileListViewShortText copy(AText);  // AText may lie in this text
+    *this = std::move(copy);
+    return *this;
+  }
+
+  std::string_view View() const {
+    if (OnHeap()) return {bytes_.Heap.Data, static_cast<size_t>(bytes_.Heap.Size & ~kHeapFlag)};
+    return {bytes_.Inline, static_cast<size_t>(static_cast<unsigned char>(bytes_.Inline[kInlineMax]))};
+  }
+  operator std::string_view() const { return View(); }
+  size_t size() const { return View().size(); }
+  bool empty() const { return size() == 0; }
+  friend bool operator==(const TFileListViewShortText& A, std::string_view B) { return A.View() == B; }
+
+ private:
+  static constexpr size_t kInlineMax = 15;
+  static constexpr uint64_t kHeapFlag = uint64_t{1} << 63;  // in the byte that holds an inline length
+
+  bool OnHeap() const { return (static_cast<unsigned char>(bytes_.Inline[kInlineMax]) & 0x80) != 0; }
+  void SetInline(std::string_view AText) {
+    std::copy(AText.begin(), AText.end(), bytes_.Inline);
+    bytes_.Inline[kInlineMax] = static_cast<char>(AText.size());
+  }
+  void Init(std::string_view AText) {
+    if (AText.size() <= kInlineMax) {
+      SetInline(AText);
+      return;
+    }
+    char* data = new char[AText.size()];
+    std::copy(AText.begin(), AText.end(), data);
+    bytes_.Heap.Data = data;
+    bytes_.Heap.Size = AText.size() | kHeapFlag;
+  }
+  void Free() {
+    if (OnHeap()) delete[] bytes_.Heap.Data;
+  }
+
+  union Bytes {
+    char Inline[kInlineMax + 1];  // the last byte is the length
+    struct {
+      char* Data;
+      uint64_t Size;  // with kHeapFlag set
+    } Heap;
+  } bytes_;
+  static_assert(sizeof(Bytes) == 16, "a short text takes 16 bytes");
+};
+
 // One row. Fields are grouped by size to keep the row small (a million rows
 // must fit); their order is stored nowhere. Records are copied whole when
 // the list is compacted or rearranged; each owns its strings and arrays.
 struct TFileListViewItem {
   std::string FullPath;    // the path exactly as added (key of the duplicate test)
-  std::string Ext;         // files: upper-case extension without the dot ("" none); folders "DIR"
+  TFileListViewShortText Ext;  // files: upper-case extension without the dot ("" none); folders "DIR"
   TFileListViewBoxedArray<std::string> CustomStrValues;  // one per custom text column
   TFileListViewBoxedArray<int64_t> CustomIntValues;      // one per custom integer column
   int64_t Size = 0;        // bytes; a measured folder: the total size of its content
@@ -247,12 +324,12 @@ struct TFileListViewVolumeInfo {
 };
 
 struct TFileListViewTextInfo {
-  bool Read = false;
   int32_t Encoding = 0;   // encoding code (core/QKLTextFiles.h)
   int32_t LineBreak = 0;  // line-break code (core/QKLTextFiles.h)
   int32_t LineCount = 0;
   int32_t CharCount = 0;
   int32_t WordCount = 0;
+  bool Read = false;      // (the two flags together keep the record at 24 bytes)
   bool HasBOM = false;
 };
 

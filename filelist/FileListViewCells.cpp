@@ -213,7 +213,7 @@ std::string TFileListView::GetCellText(int32_t AItemIndex, TFileListViewColumnTy
   try {
     switch (AColumnType) {
       case flvColName: return std::string(item->Name());
-      case flvColExt: return item->Ext;
+      case flvColExt: return std::string(item->Ext.View());
       case flvColType: return GetCategoryName(item->Category, false);
       case flvColSize:
         if (item->IsFolder) return std::string(kFlvBlankCellText);

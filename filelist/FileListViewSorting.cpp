@@ -174,7 +174,7 @@ bool TFileListView::BuildSortKeys(TFileListViewColumnType AColumnType, int32_t A
     case flvColName:
       return upperTexts([](const TFileListViewItem& AItem) { return AItem.Name(); });
     case flvColExt:
-      return upperTexts([](const TFileListViewItem& AItem) -> const std::string& { return AItem.Ext; });
+      return upperTexts([](const TFileListViewItem& AItem) { return AItem.Ext.View(); });
     case flvColType:
       return integers([](const TFileListViewItem& AItem) { return AItem.Category; });
     case flvColSize:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -144,6 +145,9 @@ constexpr std::array<int64_t, 5> kPlainPermissionFileSystems = {
     static_cast<int64_t>(0xF2F52010),  // f2fs
 };
 
+// How long the state of a mount is trusted.
+constexpr int64_t kMountStateLifetimeMs = 1000;
+
 // The user id the kernel shows for owners it cannot map; a process running
 // as that id cannot tell its own entries from unmapped ones.
 uint32_t OverflowUid() {
@@ -161,6 +165,14 @@ TWriteAccess::TWriteAccess() {
 }
 
 bool TWriteAccess::MountDecides(const std::string& APath, uint64_t AMountId) {
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count();
+  if (mounts_.empty() || now - mountsKnownSince_ > kMountStateLifetimeMs) {
+    mounts_.clear();
+    lastMountId_ = 0;
+    mountsKnownSince_ = now;
+  }
   if (AMountId == lastMountId_) return lastMountDecides_;
   bool decides = false;
   const auto known = std::find_if(mounts_.begin(), mounts_.end(),

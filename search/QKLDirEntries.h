@@ -118,8 +118,8 @@ bool ListDirectory(const std::string& folder, const TDirListOptions& options,
 // owner's write bit decides) or neither the group nor the other bits grant
 // writing (an ACL entry never grants more than the group bits show). Every
 // other case asks access(W_OK) as before. Takes the real user once at
-// construction and the state of each mount once per mount; not shared
-// between threads.
+// construction and the state of each mount at most once a second; not
+// shared between threads.
 class TWriteAccess {
  public:
   TWriteAccess();
@@ -138,6 +138,9 @@ class TWriteAccess {
 
   uint32_t uid_ = 0;
   bool modeCanDecide_ = false;  // false for root and the unmapped user
+  // What is known of the mounts is forgotten after a second, so that a
+  // remount or a new mount under a reused id is seen.
+  int64_t mountsKnownSince_ = 0;  // steady clock, milliseconds
   uint64_t lastMountId_ = 0;
   bool lastMountDecides_ = false;
   std::vector<std::pair<uint64_t, bool>> mounts_;  // mount id, mode decides

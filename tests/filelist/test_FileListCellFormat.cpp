@@ -255,7 +255,7 @@ namespace {
 struct RecordFixture {
   TFileListViewFolderInfo folder{10, 3, 4, 2, 5};
   TFileListViewVolumeInfo volume{true, "DATA"};
-  TFileListViewTextInfo text{true, 65001, kLineBreakCRLF, 12, 345, 67, true};
+  TFileListViewTextInfo text{65001, kLineBreakCRLF, 12, 345, 67, true, true};
   TFileListViewImageInfo image;
   TFileListViewAudioInfo audio;
   TFileListViewVideoInfo video;
