@@ -181,13 +181,16 @@ class TFileListViewBoxedArray {
   std::unique_ptr<std::vector<T>> values_;
 };
 
-// A text of up to 15 bytes kept inside the row, a longer one on the heap:
-// 16 bytes where a std::string takes 32, for the file extension, which is
-// nearly always short. Reads as a std::string_view.
+// A text of up to 15 bytes kept inside the record, a longer one on the
+// heap: 16 bytes where a std::string takes 32, for texts that are nearly
+// always short or empty (the file extension, the volume name, the link
+// target of a plain file). Reads as a std::string_view.
 class TFileListViewShortText {
  public:
   TFileListViewShortText() { SetInline({}); }
   TFileListViewShortText(std::string_view AText) { Init(AText); }
+  TFileListViewShortText(const char* AText) { Init(AText); }
+  TFileListViewShortText(const std::string& AText) { Init(AText); }
   TFileListViewShortText(const TFileListViewShortText& AOther) { Init(AOther.View()); }
   TFileListViewShortText(TFileListViewShortText&& AOther) noexcept : bytes_(AOther.bytes_) {
     AOther.SetInline({});
@@ -205,6 +208,8 @@ class TFileListViewShortText {
     }
     return *this;
   }
+  TFileListViewShortText& operator=(const char* AText) { return *this = std::string_view(AText); }
+  TFileListViewShortText& operator=(const std::string& AText) { return *this = std::string_view(AText); }
   TFileListViewShortText& operator=(std::string_view AText) {
     if (!OnHeap() && AText.size() <= kInlineMax) {
       SetInline(AText);
@@ -320,7 +325,7 @@ struct TFileListViewFolderInfo {
 // readers take the items' FullPath, so only audio rows carry their path twice.
 struct TFileListViewVolumeInfo {
   bool Read = false;
-  std::string VolumeName;
+  TFileListViewShortText VolumeName;
 };
 
 struct TFileListViewTextInfo {
@@ -378,7 +383,7 @@ struct TFileListViewDocumentInfo {
 };
 
 struct TFileListViewAttributeInfo {
-  std::string Link;    // target of a shortcut, address of an internet shortcut
+  TFileListViewShortText Link;  // target of a shortcut, address of an internet shortcut
   int32_t Rating = 0;  // 0..5 stars
   bool Read = false;
 };

@@ -227,7 +227,7 @@ std::string TFileListView::GetCellText(int32_t AItemIndex, TFileListViewColumnTy
       case flvColFolderLevel: AssignDecimal(out, item->FolderLevel); return out;
       case flvColVolumeName: {
         const TFileListViewVolumeInfo* volume = ElementAt(volumeInfos_, item->VolumeInfoIndex);
-        return volume ? volume->VolumeName : std::string();
+        return volume ? std::string(volume->VolumeName.View()) : std::string();
       }
       case flvColAudioArtist:
       case flvColAudioTitle:

@@ -202,9 +202,9 @@ bool TFileListView::BuildSortKeys(TFileListViewColumnType AColumnType, int32_t A
     case flvColFolderLevel:
       return integers([](const TFileListViewItem& AItem) { return AItem.FolderLevel; });
     case flvColVolumeName:
-      return texts([this](const TFileListViewItem& AItem) -> const std::string& {
+      return texts([this](const TFileListViewItem& AItem) -> std::string_view {
         const TFileListViewVolumeInfo* record = RecordAt(volumeInfos_, AItem.VolumeInfoIndex);
-        return record != nullptr ? record->VolumeName : kEmpty;
+        return record != nullptr ? record->VolumeName.View() : std::string_view(kEmpty);
       });
     case flvColDateModified:
       return floats([](const TFileListViewItem& AItem) { return AItem.DateModified; });
@@ -298,9 +298,9 @@ bool TFileListView::BuildSortKeys(TFileListViewColumnType AColumnType, int32_t A
                      static_cast<int32_t>(kNoRecordInt));
       });
     case flvColAttributeLink:
-      return texts([&](const TFileListViewItem& AItem) -> const std::string& {
+      return texts([&](const TFileListViewItem& AItem) -> std::string_view {
         const TFileListViewAttributeInfo* record = attribute(AItem);
-        return record != nullptr ? record->Link : kEmpty;
+        return record != nullptr ? record->Link.View() : std::string_view(kEmpty);
       });
     case flvColCheckSumMD5:
     case flvColCheckSumCRC32:
