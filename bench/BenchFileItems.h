@@ -18,7 +18,6 @@ inline TFileListViewItem BenchFileItem(int32_t AIndex) {
   char name[64];
   std::snprintf(name, sizeof(name), "file_%010u.%s", key, ext);
   TFileListViewItem item;
-  item.Name = name;
   item.FullPath = std::string("/data/archive/2024/") + name;
   item.Ext = ext;
   item.Size = static_cast<int64_t>(key % 10000000u);

@@ -19,7 +19,6 @@ inline std::unique_ptr<TFileListView> MakeMusicList(int32_t ARows, bool AWithOth
     TFileListViewItem item;
     item.FullPath = "/home/user/Music/Artist " + std::to_string(row / 100) + "/Band - Title " +
                     std::to_string(row) + ".mp3";
-    item.Name = item.FullPath.substr(item.FullPath.rfind('/') + 1);
     item.Ext = "MP3";
     item.Category = 3;
     item.PathLength = static_cast<int32_t>(item.FullPath.size());

@@ -22,17 +22,17 @@ std::string PathOf(int32_t row) {
          std::to_string(row / 20) + "/Band - Title " + std::to_string(row) + ".mp3";
 }
 
-// Bytes in use on the heap, mmapped blocks (the big arrays) included.
+// Bytes in use on the heap, mmapped blocks and the list's own large arrays
+// included.
 size_t HeapInUse() {
   const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
+  return info.uordblks + info.hblkhd + tally::LargeArrayBytesMapped();
 }
 
 void FillRows(tally::TFileListView& list, bool withAudio) {
   for (int32_t row = 0; row < kRows; ++row) {
     tally::TFileListViewItem item;
     item.FullPath = PathOf(row);
-    item.Name = item.FullPath.substr(item.FullPath.rfind('/') + 1);
     item.Ext = "MP3";
     item.Category = 3;
     item.PathLength = static_cast<int32_t>(item.FullPath.size());

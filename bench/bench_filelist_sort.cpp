@@ -51,8 +51,7 @@ std::unique_ptr<tally::TFileListView> MakeList() {
   const RowValues& v = Values();
   for (int32_t row = 0; row < kRows; ++row) {
     tally::TFileListViewItem item;
-    item.Name = v.names[static_cast<size_t>(row)];
-    item.FullPath = "/home/user/Music/" + item.Name;
+    item.FullPath = "/home/user/Music/" + v.names[static_cast<size_t>(row)];
     item.Ext = "MP3";
     item.Size = v.sizes[static_cast<size_t>(row)];
     item.Date = v.dates[static_cast<size_t>(row)];

@@ -1,12 +1,15 @@
 // tallybench add: adds a folder to a file list the way the folder button
 // does (search, admission rules, items and their records, finish step) and
 // prints how many items it holds, how long it took and what the process
-// used: items per second and resident memory per item, so that adding can
-// be checked for linear time. Duplicates are off unless --allow-duplicates;
+// used: items per second, the peak resident memory per item and the heap
+// the list holds per item once adding is done, so that adding can be
+// checked for linear time and for its memory. Duplicates are off unless --allow-duplicates;
 // --twice adds the folder a second time (every entry is then a duplicate).
 #include "tallybench.h"
 
 #include "filelist/FileListView.h"
+
+#include <malloc.h>
 
 #include <chrono>
 #include <fstream>
@@ -32,6 +35,13 @@ void ReadMemory(long& current, long& peak) {
   }
 }
 
+// Bytes in use on the heap, mmapped blocks and the list's own large arrays
+// included.
+size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd + tally::LargeArrayBytesMapped();
+}
+
 int RunAdd(const Args& args) {
   std::string folder;
   bool duplicates = false, twice = false, hidden = false;
@@ -52,6 +62,7 @@ int RunAdd(const Args& args) {
 
   long rssBefore = 0, peakBefore = 0;
   ReadMemory(rssBefore, peakBefore);
+  const size_t heapBefore = HeapInUse();
   tally::TFileListView list;
   list.SetAllowDublicates(duplicates);
   list.SetAddHiddenFiles(hidden);
@@ -65,11 +76,14 @@ int RunAdd(const Args& args) {
 
   long rss = 0, peak = 0;
   ReadMemory(rss, peak);
+  const size_t heap = HeapInUse();
   const int32_t items = list.GetFileCount();
   std::cout << "items\t" << items << "\nseconds\t" << seconds << "\nitems_per_second\t"
             << (seconds > 0 ? items / seconds : 0) << "\npeak_rss_kib\t" << peak
             << "\nbytes_per_item\t"
-            << (items > 0 ? static_cast<double>(peak - rssBefore) * 1024.0 / items : 0) << '\n';
+            << (items > 0 ? static_cast<double>(peak - rssBefore) * 1024.0 / items : 0)
+            << "\nheap_bytes_per_item\t"
+            << (items > 0 ? static_cast<double>(heap - heapBefore) / items : 0) << '\n';
   return items > 0 ? 0 : 1;
 }
 

@@ -127,10 +127,17 @@ int RunFind(const Args& args) {
     finder.SortBySize = o.sort == "size";
   } else {
     finder.StoreResults = false;
-    finder.OnFoundSearchRec = [&](tally::TFileFinderObj&, const std::string& path, tally::TSearchRec& rec,
-                                  int64_t, int64_t, int64_t, int64_t, int64_t, bool isFolder) {
-      out.Line(path, o.printSize, isFolder ? 0 : rec.Size);
-    };
+    if (o.printSize) {
+      finder.OnFoundSearchRec = [&](tally::TFileFinderObj&, const std::string& path, tally::TSearchRec& rec,
+                                    int64_t, int64_t, int64_t, int64_t, int64_t, bool isFolder) {
+        out.Line(path, true, isFolder ? 0 : rec.Size);
+      };
+    } else {
+      // Names only: no entry's size or times are read.
+      finder.CountTotalSize = false;
+      finder.OnFound = [&](tally::TFileFinderObj&, const std::string& path, int64_t, int64_t, int64_t, int64_t,
+                           bool) { out.Line(path, false, 0); };
+    }
   }
   if (!finder.Execute()) {
     std::cerr << "tallybench: no such folder '" << o.folder << "'\n";

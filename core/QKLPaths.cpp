@@ -69,16 +69,20 @@ std::string GetFileExtension(std::string_view fileName) {
 }
 
 bool HasFileExtension(std::string_view fileName, std::string_view extension) {
-  auto normalised = [](std::string_view ext) {
-    std::string out;
-    for (char c : ext)
-      if (c != '.') out.push_back(c);
-    return ASCIILowerCase(out);
-  };
+  // The name's extension (no dot in it) against the given one without its
+  // dots, ASCII letters compared without case; no copies, since adding a
+  // folder asks this of every file.
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   const std::string_view name = fileName.substr(NameStart(fileName));
   const size_t dot = name.rfind('.');
-  const std::string_view own = dot == std::string_view::npos ? std::string_view() : name.substr(dot);
-  return normalised(own) == normalised(extension);
+  const std::string_view own = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  size_t at = 0;
+  for (const char c : extension) {
+    if (c == '.') continue;
+    if (at >= own.size() || lower(own[at]) != lower(c)) return false;
+    ++at;
+  }
+  return at == own.size();
 }
 
 bool HasEitherFileExtension(std::string_view fileName, std::string_view extension1,

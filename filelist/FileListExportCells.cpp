@@ -43,15 +43,15 @@ std::string_view NameWithoutExtension(std::string_view AName) {
 void FormatExportNameCell(const TFileListViewItem& AItem,
                           const TFileListViewExportFormatInfo& AOptions, std::string& AOut) {
   if (AOptions.NameWithExtension) {
-    SetText(AOut, AOptions.NameWithPath ? AItem.FullPath : AItem.Name);
+    SetText(AOut, AOptions.NameWithPath ? std::string_view(AItem.FullPath) : AItem.Name());
     return;
   }
-  const std::string_view bare = NameWithoutExtension(AItem.Name);
+  const std::string_view bare = NameWithoutExtension(AItem.Name());
   AOut.clear();
   if (AOptions.NameWithPath) {
     // The root's name is its whole path: no folder goes in front of it.
     const size_t slash = AItem.FullPath.rfind(PathDelim);
-    if (slash != std::string::npos && AItem.Name != AItem.FullPath) {
+    if (slash != std::string::npos && AItem.Name() != AItem.FullPath) {
       AOut.append(AItem.FullPath, 0, slash + 1);
     }
   }

@@ -31,15 +31,19 @@
 #include "core/QKLHashTables.h"
 #include "filelist/FileListColumnIds.h"
 #include "filelist/FileListExportFormat.h"
+#include "filelist/FileListLargeArrays.h"
+#include "filelist/FileListPathIndex.h"
 #include "filelist/FileListQuickFilter.h"
 #include "filelist/FileListReaderRun.h"
 #include "filelist/FileListViewServices.h"
 #include "search/QKLFileFilterObjects.h"
 #include "search/QKLFileFinderObjects.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -122,16 +126,150 @@ constexpr int32_t kFlvCategoryCount = 13;
 // Ext of a folder item.
 inline constexpr std::string_view kFlvFolderExt = "DIR";
 
+// An array kept behind one pointer, so that it costs a row nothing but the
+// pointer while it is empty (as the custom values of most lists are).
+// Copies are deep. Values() gives the array itself for callers that need
+// one; the const form of an empty box is a shared empty array.
+template <typename T>
+class TFileListViewBoxedArray {
+ public:
+  using value_type = T;
+
+  TFileListViewBoxedArray() = default;
+  TFileListViewBoxedArray(std::initializer_list<T> AValues) { *this = AValues; }
+  TFileListViewBoxedArray(const TFileListViewBoxedArray& AOther) { *this = AOther; }
+  TFileListViewBoxedArray(TFileListViewBoxedArray&&) noexcept = default;
+  TFileListViewBoxedArray& operator=(TFileListViewBoxedArray&&) noexcept = default;
+  TFileListViewBoxedArray& operator=(const TFileListViewBoxedArray& AOther) {
+    if (this != &AOther) Set(AOther.Values());
+    return *this;
+  }
+  TFileListViewBoxedArray& operator=(std::initializer_list<T> AValues) {
+    Set(std::vector<T>(AValues));
+    return *this;
+  }
+
+  size_t size() const { return values_ ? values_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  const T& operator[](size_t AIndex) const { return (*values_)[AIndex]; }
+  T& operator[](size_t AIndex) { return (*values_)[AIndex]; }
+  void assign(size_t ACount, const T& AValue) {
+    if (ACount == 0) {
+      values_.reset();
+    } else {
+      Values().assign(ACount, AValue);
+    }
+  }
+  std::vector<T>& Values() {
+    if (!values_) values_ = std::make_unique<std::vector<T>>();
+    return *values_;
+  }
+  const std::vector<T>& Values() const {
+    static const std::vector<T> kNone;
+    return values_ ? *values_ : kNone;
+  }
+
+ private:
+  void Set(const std::vector<T>& AValues) {
+    if (AValues.empty()) {
+      values_.reset();
+    } else {
+      values_ = std::make_unique<std::vector<T>>(AValues);
+    }
+  }
+
+  std::unique_ptr<std::vector<T>> values_;
+};
+
+// A text of up to 15 bytes kept inside the record, a longer one on the
+// heap: 16 bytes where a std::string takes 32, for texts that are nearly
+// always short or empty (the file extension, the volume name, the link
+// target of a plain file). Reads as a std::string_view.
+class TFileListViewShortText {
+ public:
+  TFileListViewShortText() { SetInline({}); }
+  TFileListViewShortText(std::string_view AText) { Init(AText); }
+  TFileListViewShortText(const char* AText) { Init(AText); }
+  TFileListViewShortText(const std::string& AText) { Init(AText); }
+  TFileListViewShortText(const TFileListViewShortText& AOther) { Init(AOther.View()); }
+  TFileListViewShortText(TFileListViewShortText&& AOther) noexcept : bytes_(AOther.bytes_) {
+    AOther.SetInline({});
+  }
+  ~TFileListViewShortText() { Free(); }
+  TFileListViewShortText& operator=(const TFileListViewShortText& AOther) {
+    if (this != &AOther) *this = AOther.View();
+    return *this;
+  }
+  TFileListViewShortText& operator=(TFileListViewShortText&& AOther) noexcept {
+    if (this != &AOther) {
+      Free();
+      bytes_ = AOther.bytes_;
+      AOther.SetInline({});
+    }
+    return *this;
+  }
+  TFileListViewShortText& operator=(const char* AText) { return *this = std::string_view(AText); }
+  TFileListViewShortText& operator=(const std::string& AText) { return *this = std::string_view(AText); }
+  TFileListViewShortText& operator=(std::string_view AText) {
+    if (!OnHeap() && AText.size() <= kInlineMax) {
+      SetInline(AText);
+      return *this;
+    }
+    TFileListViewShortText copy(AText);  // AText may lie in this text
+    *this = std::move(copy);
+    return *this;
+  }
+
+  std::string_view View() const {
+    if (OnHeap()) return {bytes_.Heap.Data, static_cast<size_t>(bytes_.Heap.Size & ~kHeapFlag)};
+    return {bytes_.Inline, static_cast<size_t>(static_cast<unsigned char>(bytes_.Inline[kInlineMax]))};
+  }
+  operator std::string_view() const { return View(); }
+  size_t size() const { return View().size(); }
+  bool empty() const { return size() == 0; }
+  friend bool operator==(const TFileListViewShortText& A, std::string_view B) { return A.View() == B; }
+
+ private:
+  static constexpr size_t kInlineMax = 15;
+  static constexpr uint64_t kHeapFlag = uint64_t{1} << 63;  // in the byte that holds an inline length
+
+  bool OnHeap() const { return (static_cast<unsigned char>(bytes_.Inline[kInlineMax]) & 0x80) != 0; }
+  void SetInline(std::string_view AText) {
+    std::copy(AText.begin(), AText.end(), bytes_.Inline);
+    bytes_.Inline[kInlineMax] = static_cast<char>(AText.size());
+  }
+  void Init(std::string_view AText) {
+    if (AText.size() <= kInlineMax) {
+      SetInline(AText);
+      return;
+    }
+    char* data = new char[AText.size()];
+    std::copy(AText.begin(), AText.end(), data);
+    bytes_.Heap.Data = data;
+    bytes_.Heap.Size = AText.size() | kHeapFlag;
+  }
+  void Free() {
+    if (OnHeap()) delete[] bytes_.Heap.Data;
+  }
+
+  union Bytes {
+    char Inline[kInlineMax + 1];  // the last byte is the length
+    struct {
+      char* Data;
+      uint64_t Size;  // with kHeapFlag set
+    } Heap;
+  } bytes_;
+  static_assert(sizeof(Bytes) == 16, "a short text takes 16 bytes");
+};
+
 // One row. Fields are grouped by size to keep the row small (a million rows
 // must fit); their order is stored nowhere. Records are copied whole when
 // the list is compacted or rearranged; each owns its strings and arrays.
 struct TFileListViewItem {
-  std::string Name;        // last component of the path
   std::string FullPath;    // the path exactly as added (key of the duplicate test)
-  std::string Ext;         // files: upper-case extension without the dot ("" none); folders "DIR"
-  std::string SortKeyStr;  // text sort key, written by the sort
-  TStrArray CustomStrValues;    // one per custom text column
-  TInt64Array CustomIntValues;  // one per custom integer column
+  TFileListViewShortText Ext;  // files: upper-case extension without the dot ("" none); folders "DIR"
+  TFileListViewBoxedArray<std::string> CustomStrValues;  // one per custom text column
+  TFileListViewBoxedArray<int64_t> CustomIntValues;      // one per custom integer column
   int64_t Size = 0;        // bytes; a measured folder: the total size of its content
   int64_t SortKeyInt = 0;  // written by the sort
   double Date = 0;         // last write time of the entry, local (0 none)
@@ -159,8 +297,17 @@ struct TFileListViewItem {
   bool ReadOnly = false;
   bool IsFolder = false;
   bool Checked = false;
+
+  // The last component of FullPath, the file or folder name; a path that
+  // ends in "/" (the root) is its own name. A view into FullPath: the name
+  // is not kept a second time.
+  std::string_view Name() const {
+    const size_t slash = FullPath.rfind('/');
+    if (slash == std::string::npos || slash + 1 == FullPath.size()) return FullPath;
+    return std::string_view(FullPath).substr(slash + 1);
+  }
 };
-using TFileListViewItems = std::vector<TFileListViewItem>;
+using TFileListViewItems = std::vector<TFileListViewItem, TLargeArrayAllocator<TFileListViewItem>>;
 
 // Folder measures; filled when appended (no Read flag). Hidden entries are
 // not counted.
@@ -178,16 +325,16 @@ struct TFileListViewFolderInfo {
 // readers take the items' FullPath, so only audio rows carry their path twice.
 struct TFileListViewVolumeInfo {
   bool Read = false;
-  std::string VolumeName;
+  TFileListViewShortText VolumeName;
 };
 
 struct TFileListViewTextInfo {
-  bool Read = false;
   int32_t Encoding = 0;   // encoding code (core/QKLTextFiles.h)
   int32_t LineBreak = 0;  // line-break code (core/QKLTextFiles.h)
   int32_t LineCount = 0;
   int32_t CharCount = 0;
   int32_t WordCount = 0;
+  bool Read = false;      // (the two flags together keep the record at 24 bytes)
   bool HasBOM = false;
 };
 
@@ -236,9 +383,9 @@ struct TFileListViewDocumentInfo {
 };
 
 struct TFileListViewAttributeInfo {
-  bool Read = false;
-  std::string Link;    // target of a shortcut, address of an internet shortcut
+  TFileListViewShortText Link;  // target of a shortcut, address of an internet shortcut
   int32_t Rating = 0;  // 0..5 stars
+  bool Read = false;
 };
 
 // Checksum slots: one digest text per slot, "" while not computed.
@@ -258,13 +405,13 @@ constexpr std::array<int32_t, kFlvCheckSumSlotCount> kFlvCheckSumIds = {
 using TFileListViewCheckSumInfo = std::array<std::string, kFlvCheckSumSlotCount>;
 
 using TFileListViewFolderInfoArray = std::vector<TFileListViewFolderInfo>;
-using TFileListViewVolumeInfoArray = std::vector<TFileListViewVolumeInfo>;
-using TFileListViewTextInfoArray = std::vector<TFileListViewTextInfo>;
+using TFileListViewVolumeInfoArray = std::vector<TFileListViewVolumeInfo, TLargeArrayAllocator<TFileListViewVolumeInfo>>;
+using TFileListViewTextInfoArray = std::vector<TFileListViewTextInfo, TLargeArrayAllocator<TFileListViewTextInfo>>;
 using TFileListViewAudioInfoArray = std::vector<TFileListViewAudioInfo>;
 using TFileListViewImageInfoArray = std::vector<TFileListViewImageInfo>;
 using TFileListViewVideoInfoArray = std::vector<TFileListViewVideoInfo>;
 using TFileListViewDocumentInfoArray = std::vector<TFileListViewDocumentInfo>;
-using TFileListViewAttributeInfoArray = std::vector<TFileListViewAttributeInfo>;
+using TFileListViewAttributeInfoArray = std::vector<TFileListViewAttributeInfo, TLargeArrayAllocator<TFileListViewAttributeInfo>>;
 using TFileListViewCheckSumInfoArray = std::vector<TFileListViewCheckSumInfo>;
 
 // One column description. A column is identified by (ColumnType,
@@ -1117,7 +1264,7 @@ class TFileListView {
   //
   // The item's SortPosition (with SortStable) and SortKeyInt or
   // SortKeyFloat (for those key kinds) hold the last sort's values; the
-  // text keys are not kept in SortKeyStr, which would double the memory of
+  // text keys are not kept in the items, which would double the memory of
   // the path column for nothing. No field means anything between sorts.
 
   // Sorts every item by the column's key. Nothing at all (no refresh, no
@@ -1966,21 +2113,17 @@ class TFileListView {
   // of the duplicate test. A cache, rebuilt from FileItems when it is out
   // of step: its total differs from the number of items, or the list was
   // emptied since (InfoArraysGeneration changed) by a face that empties or
-  // appends without telling it.
-  struct TPathHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view APath) const noexcept {
-      return std::hash<std::string_view>{}(APath);
-    }
-  };
-  using TPathCounts = std::unordered_map<std::string, int32_t, TPathHash, std::equal_to<>>;
-  mutable TPathCounts presentPaths_;
+  // appends without telling it, or the items moved and a lookup found an
+  // item index that no longer fits.
+  mutable TFileListPathIndex presentPaths_;
   mutable size_t presentPathsTotal_ = 0;
   mutable uint64_t presentPathsGeneration_ = 0;
   bool PresentPathsInStep() const {
     return presentPathsGeneration_ == infoArraysGeneration_ &&
            presentPathsTotal_ == fileItems_.size();
   }
+  // Whether the user can write an entry (the read-only flag of new items).
+  TWriteAccess writeAccess_;
   void ResetPresentPaths();
   TStrArray importingLists_;  // path-list files being read, outermost first
   TFileListViewSearchProgressFactory searchProgressFactory_;
@@ -1993,6 +2136,7 @@ class TFileListView {
   // Whether a file is to be read as a path-list file when it is added.
   bool IsPathListFile(const std::string& APath) const;
   void SyncPresentPaths() const;
+  void RebuildPresentPaths() const;
   void NotePathAdded(const std::string& APath);
   void NotePathRemoved(const std::string& APath);
   void GrowDuplicateFilter();
@@ -2060,9 +2204,9 @@ class TFileListView {
   void DoReadingOutDone();
   // A run of a property kind over AJobs with a reader from AFactory, its
   // results going into AInfos (FileListViewReaderStart.cpp).
-  template <typename TInfo>
+  template <typename TInfo, typename TAlloc>
   void StartInfoRun(TFileListViewReaderKind AKind, TFileListViewThreadFileList AJobs,
-                    const TFileListInfoReaderFactory<TInfo>& AFactory, std::vector<TInfo>& AInfos);
+                    const TFileListInfoReaderFactory<TInfo>& AFactory, std::vector<TInfo, TAlloc>& AInfos);
   // The common opening of every start step; false when the step ends there.
   bool ReaderMayStart(TFileListViewReaderKind AKind, bool AHasReader);
   TReaderState& ReaderStateOf(TFileListViewReaderKind AKind) {

@@ -50,14 +50,6 @@ std::string StripTrailingDelimiter(const std::string& APath) {
   return ExcludeTrailingPathDelimiter(APath);
 }
 
-// The last component of a path; the root is its own name.
-std::string LastPathComponent(const std::string& APath) {
-  const size_t slash = APath.rfind(PathDelim);
-  if (slash == std::string::npos) return APath;
-  if (slash + 1 == APath.size()) return APath;  // "/"
-  return APath.substr(slash + 1);
-}
-
 // The file's extension after the last "." of its name, upper-cased.
 std::string UpperExtension(const std::string& APath) {
   return UTF8UpperCase(GetFileExtension(APath));
@@ -106,17 +98,33 @@ bool TFileListView::IsPathListFile(const std::string& APath) const {
 // The duplicate test
 // ---------------------------------------------------------------------------
 
-void TFileListView::SyncPresentPaths() const {
-  if (PresentPathsInStep()) return;
-  presentPaths_.clear();
-  presentPaths_.reserve(fileItems_.size());
-  for (const TFileListViewItem& item : fileItems_) ++presentPaths_[item.FullPath];
+namespace {
+
+// The path of item i, for the path index.
+struct ItemPathAt {
+  const TFileListViewItems& Items;
+  std::string_view operator()(size_t AIndex) const { return Items[AIndex].FullPath; }
+};
+
+}  // namespace
+
+void TFileListView::RebuildPresentPaths() const {
+  presentPaths_.Clear();
+  presentPaths_.Reserve(fileItems_.size());
+  presentPaths_.MarkVerified();
+  for (size_t i = 0; i < fileItems_.size(); ++i) {
+    presentPaths_.Add(fileItems_[i].FullPath, static_cast<uint32_t>(i));
+  }
   presentPathsTotal_ = fileItems_.size();
   presentPathsGeneration_ = infoArraysGeneration_;
 }
 
+void TFileListView::SyncPresentPaths() const {
+  if (!PresentPathsInStep()) RebuildPresentPaths();
+}
+
 void TFileListView::ResetPresentPaths() {
-  presentPaths_.clear();
+  presentPaths_.Clear();
   presentPathsTotal_ = fileItems_.size();
   presentPathsGeneration_ = infoArraysGeneration_;
   // Only an empty list has an empty index in step.
@@ -126,7 +134,13 @@ void TFileListView::ResetPresentPaths() {
 bool TFileListView::IsInList(std::string_view APath) const {
   if (!duplicateFilter_->Contains(APath)) return false;
   SyncPresentPaths();
-  return presentPaths_.find(APath) != presentPaths_.end();
+  const ItemPathAt pathAt{fileItems_};
+  TFileListPathIndex::TLookup found = presentPaths_.Find(APath, fileItems_.size(), pathAt);
+  if (found == TFileListPathIndex::TLookup::Stale) {
+    RebuildPresentPaths();
+    found = presentPaths_.Find(APath, fileItems_.size(), pathAt);
+  }
+  return found == TFileListPathIndex::TLookup::Present;
 }
 
 void TFileListView::NotePathAdded(const std::string& APath) {
@@ -135,21 +149,18 @@ void TFileListView::NotePathAdded(const std::string& APath) {
   // takes it in, one that was not is rebuilt at the next test.
   if (presentPathsGeneration_ == infoArraysGeneration_ &&
       presentPathsTotal_ + 1 == fileItems_.size()) {
-    const auto found = presentPaths_.find(APath);
-    if (found != presentPaths_.end()) {
-      ++found->second;
-    } else {
-      presentPaths_.emplace(APath, 1);
-    }
+    presentPaths_.Add(APath, static_cast<uint32_t>(fileItems_.size() - 1));
     ++presentPathsTotal_;
   }
   if (duplicateFilter_->CountItemsAdded() > duplicateFilterLimit_) GrowDuplicateFilter();
 }
 
 void TFileListView::NotePathRemoved(const std::string& APath) {
-  const auto found = presentPaths_.find(APath);
-  if (found == presentPaths_.end()) return;
-  if (--found->second <= 0) presentPaths_.erase(found);
+  if (presentPathsTotal_ == std::numeric_limits<size_t>::max()) return;  // rebuilt anyway
+  if (!presentPaths_.Remove(APath, fileItems_.size(), ItemPathAt{fileItems_})) {
+    presentPathsTotal_ = std::numeric_limits<size_t>::max();
+    return;
+  }
   --presentPathsTotal_;
 }
 
@@ -194,7 +205,6 @@ void TFileListView::AppendEntry(const TEntryFacts& AEntry) {
   const TSearchRec& rec = AEntry.Rec;
   TFileListViewItem item;
   item.ID = 0;
-  item.Name = LastPathComponent(path);
   item.FullPath = path;
   item.Status = kFlvStatusNew;
   item.Checked = false;
@@ -228,7 +238,7 @@ void TFileListView::AppendEntry(const TEntryFacts& AEntry) {
 
   item.Date = rec.LocalDate();
   item.Hidden = rec.IsHidden();
-  item.ReadOnly = (rec.AttrWithReadOnly(path) & faReadOnly) != 0;
+  item.ReadOnly = !writeAccess_.CanWrite(path, rec);
   if (readOutDates_) {
     item.DateCreated = FileTimeToLocalDateTime(rec.CreationTime);
     item.DateAccessed = FileTimeToLocalDateTime(rec.LastAccessTime);
@@ -239,8 +249,8 @@ void TFileListView::AppendEntry(const TEntryFacts& AEntry) {
                               std::string());
   item.CustomIntValues.assign(static_cast<size_t>(std::max(customIntColumnCount_, 0)), 0);
   if ((customStrColumnCount_ > 0 || customIntColumnCount_ > 0) && OnFetchCustomColumnContent) {
-    OnFetchCustomColumnContent(*this, GetFileCount(), path, item.ID, item.CustomStrValues,
-                               item.CustomIntValues);
+    OnFetchCustomColumnContent(*this, GetFileCount(), path, item.ID, item.CustomStrValues.Values(),
+                               item.CustomIntValues.Values());
   }
 
   const int32_t category = item.Category;

@@ -119,7 +119,7 @@ void TFileListView::FormatItemCell(int32_t AItemIndex, const TFileListViewColumn
   const TFileListViewItem& item = fileItems_[static_cast<size_t>(AItemIndex)];
   const TFileListViewColumnType kind = AColumn.ColumnType;
   switch (kind) {
-    case flvColName: AOut = item.Name; return;
+    case flvColName: AOut.assign(item.Name()); return;
     case flvColExt: AOut = item.Ext; return;
     case flvColType: {
       const std::string* name = ElementAt(strRes_.CategoryNames, item.Category);
@@ -212,8 +212,8 @@ std::string TFileListView::GetCellText(int32_t AItemIndex, TFileListViewColumnTy
   std::string out;
   try {
     switch (AColumnType) {
-      case flvColName: return item->Name;
-      case flvColExt: return item->Ext;
+      case flvColName: return std::string(item->Name());
+      case flvColExt: return std::string(item->Ext.View());
       case flvColType: return GetCategoryName(item->Category, false);
       case flvColSize:
         if (item->IsFolder) return std::string(kFlvBlankCellText);
@@ -227,7 +227,7 @@ std::string TFileListView::GetCellText(int32_t AItemIndex, TFileListViewColumnTy
       case flvColFolderLevel: AssignDecimal(out, item->FolderLevel); return out;
       case flvColVolumeName: {
         const TFileListViewVolumeInfo* volume = ElementAt(volumeInfos_, item->VolumeInfoIndex);
-        return volume ? volume->VolumeName : std::string();
+        return volume ? std::string(volume->VolumeName.View()) : std::string();
       }
       case flvColAudioArtist:
       case flvColAudioTitle:

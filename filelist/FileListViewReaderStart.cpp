@@ -37,16 +37,16 @@ bool ServesDocument(const TFileListViewItem& AItem) {
   return AItem.Category == 5 || AItem.Category == 7;
 }
 
-template <typename TInfo>
-bool IsRecord(const std::vector<TInfo>& AInfos, int32_t AIndex) {
+template <typename TInfo, typename TAlloc>
+bool IsRecord(const std::vector<TInfo, TAlloc>& AInfos, int32_t AIndex) {
   return AIndex >= 0 && static_cast<size_t>(AIndex) < AInfos.size();
 }
 
 // The jobs of one start of an item-based property kind; records are
 // appended through AAppend for served items that need one. Indexes that are
 // neither "no record yet" nor a record (not applicable) are passed over.
-template <typename TInfo, typename TAppend>
-TFileListViewThreadFileList CollectItemJobs(TFileListViewItems& AItems, const std::vector<TInfo>& AInfos,
+template <typename TInfo, typename TAlloc, typename TAppend>
+TFileListViewThreadFileList CollectItemJobs(TFileListViewItems& AItems, const std::vector<TInfo, TAlloc>& AInfos,
                                             const ItemKindRules& ARules, bool ARescan, TAppend AAppend) {
   TFileListViewThreadFileList jobs;
   const size_t count = AItems.size();
@@ -101,10 +101,10 @@ void ApplyInfo(TFileListViewAudioInfo& ARecord, TFileListViewAudioInfo&& AResult
 // Property runs
 // ---------------------------------------------------------------------------
 
-template <typename TInfo>
+template <typename TInfo, typename TAlloc>
 void TFileListView::StartInfoRun(TFileListViewReaderKind AKind, TFileListViewThreadFileList AJobs,
                                  const TFileListInfoReaderFactory<TInfo>& AFactory,
-                                 std::vector<TInfo>& AInfos) {
+                                 std::vector<TInfo, TAlloc>& AInfos) {
   std::unique_ptr<TFileListInfoReader<TInfo>> reader;
   if (!AJobs.empty() && AFactory) reader = AFactory();
   if (!reader) {

@@ -172,9 +172,9 @@ bool TFileListView::BuildSortKeys(TFileListViewColumnType AColumnType, int32_t A
 
   switch (AColumnType) {
     case flvColName:
-      return upperTexts([](const TFileListViewItem& AItem) -> const std::string& { return AItem.Name; });
+      return upperTexts([](const TFileListViewItem& AItem) { return AItem.Name(); });
     case flvColExt:
-      return upperTexts([](const TFileListViewItem& AItem) -> const std::string& { return AItem.Ext; });
+      return upperTexts([](const TFileListViewItem& AItem) { return AItem.Ext.View(); });
     case flvColType:
       return integers([](const TFileListViewItem& AItem) { return AItem.Category; });
     case flvColSize:
@@ -202,9 +202,9 @@ bool TFileListView::BuildSortKeys(TFileListViewColumnType AColumnType, int32_t A
     case flvColFolderLevel:
       return integers([](const TFileListViewItem& AItem) { return AItem.FolderLevel; });
     case flvColVolumeName:
-      return texts([this](const TFileListViewItem& AItem) -> const std::string& {
+      return texts([this](const TFileListViewItem& AItem) -> std::string_view {
         const TFileListViewVolumeInfo* record = RecordAt(volumeInfos_, AItem.VolumeInfoIndex);
-        return record != nullptr ? record->VolumeName : kEmpty;
+        return record != nullptr ? record->VolumeName.View() : std::string_view(kEmpty);
       });
     case flvColDateModified:
       return floats([](const TFileListViewItem& AItem) { return AItem.DateModified; });
@@ -298,9 +298,9 @@ bool TFileListView::BuildSortKeys(TFileListViewColumnType AColumnType, int32_t A
                      static_cast<int32_t>(kNoRecordInt));
       });
     case flvColAttributeLink:
-      return texts([&](const TFileListViewItem& AItem) -> const std::string& {
+      return texts([&](const TFileListViewItem& AItem) -> std::string_view {
         const TFileListViewAttributeInfo* record = attribute(AItem);
-        return record != nullptr ? record->Link : kEmpty;
+        return record != nullptr ? record->Link.View() : std::string_view(kEmpty);
       });
     case flvColCheckSumMD5:
     case flvColCheckSumCRC32:
@@ -371,6 +371,7 @@ bool TFileListView::BuildSortKeys(TFileListViewColumnType AColumnType, int32_t A
 void TFileListView::MoveItemsToOrder(const TIntArray& AOrder) {
   const size_t count = fileItems_.size();
   if (AOrder.size() != count) return;
+  presentPaths_.MarkMoved();
   // Each cycle of the permutation is walked once: every record is moved
   // exactly once, plus one move per cycle into a spare record. The records
   // a few steps ahead on the cycle are fetched early, since they lie all

@@ -18,6 +18,7 @@ TALLY_PACKAGES=(
   libxlsxwriter-dev               # the XLSX writer benchmark's reference
   poppler-utils imagemagick       # pdfinfo/pdftotext and identify check rendered pages and pictures
   pcre2-utils                     # pcre2grep, the regex benchmarks' reference
+  acl                             # setfacl gives the read-only flag test an ACL entry
 )
 
 tally_install_packages() {

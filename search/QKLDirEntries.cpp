@@ -1,12 +1,18 @@
 #include "search/QKLDirEntries.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace tally {
@@ -18,22 +24,10 @@ namespace {
 constexpr size_t kDirBufferSize = 64 * 1024;
 
 // What statx is asked for; the creation time only where the file system keeps one.
-constexpr unsigned kStatxMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_ATIME | STATX_BTIME;
+constexpr unsigned kStatxMask =
+    STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_SIZE | STATX_MTIME | STATX_ATIME | STATX_BTIME |
+    STATX_MNT_ID;
 constexpr int kStatxFlags = AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT;
-
-class DirFd {
- public:
-  explicit DirFd(int fd) : fd_(fd) {}
-  ~DirFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  DirFd(const DirFd&) = delete;
-  DirFd& operator=(const DirFd&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 TFileTime ToFileTime(const struct statx_timestamp& ts) {
   return UnixTimeToFileTime(ts.tv_sec, static_cast<int32_t>(ts.tv_nsec));
@@ -54,6 +48,18 @@ Kind KindOfMode(uint16_t mode) {
   return Kind::Skip;
 }
 
+void FillOwner(TSearchRec& rec, const struct statx& st) {
+  rec.Uid = st.stx_uid;
+  rec.Gid = st.stx_gid;
+  rec.Mode = st.stx_mode;
+  rec.Immutable = (st.stx_attributes_mask & STATX_ATTR_IMMUTABLE) != 0 &&
+                  (st.stx_attributes & STATX_ATTR_IMMUTABLE) != 0;
+  rec.MountId = (st.stx_mask & STATX_MNT_ID) ? st.stx_mnt_id : 0;
+  // A file system that does not say whether the entry is immutable leaves
+  // the question to access().
+  if ((st.stx_attributes_mask & STATX_ATTR_IMMUTABLE) == 0) rec.MountId = 0;
+}
+
 // Describes one entry of the open folder; false when it is no entry for us
 // (a special file, or gone since the listing).
 bool DescribeEntry(int dirFd, const char* name, TSearchRec& rec) {
@@ -66,6 +72,11 @@ bool DescribeEntry(int dirFd, const char* name, TSearchRec& rec) {
       rec.Attr |= faSymLink;
       rec.Size = 0;
       FillTimes(rec, st);
+      rec.Uid = st.stx_uid;
+      rec.Gid = st.stx_gid;
+      rec.Mode = 0;  // nothing to write through
+      rec.Immutable = false;
+      rec.MountId = 0;
       return true;
     }
     const Kind kind = KindOfMode(target.stx_mode);
@@ -78,6 +89,7 @@ bool DescribeEntry(int dirFd, const char* name, TSearchRec& rec) {
       rec.Size = static_cast<int64_t>(target.stx_size);
     }
     FillTimes(rec, target);
+    FillOwner(rec, target);
     return true;
   }
   const Kind kind = KindOfMode(st.stx_mode);
@@ -89,6 +101,7 @@ bool DescribeEntry(int dirFd, const char* name, TSearchRec& rec) {
     rec.Size = static_cast<int64_t>(st.stx_size);
   }
   FillTimes(rec, st);
+  FillOwner(rec, st);
   return true;
 }
 
@@ -120,52 +133,159 @@ uint32_t TSearchRec::AttrWithReadOnly(const std::string& fullPath) const {
   return ::access(fullPath.c_str(), W_OK) != 0 ? (Attr | faReadOnly) : Attr;
 }
 
-bool ListDirectory(const std::string& folder, const TDirListOptions& options, TSearchRecArr& entries) {
-  entries.clear();
-  if (folder.empty()) return false;
-  const DirFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
-  if (dir.Get() < 0) return false;
+namespace {
 
-  thread_local std::unique_ptr<char[]> buffer;
-  if (!buffer) buffer = std::make_unique<char[]>(kDirBufferSize);
+// File systems whose permission checks are the mode bits and POSIX ACLs on
+// the local machine (no server, no user-space daemon, no layering).
+constexpr std::array<int64_t, 5> kPlainPermissionFileSystems = {
+    0xEF53,      // ext2, ext3, ext4
+    0x58465342,  // xfs
+    0x9123683E,  // btrfs
+    0x01021994,  // tmpfs
+    static_cast<int64_t>(0xF2F52010),  // f2fs
+};
 
-  bool ok = true;
-  for (;;) {
-    const ssize_t got = ::getdents64(dir.Get(), buffer.get(), kDirBufferSize);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    size_t pos = 0;
-    while (pos < static_cast<size_t>(got)) {
-      const auto* d = reinterpret_cast<const struct dirent64*>(buffer.get() + pos);
-      if (d->d_reclen == 0) break;  // never from the kernel; guards the loop
-      pos += d->d_reclen;
-      const char* name = d->d_name;
-      if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-      const bool hidden = name[0] == '.';
-      if (hidden && !options.IncludeHidden) continue;
-      const unsigned char type = d->d_type;
-      switch (type) {
-        case DT_FIFO:
-        case DT_SOCK:
-        case DT_CHR:
-        case DT_BLK: continue;
-        case DT_REG:
-          if (options.FoldersOnly) continue;
-          break;
-        default: break;  // DT_DIR, DT_LNK and DT_UNKNOWN need statx
-      }
-      TSearchRec rec;
-      rec.Name.assign(name);
-      if (hidden) rec.Attr |= faHidden;
-      if (!DescribeEntry(dir.Get(), name, rec)) continue;
-      if (options.FoldersOnly && !rec.IsDirectory()) continue;
-      entries.push_back(std::move(rec));
+// How long the state of a mount is trusted.
+constexpr int64_t kMountStateLifetimeMs = 1000;
+
+// The user id the kernel shows for owners it cannot map; a process running
+// as that id cannot tell its own entries from unmapped ones.
+uint32_t OverflowUid() {
+  std::ifstream in("/proc/sys/kernel/overflowuid");
+  uint32_t uid = 65534;
+  if (!(in >> uid)) uid = 65534;
+  return uid;
+}
+
+}  // namespace
+
+TWriteAccess::TWriteAccess() {
+  uid_ = ::getuid();
+  modeCanDecide_ = uid_ != 0 && uid_ != OverflowUid();
+}
+
+bool TWriteAccess::MountDecides(const std::string& APath, uint64_t AMountId) {
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count();
+  if (mounts_.empty() || now - mountsKnownSince_ > kMountStateLifetimeMs) {
+    mounts_.clear();
+    lastMountId_ = 0;
+    mountsKnownSince_ = now;
+  }
+  if (AMountId == lastMountId_) return lastMountDecides_;
+  bool decides = false;
+  const auto known = std::find_if(mounts_.begin(), mounts_.end(),
+                                  [AMountId](const auto& m) { return m.first == AMountId; });
+  if (known != mounts_.end()) {
+    decides = known->second;
+  } else {
+    struct statfs fs {};
+    if (::statfs(APath.c_str(), &fs) == 0) {
+      const auto type = static_cast<int64_t>(static_cast<uint32_t>(fs.f_type));
+      decides = (fs.f_flags & ST_RDONLY) == 0 &&
+                std::find(kPlainPermissionFileSystems.begin(), kPlainPermissionFileSystems.end(),
+                          type) != kPlainPermissionFileSystems.end();
+      mounts_.emplace_back(AMountId, decides);
     }
   }
+  lastMountId_ = AMountId;
+  lastMountDecides_ = decides;
+  return decides;
+}
+
+bool TWriteAccess::CanWrite(const std::string& APath, const TSearchRec& ARec) {
+  if (modeCanDecide_ && ARec.Mode != 0 && ARec.MountId != 0 && !ARec.Immutable) {
+    const bool owner = ARec.Uid == uid_;
+    const bool othersDenied = (ARec.Mode & (S_IWGRP | S_IWOTH)) == 0;
+    if ((owner || othersDenied) && MountDecides(APath, ARec.MountId)) {
+      return owner && (ARec.Mode & S_IWUSR) != 0;
+    }
+  }
+  ++accessCalls_;
+  return ::access(APath.c_str(), W_OK) == 0;
+}
+
+TDirReader::TDirReader() = default;
+
+TDirReader::~TDirReader() { Close(); }
+
+void TDirReader::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  pos_ = got_ = 0;
+}
+
+bool TDirReader::Open(const std::string& folder) {
+  Close();
+  failed_ = false;
+  if (folder.empty()) return false;
+  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+  if (fd_ < 0) return false;
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kDirBufferSize);
+  return true;
+}
+
+bool TDirReader::Next(const char*& AName, TDirEntryType& AType) {
+  if (fd_ < 0) return false;
+  for (;;) {
+    if (pos_ >= got_) {
+      const ssize_t got = ::getdents64(fd_, buffer_.get(), kDirBufferSize);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        if (got < 0) failed_ = true;
+        pos_ = got_ = 0;
+        return false;
+      }
+      pos_ = 0;
+      got_ = static_cast<size_t>(got);
+    }
+    const auto* d = reinterpret_cast<const struct dirent64*>(buffer_.get() + pos_);
+    if (d->d_reclen == 0) {  // never from the kernel; guards the loop
+      pos_ = got_;
+      continue;
+    }
+    pos_ += d->d_reclen;
+    const char* name = d->d_name;
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+    AName = name;
+    switch (d->d_type) {
+      case DT_REG: AType = TDirEntryType::File; break;
+      case DT_DIR: AType = TDirEntryType::Folder; break;
+      case DT_FIFO:
+      case DT_SOCK:
+      case DT_CHR:
+      case DT_BLK: AType = TDirEntryType::Other; break;
+      default: AType = TDirEntryType::Unknown; break;  // DT_LNK, DT_UNKNOWN
+    }
+    return true;
+  }
+}
+
+bool TDirReader::Describe(const char* AName, TSearchRec& ARec) const {
+  return fd_ >= 0 && DescribeEntry(fd_, AName, ARec);
+}
+
+bool ListDirectory(const std::string& folder, const TDirListOptions& options, TSearchRecArr& entries) {
+  entries.clear();
+  thread_local TDirReader reader;
+  if (!reader.Open(folder)) return false;
+  const char* name = nullptr;
+  TDirEntryType type = TDirEntryType::Unknown;
+  while (reader.Next(name, type)) {
+    const bool hidden = name[0] == '.';
+    if (hidden && !options.IncludeHidden) continue;
+    if (type == TDirEntryType::Other) continue;
+    if (type == TDirEntryType::File && options.FoldersOnly) continue;
+    TSearchRec rec;
+    rec.Name.assign(name);
+    if (hidden) rec.Attr |= faHidden;
+    if (!reader.Describe(name, rec)) continue;
+    if (options.FoldersOnly && !rec.IsDirectory()) continue;
+    entries.push_back(std::move(rec));
+  }
+  const bool ok = !reader.Failed();
+  reader.Close();
   return ok;
 }
 

@@ -17,10 +17,16 @@
 // at most one folder open whatever the depth. An entry that vanishes between
 // the listing and its statx is left out. Local dates are computed only when
 // asked for (LocalDate), since a search asks for them on few entries.
+//
+// TDirReader is the same listing in two steps for walks that filter on the
+// name: the names and types the folder itself holds come first, and an
+// entry is described (statx) only when the caller asks, so a regular file
+// that a filter refuses costs no system call.
 
 #include "core/QKLDateTime.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +64,13 @@ struct TSearchRec {
   TFileTime CreationTime = 0;  // 0 when the file system keeps none
   TFileTime LastAccessTime = 0;
   TFileTime LastWriteTime = 0;
+  // Owner, group and mode bits of the entry (of its target for a link);
+  // Mode is 0 for a dangling link and for a record that was not described.
+  uint32_t Uid = 0;
+  uint32_t Gid = 0;
+  uint32_t Mode = 0;
+  bool Immutable = false;  // the file system marks the entry immutable
+  uint64_t MountId = 0;    // the mount holding the entry (its target); 0 not known
 
   bool IsDirectory() const { return (Attr & faDirectory) != 0; }
   bool IsHidden() const { return (Attr & faHidden) != 0; }
@@ -96,5 +109,83 @@ bool DescribePath(const std::string& path, TSearchRec& rec);
 // what was read and also gives false.
 bool ListDirectory(const std::string& folder, const TDirListOptions& options,
                    TSearchRecArr& entries);
+
+// Tells whether the user can write an entry, with access(W_OK)'s answer,
+// from the owner and mode that describing the entry has read, where these
+// decide it for certain: the process's real user is not root, the file
+// system is a local one with plain permission bits and not mounted
+// read-only, the entry is not immutable, and either the user owns it (the
+// owner's write bit decides) or neither the group nor the other bits grant
+// writing (an ACL entry never grants more than the group bits show). Every
+// other case asks access(W_OK) as before. Takes the real user once at
+// construction and the state of each mount at most once a second; not
+// shared between threads.
+class TWriteAccess {
+ public:
+  TWriteAccess();
+  // Whether access(APath, W_OK) succeeds; ARec is the entry's description.
+  bool CanWrite(const std::string& APath, const TSearchRec& ARec);
+  // Attr with faReadOnly added when CanWrite is false.
+  uint32_t AttrWithReadOnly(const std::string& APath, const TSearchRec& ARec) {
+    return CanWrite(APath, ARec) ? ARec.Attr : (ARec.Attr | faReadOnly);
+  }
+  // How many answers needed access() (for tests and measurements).
+  int64_t AccessCalls() const { return accessCalls_; }
+
+ private:
+  // Whether the mount holding APath lets the mode decide.
+  bool MountDecides(const std::string& APath, uint64_t AMountId);
+
+  uint32_t uid_ = 0;
+  bool modeCanDecide_ = false;  // false for root and the unmapped user
+  // What is known of the mounts is forgotten after a second, so that a
+  // remount or a new mount under a reused id is seen.
+  int64_t mountsKnownSince_ = 0;  // steady clock, milliseconds
+  uint64_t lastMountId_ = 0;
+  bool lastMountDecides_ = false;
+  std::vector<std::pair<uint64_t, bool>> mounts_;  // mount id, mode decides
+  int64_t accessCalls_ = 0;
+};
+
+// What a folder's own listing says about an entry's type.
+enum class TDirEntryType : uint8_t {
+  File,     // a regular file
+  Folder,   // a folder
+  Other,    // a FIFO, socket or device: no entry for a walk
+  Unknown,  // a symbolic link, or a file system that does not say: describe it
+};
+
+// One open folder, read entry by entry; the folder is closed by Close, the
+// next Open or the destructor. One reader can be reused for many folders
+// (it keeps its buffer).
+class TDirReader {
+ public:
+  TDirReader();
+  ~TDirReader();
+  TDirReader(const TDirReader&) = delete;
+  TDirReader& operator=(const TDirReader&) = delete;
+
+  // Opens the folder (a trailing "/" is optional); false when it cannot be
+  // opened (missing, not a folder, no permission).
+  bool Open(const std::string& folder);
+  // The next entry, "." and ".." left out, in the order the file system
+  // gives them; AName stays valid until the next call. False at the end of
+  // the listing or on a read error (then Failed() is true).
+  bool Next(const char*& AName, TDirEntryType& AType);
+  bool Failed() const { return failed_; }
+  // Fills ARec (Name and faHidden untouched) from a statx of the entry
+  // relative to the open folder, with the rules of ListDirectory: a link to
+  // a folder is a folder with faSymLink, a dangling link a file of size 0.
+  // False when it is no entry for a walk (a special file, or gone).
+  bool Describe(const char* AName, TSearchRec& ARec) const;
+  void Close();
+
+ private:
+  int fd_ = -1;
+  bool failed_ = false;
+  size_t pos_ = 0;
+  size_t got_ = 0;
+  std::unique_ptr<char[]> buffer_;  // getdents64 records
+};
 
 }  // namespace tally

@@ -9,10 +9,21 @@
 namespace tally {
 
 struct TFileFinderObj::RunState {
-  TDirListOptions ListOptions;
+  bool IncludeHidden = false;
   bool ExtensionRestricts = false;
   bool NameRestricts = false;
+  // Whether an accepted entry needs its size and times: a detail callback,
+  // detail records or the total size ask for them.
+  bool DetailsWanted = true;
   std::string ExtensionBuffer;  // upper-cased extension, reused for every file
+  TDirReader Reader;            // reused for every folder; one folder open at a time
+};
+
+// One examined entry of a folder, as the listing step leaves it for the
+// reporting step.
+struct TFileFinderObj::FolderEntry {
+  TSearchRec Rec;
+  bool Accepted = false;  // files: passed the inclusion flag and both filters
 };
 
 TFileFinderObj::TFileFinderObj(std::string_view AFolder, bool ASearchSubDirs)
@@ -25,11 +36,12 @@ bool TFileFinderObj::Execute() {
   if (Folder.empty() || ::stat(Folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
 
   RunState state;
-  state.ListOptions.IncludeHidden = IncludeHiddenFiles;
-  state.ListOptions.FoldersOnly = false;
+  state.IncludeHidden = IncludeHiddenFiles;
   state.ExtensionRestricts = !ExtensionFilter.AllowAllExtensions();
   state.NameRestricts = !NameFilter.AllowAllNames();
   NameFilter.StartPass();
+  state.DetailsWanted = CountTotalSize || static_cast<bool>(OnFoundDetails) ||
+                        static_cast<bool>(OnFoundSearchRec) || (StoreResults && StoreDetails);
   SearchFolder(Folder, 0, state);
   Sort();
   return true;
@@ -46,18 +58,74 @@ void TFileFinderObj::AddDetail(TAdvancedFileRecArr& ADetails, const std::string&
   ADetails.push_back(std::move(rec));
 }
 
+bool TFileFinderObj::PassesFilters(const std::string& AName, RunState& AState) {
+  if (!IncludeFiles) return false;
+  if (AState.ExtensionRestricts) {
+    const size_t dot = AName.rfind('.');
+    const std::string_view ext =
+        dot == std::string::npos ? std::string_view() : std::string_view(AName).substr(dot + 1);
+    bool allowed = false;
+    if (UpperCaseExtensions) {
+      AState.ExtensionBuffer.clear();
+      UTF8UpperCaseAppend(AState.ExtensionBuffer, ext);
+      allowed = ExtensionFilter.IsAllowed(AState.ExtensionBuffer, false);
+    } else {
+      allowed = ExtensionFilter.IsAllowed(ext, false);
+    }
+    if (!allowed) return false;
+  }
+  return !AState.NameRestricts || NameFilter.Matches(AName);
+}
+
+bool TFileFinderObj::ListFolder(const std::string& AFolder, RunState& AState,
+                                std::vector<FolderEntry>& AEntries) {
+  AEntries.clear();
+  TDirReader& reader = AState.Reader;
+  if (!reader.Open(AFolder)) return false;
+  const char* name = nullptr;
+  TDirEntryType type = TDirEntryType::Unknown;
+  while (reader.Next(name, type)) {
+    const bool hidden = name[0] == '.';
+    if (hidden && !AState.IncludeHidden) continue;
+    if (type == TDirEntryType::Other) continue;
+    FolderEntry& entry = AEntries.emplace_back();
+    entry.Rec.Name.assign(name);
+    if (hidden) entry.Rec.Attr |= faHidden;
+    bool describe = true;
+    if (type == TDirEntryType::File) {
+      // The name decides first; only a file that is kept is described.
+      entry.Accepted = PassesFilters(entry.Rec.Name, AState);
+      describe = entry.Accepted && AState.DetailsWanted;
+    } else if (type == TDirEntryType::Folder) {
+      entry.Rec.Attr |= faDirectory;
+      describe = IncludeFolders && AState.DetailsWanted;
+    }
+    if (describe && !reader.Describe(name, entry.Rec)) {
+      AEntries.pop_back();  // gone since the listing, or a link to a special file
+      continue;
+    }
+    if (type == TDirEntryType::Unknown && !entry.Rec.IsDirectory()) {
+      entry.Accepted = PassesFilters(entry.Rec.Name, AState);
+    }
+  }
+  const bool ok = !reader.Failed();
+  reader.Close();
+  return ok;
+}
+
 void TFileFinderObj::SearchFolder(const std::string& AFolder, int ADepth, RunState& AState) {
   if (Canceled) return;
   const std::string folder = IncludeTrailingPathDelimiter(AFolder);
   if (OnFolderEnter) OnFolderEnter(*this, folder, filesFound_, filesSearched_, foldersFound_, foldersSearched_);
 
-  TSearchRecArr entries;
-  if (!ListDirectory(folder, AState.ListOptions, entries)) ++unreadableFolders_;
+  std::vector<FolderEntry> entries;
+  if (!ListFolder(folder, AState, entries)) ++unreadableFolders_;
 
   std::string path;
   path.reserve(folder.size() + 64);
-  for (TSearchRec& entry : entries) {
+  for (FolderEntry& folderEntry : entries) {
     if (Canceled) break;  // the rest of this level would be skipped one by one
+    TSearchRec& entry = folderEntry.Rec;
     path.assign(folder);
     path += entry.Name;
     const bool isFolder = entry.IsDirectory();
@@ -74,20 +142,7 @@ void TFileFinderObj::SearchFolder(const std::string& AFolder, int ADepth, RunSta
       }
     } else {
       ++filesSearched_;
-      accepted = IncludeFiles;
-      if (accepted && AState.ExtensionRestricts) {
-        const size_t dot = entry.Name.rfind('.');
-        const std::string_view ext =
-            dot == std::string::npos ? std::string_view() : std::string_view(entry.Name).substr(dot + 1);
-        if (UpperCaseExtensions) {
-          AState.ExtensionBuffer.clear();
-          UTF8UpperCaseAppend(AState.ExtensionBuffer, ext);
-          accepted = ExtensionFilter.IsAllowed(AState.ExtensionBuffer, false);
-        } else {
-          accepted = ExtensionFilter.IsAllowed(ext, false);
-        }
-      }
-      if (accepted && AState.NameRestricts) accepted = NameFilter.Matches(entry.Name);
+      accepted = folderEntry.Accepted;
       if (accepted && OnlyTextFiles) {
         // A file that vanished passes; one that cannot be read is not text.
         bool readOk = true;
@@ -96,7 +151,7 @@ void TFileFinderObj::SearchFolder(const std::string& AFolder, int ADepth, RunSta
       }
       if (accepted) {
         ++filesFound_;
-        TotalSize += entry.Size;
+        if (CountTotalSize) TotalSize += entry.Size;
         if (StoreResults) {
           Files.push_back(path);
           if (StoreDetails) AddDetail(FileDetails, path, folder.size(), entry);

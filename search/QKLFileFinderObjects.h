@@ -15,6 +15,13 @@
 // Names and paths are raw bytes. A folder that cannot be listed adds
 // nothing and is counted in UnreadableFolders().
 //
+// Each folder is listed first and its entries reported afterwards, so only
+// one folder is open at a time. The listing takes the type of an entry from
+// the folder itself where it says so: a regular file is tested against the
+// filters by its name and described (statx) only when it is kept and the run
+// wants sizes or times; links and entries of unknown type are always
+// described.
+//
 // Typical use: the file list creates one finder per searched folder, copies
 // its filters in with Assign, switches StoreResults off and adds an item in
 // OnFoundSearchRec.
@@ -100,6 +107,10 @@ class TFileFinderObj {
   TAdvancedFileRecArr FileDetails;
   TAdvancedFileRecArr FolderDetails;
   int64_t TotalSize = 0;          // sum of the sizes of accepted files
+  // Sum the accepted files' sizes into TotalSize. Off, a run without detail
+  // callbacks and detail records reads no entry's size or times at all: it
+  // tells files from folders by the folder listing alone (names only).
+  bool CountTotalSize = true;
   bool SortAscending = true;
   bool SortByDate = false;
   bool SortGroupByFolder = true;  // compare the folder first
@@ -128,6 +139,12 @@ class TFileFinderObj {
 
  private:
   struct RunState;
+  struct FolderEntry;
+  // The inclusion flag and both filters on a file's name.
+  bool PassesFilters(const std::string& AName, RunState& AState);
+  // Reads one folder's entries, describing only those that need it; false
+  // when the folder could not be listed (fully or in part).
+  bool ListFolder(const std::string& AFolder, RunState& AState, std::vector<FolderEntry>& AEntries);
   void SearchFolder(const std::string& AFolder, int ADepth, RunState& AState);
   void AddDetail(TAdvancedFileRecArr& ADetails, const std::string& APath, size_t AFolderLength,
                  const TSearchRec& ARec);

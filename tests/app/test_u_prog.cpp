@@ -214,7 +214,7 @@ TEST_F(ProgTest, DroppedLocalFilesAreAddedAndOtherUrlsIgnored) {
   QCoreApplication::sendEvent(prog.get(), &drop);
   EXPECT_TRUE(drop.isAccepted());
   ASSERT_EQ(prog->List().GetFileCount(), 2);
-  EXPECT_EQ(prog->List().FileItems()[0].Name, "alpha.txt");
+  EXPECT_EQ(prog->List().FileItems()[0].Name(), "alpha.txt");
   EXPECT_EQ(Caption("la_files"), "Files (2)");
 
   // Dropped onto the list itself, the files reach the window too.
@@ -766,8 +766,8 @@ TEST_F(ProgBigListTest, TextPreviewIsCappedWithANoteAndTotalsOfTheWholeList) {
   auto* note = Find<QLabel>("la_previewnote");
   auto* memo = Find<QPlainTextEdit>("memo_preview");
   // The folder's own order: row 1,000 is shown, row 1,001 is not.
-  const std::string shown = "/" + prog->List().Item(999)->Name;
-  const std::string cut = "/" + prog->List().Item(1000)->Name;
+  const std::string shown = "/" + std::string(prog->List().Item(999)->Name());
+  const std::string cut = "/" + std::string(prog->List().Item(1000)->Name());
   for (const char* format : {"txt", "csv", "html", "dif"}) {
     SCOPED_TRACE(format);
     SelectFormat(format);

@@ -117,7 +117,6 @@ inline TFileListViewItem MakeReaderItem(const std::string& APath, int32_t ACateg
                                         const std::string& AExt = "", int64_t ASize = 0) {
   TFileListViewItem item;
   item.FullPath = APath;
-  item.Name = APath.substr(APath.find_last_of('/') + 1);
   item.Ext = AExt;
   item.Category = ACategory;
   item.Size = ASize;

@@ -255,12 +255,12 @@ namespace {
 struct RecordFixture {
   TFileListViewFolderInfo folder{10, 3, 4, 2, 5};
   TFileListViewVolumeInfo volume{true, "DATA"};
-  TFileListViewTextInfo text{true, 65001, kLineBreakCRLF, 12, 345, 67, true};
+  TFileListViewTextInfo text{65001, kLineBreakCRLF, 12, 345, 67, true, true};
   TFileListViewImageInfo image;
   TFileListViewAudioInfo audio;
   TFileListViewVideoInfo video;
   TFileListViewDocumentInfo document{true, 12, "Ann Author", "Doc Title"};
-  TFileListViewAttributeInfo attribute{true, "/target/file", 4};
+  TFileListViewAttributeInfo attribute{"/target/file", 4, true};
   TFileListViewCheckSumInfo checksums{"md5", "crc32", "crc32b", "sha1",
                                       "sha224", "sha256", "sha384", "sha512"};
   RecordFixture() {

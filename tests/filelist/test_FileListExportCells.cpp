@@ -69,7 +69,6 @@ class ExportCells : public ::testing::Test {
   static TFileListViewItem File(const std::string& APath) {
     TFileListViewItem item;
     item.FullPath = APath;
-    item.Name = APath.substr(APath.rfind('/') + 1);
     item.Ext = UTF8UpperCase(GetFileExtension(APath));
     item.Category = kFlvCategoryOther;
     item.PathLength = static_cast<int32_t>(APath.size());

@@ -18,7 +18,6 @@ namespace {
 TFileListViewItem MakeItem(const std::string& path) {
   TFileListViewItem item;
   item.FullPath = path;
-  item.Name = path.substr(path.rfind('/') + 1);
   return item;
 }
 
@@ -502,3 +501,26 @@ TEST(FileListView, ResetToDefaults) {
   list.SetViewPort(nullptr);
 }
 
+
+TEST(FileListViewShortText, KeepsShortAndLongTextsThroughCopiesAndMoves) {
+  const std::string longText = "AVERYLONGEXTENSIONOFTHIRTYBYTES";
+  for (const std::string& text : {std::string(), std::string("MP3"), std::string(15, 'X'),
+                                  std::string(16, 'Y'), longText}) {
+    TFileListViewShortText a(text);
+    EXPECT_EQ(a.View(), text);
+    TFileListViewShortText b(a);
+    EXPECT_EQ(b, text);
+    TFileListViewShortText c(std::move(a));
+    EXPECT_EQ(c, text);
+    EXPECT_TRUE(a.empty());
+    c = c;
+    EXPECT_EQ(c, text);
+    c = c.View().substr(c.size() / 2);  // a part of itself
+    EXPECT_EQ(c, text.substr(text.size() / 2));
+    b = "DIR";
+    EXPECT_EQ(b, "DIR");
+    b = longText;
+    b = std::move(c);
+    EXPECT_EQ(b, text.substr(text.size() / 2));
+  }
+}

@@ -53,7 +53,7 @@ TEST_F(FileListAddingTest, FileItemIsFilledFromTheFileSystem) {
   list.AddFile(path, false);
   ASSERT_EQ(1, list.GetFileCount());
   const TFileListViewItem& item = list.FileItems()[0];
-  EXPECT_EQ("Nötes.Txt", item.Name);
+  EXPECT_EQ("Nötes.Txt", item.Name());
   EXPECT_EQ(path, item.FullPath);
   EXPECT_EQ("TXT", item.Ext);
   EXPECT_EQ(1, item.Category);
@@ -118,7 +118,7 @@ TEST_F(FileListAddingTest, FolderBecomesAnItemWithItsMeasuresAndItsContentIsSear
   ASSERT_FALSE(list.FileItems().empty());
   const TFileListViewItem& item = list.FileItems()[0];
   EXPECT_EQ(folder, item.FullPath);
-  EXPECT_EQ("d", item.Name);
+  EXPECT_EQ("d", item.Name());
   EXPECT_TRUE(item.IsFolder);
   EXPECT_EQ("DIR", item.Ext);
   EXPECT_EQ(0, item.Category);
@@ -212,6 +212,40 @@ TEST_F(FileListAddingTest, DuplicateTestFollowsAListEmptiedElsewhere) {
   EXPECT_FALSE(list.IsInList(P("a")));
   list.AddFile(P("a"), false);
   EXPECT_EQ(5, list.GetFileCount());
+}
+
+TEST_F(FileListAddingTest, DuplicateTestFollowsSortingAndRemoving) {
+  for (const char* name : {"a", "b", "c", "d"}) tree.File(name);
+  list.SetAllowDublicates(true);
+  list.AddFileArray({P("a"), P("b"), P("c"), P("a")}, false);
+  list.SetAllowDublicates(false);
+  list.SortByColumnDescending(flvColName, 0);  // the items move under the index
+  list.AddFileArray({P("b"), P("a"), P("d"), P("d")}, false);
+  EXPECT_EQ(5, list.GetFileCount());
+  for (const char* name : {"a", "b", "c", "d"}) EXPECT_TRUE(list.IsInList(P(name))) << name;
+
+  // Two items carry a: taking one away keeps it listed, taking both frees it.
+  constexpr int32_t kMark = 7;
+  auto removeOneOf = [this](const std::string& APath) {
+    for (int32_t i = 0; i < list.GetFileCount(); ++i) {
+      if (list.Item(i)->FullPath == APath) {
+        list.Item(i)->Status = kMark;
+        break;
+      }
+    }
+    list.RemoveByStatus(kMark, true);
+  };
+  removeOneOf(P("a"));
+  list.AddFile(P("a"), false);
+  EXPECT_EQ(4, list.GetFileCount());
+  list.SortByColumnAscending(flvColName, 0);
+  removeOneOf(P("a"));
+  EXPECT_FALSE(list.IsInList(P("a")));
+  list.AddFile(P("a"), false);
+  list.AddFile(P("c"), false);
+  const std::vector<std::string> paths = Paths(list);
+  EXPECT_EQ((std::multiset<std::string>{P("a"), P("b"), P("c"), P("d")}),
+            (std::multiset<std::string>{paths.begin(), paths.end()}));
 }
 
 TEST_F(FileListAddingTest, DuplicateFilterGrowsPastItsLimit) {

@@ -24,7 +24,6 @@ class FileListViewCells : public ::testing::Test {
   int32_t AddFile(const std::string& AName, int64_t ASize = 1024) {
     TFileListViewItem item;
     item.FullPath = "/home/user/Music/" + AName;
-    item.Name = AName;
     item.Ext = "MP3";
     item.Category = 3;
     item.Size = ASize;

@@ -19,7 +19,6 @@ class ExportTable : public ::testing::Test {
   int32_t AddFile(const std::string& AName, int64_t ASize, int32_t ACategory = kFlvCategoryOther) {
     TFileListViewItem item;
     item.FullPath = "/data/" + AName;
-    item.Name = AName;
     item.Ext = "TXT";
     item.Category = ACategory;
     item.Size = ASize;

@@ -88,7 +88,6 @@ class ExportTargets : public ::testing::Test {
   int32_t AddFile(const std::string& AFolder, const std::string& AName, int64_t ASize) {
     TFileListViewItem item;
     item.FullPath = AFolder + "/" + AName;
-    item.Name = AName;
     item.Ext = "TXT";
     item.Category = kFlvCategoryOther;
     item.Size = ASize;

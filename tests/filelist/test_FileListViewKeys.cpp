@@ -37,7 +37,6 @@ struct FileListKeysTest : ::testing::Test {
   void Fill(const std::vector<std::string>& names) {
     for (size_t i = 0; i < names.size(); ++i) {
       TFileListViewItem item;
-      item.Name = names[i];
       item.FullPath = "/k/" + names[i];
       item.ID = static_cast<int32_t>(10 + i);
       list.AppendItem(item);
@@ -124,7 +123,6 @@ TEST_F(FileListKeysTest, DoubleClickOpensUnlessSwitchedOffOrOnAnEditableCell) {
   const std::string path = (dir / "f.txt").string();
   std::ofstream(path) << "x";
   TFileListViewItem item;
-  item.Name = "f.txt";
   item.FullPath = path;
   list.AppendItem(item);
   list.FinishAdding();
@@ -177,7 +175,6 @@ TEST_F(FileListKeysTest, ColumnRebuildsRestartTheChecksumReaderOnlyWhenItMatters
   const std::string path = (dir / "f.bin").string();
   std::ofstream(path) << "data";
   TFileListViewItem item;
-  item.Name = "f.bin";
   item.FullPath = path;
   list.AppendItem(item);
   list.FinishAdding();

@@ -25,8 +25,7 @@ struct FileListPopupTest : ::testing::Test {
   void Fill(int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
       TFileListViewItem item;
-      item.Name = std::to_string(i);
-      item.FullPath = "/p/" + item.Name;
+      item.FullPath = "/p/" + std::to_string(i);
       item.ID = 50 + i;
       list.AppendItem(item);
     }

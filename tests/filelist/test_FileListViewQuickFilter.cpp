@@ -39,7 +39,6 @@ struct FileListQuickFilterTest : ::testing::Test {
     for (const std::string& path : paths) {
       TFileListViewItem item;
       item.FullPath = path;
-      item.Name = path.substr(path.rfind('/') + 1);
       if (path.ends_with(".mp3")) item.AudioInfoIndex = list.AppendAudioInfo(path);
       list.AppendItem(item);
     }

@@ -123,14 +123,12 @@ TEST_F(FileListReaderStartTest, IncrementalStartTakesOnlyTheItemsAfterTheLastRea
 
 TEST_F(FileListReaderStartTest, UnreadRecordBeforeAReadOneWaitsForAFullStart) {
   TFileListViewItem b = MakeReaderItem("/b", 2);
-  b.Name = "b";
   b.ImageInfoIndex = kFlvInfoNotAppended;
   Add(std::move(b));
   list.StartImageReader(false);
   ASSERT_TRUE(list.ImageInfos()[0].Read);
 
   TFileListViewItem a = MakeReaderItem("/a", 2);
-  a.Name = "a";
   a.ImageInfoIndex = list.AppendImageInfo();
   Add(std::move(a));
   list.SortByColumn(flvColName, 0, true);  // the unread item moves before the read one

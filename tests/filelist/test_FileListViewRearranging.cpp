@@ -31,7 +31,6 @@ struct FileListRearrangingTest : ::testing::Test {
     for (int32_t i = 0; i < count; ++i) {
       TFileListViewItem item;
       item.FullPath = "/r/" + std::to_string(i);
-      item.Name = std::to_string(i);
       item.ID = 10 + i;
       list.AppendItem(item);
     }

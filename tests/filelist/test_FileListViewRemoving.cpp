@@ -20,7 +20,6 @@ namespace {
 TFileListViewItem MakeItem(const std::string& path, bool folder = false, int32_t status = 0) {
   TFileListViewItem item;
   item.FullPath = path;
-  item.Name = path.substr(path.rfind('/') + 1);
   item.IsFolder = folder;
   item.Status = status;
   return item;

@@ -20,7 +20,6 @@ namespace {
 
 TFileListViewItem MakeItem(const std::string& name, int64_t size = 0) {
   TFileListViewItem item;
-  item.Name = name;
   item.FullPath = "/f/" + name;
   item.Size = size;
   return item;
@@ -49,7 +48,7 @@ struct FileListSortingTest : ::testing::Test {
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const TFileListViewItem& item : list.FileItems()) names.push_back(item.Name);
+    for (const TFileListViewItem& item : list.FileItems()) names.push_back(std::string(item.Name()));
     return names;
   }
   using Names_t = std::vector<std::string>;
@@ -114,12 +113,12 @@ TEST_F(FileListSortingTest, TextKeysIgnoreCaseOnlyWhereUpperCased) {
   Fill(items);
   ASSERT_EQ("10", list.AudioInfos()[1].Title);
 
-  list.SortByColumnAscending(flvColName, 0);
-  EXPECT_EQ((Names_t{"a", "b", "B", "ä"}), Names());
+  list.SortByColumnAscending(flvColName, 0);  // "B - 10" between "a" and "b - 2"
+  EXPECT_EQ((Names_t{"a - 1.mp3", "B - 10.mp3", "b - 2.mp3", "ä - 9.mp3"}), Names());
   list.SortByColumnAscending(flvColAudioArtist, 0);
-  EXPECT_EQ((Names_t{"B", "a", "b", "ä"}), Names());  // "a" after "B"
+  EXPECT_EQ((Names_t{"B - 10.mp3", "a - 1.mp3", "b - 2.mp3", "ä - 9.mp3"}), Names());  // "a" after "B"
   list.SortByColumnAscending(flvColAudioTitle, 0);
-  EXPECT_EQ((Names_t{"a", "B", "b", "ä"}), Names());  // "10" before "2"
+  EXPECT_EQ((Names_t{"a - 1.mp3", "B - 10.mp3", "b - 2.mp3", "ä - 9.mp3"}), Names());  // "10" before "2"
 }
 
 TEST_F(FileListSortingTest, MissingRecordsTakeTheNoneValue) {
@@ -279,7 +278,7 @@ TEST_F(FileListSortingTest, RecentlyAddedItemsFollowTheirItems) {
   list.SortByColumnAscending(flvColName, 0);
   list.FinishAdding();
   ASSERT_EQ(1u, reported.size());
-  EXPECT_EQ("b", list.FileItems()[static_cast<size_t>(reported[0])].Name);
+  EXPECT_EQ("b", list.FileItems()[static_cast<size_t>(reported[0])].Name());
 }
 
 TEST_F(FileListSortingTest, SortFilterAndDropAreRefusedWhileASearchRuns) {

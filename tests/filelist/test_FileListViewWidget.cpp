@@ -47,7 +47,6 @@ class FileListViewWidgetTest : public ::testing::Test {
   void Fill(const std::vector<std::string>& names, const std::vector<int64_t>& sizes = {}) {
     for (size_t i = 0; i < names.size(); ++i) {
       TFileListViewItem item;
-      item.Name = names[i];
       item.FullPath = "/w/" + names[i];
       item.ID = static_cast<int32_t>(100 + i);
       item.Size = i < sizes.size() ? sizes[i] : 0;
@@ -57,7 +56,7 @@ class FileListViewWidgetTest : public ::testing::Test {
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const TFileListViewItem& item : list.FileItems()) names.push_back(item.Name);
+    for (const TFileListViewItem& item : list.FileItems()) names.push_back(std::string(item.Name()));
     return names;
   }
   void SelectRows(const std::set<int>& rows) {
@@ -113,7 +112,6 @@ TEST_F(FileListViewWidgetTest, RowsAppearOnlyWithTheRefreshAndKeepTheSelectionWh
   Fill({"a", "b"});
   SelectRows({1});
   TFileListViewItem late;
-  late.Name = "late";
   late.FullPath = "/w/late";
   list.AppendItem(late);
   EXPECT_EQ(widget->model()->rowCount(), 2);  // not refreshed yet
@@ -149,8 +147,7 @@ TEST_F(FileListViewWidgetTest, OnlyVisibleRowsAreAskedForAmongAMillion) {
   constexpr int32_t kItems = 1000000;
   for (int32_t i = 0; i < kItems; ++i) {
     TFileListViewItem item;
-    item.Name = "f" + std::to_string(i);
-    item.FullPath = "/m/" + item.Name;
+    item.FullPath = "/m/f" + std::to_string(i);
     list.AppendItem(std::move(item));
   }
   list.FinishAdding();
@@ -269,7 +266,6 @@ TEST_F(FileListViewWidgetTest, DoubleClickOpensAnExistingFileAndReportsTheItem) 
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.close();
   TFileListViewItem item;
-  item.Name = "doc.txt";
   item.FullPath = path;
   item.ID = 7;
   list.AppendItem(item);

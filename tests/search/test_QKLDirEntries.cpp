@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <grp.h>
+#include <iterator>
 #include <map>
+#include <sys/wait.h>
+#include <vector>
 
 namespace tally {
 namespace {
@@ -125,6 +131,130 @@ TEST(DirEntries, ReadOnlyOnlyWhenAsked) {
   if (::geteuid() != 0) {
     EXPECT_EQ(m["ro"].AttrWithReadOnly(t.Path("ro")), faReadOnly);
   }
+}
+
+
+// The read-only flag derived from owner and mode equals access(W_OK)'s
+// answer, for a table of modes, owners and groups and for files with ACL
+// entries. As root every answer comes from access() itself; the derivation
+// proper runs in a child that switches to another user (which needs root
+// to set up; skipped otherwise).
+constexpr uid_t kTestUid = 42421;
+constexpr gid_t kTestGid = 42421;
+constexpr gid_t kTestExtraGid = 42422;  // a supplementary group of the test user
+constexpr uid_t kOtherUid = 42431;
+constexpr gid_t kOtherGid = 42432;
+
+struct ModeCase {
+  const char* Name;
+  uid_t Owner;
+  gid_t Group;
+  mode_t Mode;
+  bool Folder;
+  const char* Acl;  // setfacl -m argument, or nullptr
+};
+
+// Compares every answer; the number of mismatches (printed), and the number
+// of access() calls through AAccessCalls.
+int CompareWriteAccess(const TempTree& t, const std::vector<ModeCase>& cases, int64_t& AAccessCalls) {
+  TWriteAccess judge;
+  int mismatches = 0;
+  for (const ModeCase& c : cases) {
+    TSearchRec rec;
+    if (!DescribePath(t.Path(c.Name), rec)) {
+      std::fprintf(stderr, "cannot describe %s\n", c.Name);
+      ++mismatches;
+      continue;
+    }
+    const bool derived = judge.CanWrite(t.Path(c.Name), rec);
+    const bool asked = ::access(t.Path(c.Name).c_str(), W_OK) == 0;
+    if (derived != asked) {
+      std::fprintf(stderr, "%s: derived %d, access %d\n", c.Name, derived, asked);
+      ++mismatches;
+    }
+  }
+  AAccessCalls = judge.AccessCalls();
+  return mismatches;
+}
+
+TEST(DirEntries, ReadOnlyFlagEqualsAccessForModesOwnersGroupsAndAcls) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files other owners";
+  TempTree t;
+  ASSERT_TRUE(t.Ok());
+  ASSERT_EQ(::chmod(t.Root().c_str(), 0755), 0);
+  std::vector<ModeCase> cases;
+  const uid_t owners[] = {kTestUid, kOtherUid};
+  const gid_t groups[] = {kTestGid, kTestExtraGid, kOtherGid};
+  const mode_t modes[] = {0644, 0444, 0664, 0646, 0666, 0200, 0020, 0002, 0000, 0755, 0575};
+  static std::vector<std::string> names;  // the cases keep pointers into it
+  names.clear();
+  names.reserve(std::size(owners) * std::size(groups) * std::size(modes) * 2 + 8);
+  for (const uid_t owner : owners) {
+    for (const gid_t group : groups) {
+      for (const mode_t mode : modes) {
+        for (const bool folder : {false, true}) {
+          names.push_back((folder ? "d_" : "f_") + std::to_string(owner) + "_" + std::to_string(group) + "_" +
+                          std::to_string(mode));
+          cases.push_back({names.back().c_str(), owner, group, mode, folder, nullptr});
+        }
+      }
+    }
+  }
+  // ACL entries: one that grants the test user writing through the mask,
+  // one the mask takes away again, one for the test user's group, one that
+  // takes writing from the owner's own group class only.
+  cases.push_back({"acl_user_rw", kOtherUid, kOtherGid, 0644, false, "u:42421:rw"});
+  cases.push_back({"acl_user_masked", kOtherUid, kOtherGid, 0644, false, "u:42421:rw,m::r"});
+  cases.push_back({"acl_group_rw", kOtherUid, kOtherGid, 0640, false, "g:42422:rw"});
+  cases.push_back({"acl_user_denied", kOtherUid, kTestGid, 0664, false, "u:42421:r"});
+  cases.push_back({"acl_owner", kTestUid, kOtherGid, 0444, false, "u:42431:rw"});
+
+  bool aclsMade = true;
+  for (const ModeCase& c : cases) {
+    if (c.Folder) {
+      t.Dir(c.Name);
+    } else {
+      t.File(c.Name, "x");
+    }
+    ASSERT_EQ(::chown(t.Path(c.Name).c_str(), c.Owner, c.Group), 0) << c.Name;
+    ASSERT_EQ(::chmod(t.Path(c.Name).c_str(), c.Mode), 0) << c.Name;
+    if (c.Acl != nullptr) {
+      const std::string command = std::string("setfacl -m ") + c.Acl + " '" + t.Path(c.Name) + "' 2>/dev/null";
+      if (std::system(command.c_str()) != 0) aclsMade = false;
+    }
+  }
+  if (!aclsMade) std::fprintf(stderr, "setfacl is missing or failed: ACL rows compare plain modes\n");
+  // A link, a dangling link and a link to a folder answer for their targets.
+  t.Link(cases.front().Name, "link_to_file");
+  t.Link("nowhere", "link_dangling");
+  t.Link(cases[1].Name, "link_to_folder");
+  cases.push_back({"link_to_file", 0, 0, 0, false, nullptr});
+  cases.push_back({"link_dangling", 0, 0, 0, false, nullptr});
+  cases.push_back({"link_to_folder", 0, 0, 0, false, nullptr});
+
+  int64_t calls = 0;
+  EXPECT_EQ(CompareWriteAccess(t, cases, calls), 0) << "as root";
+  EXPECT_EQ(calls, static_cast<int64_t>(cases.size()));  // root: always asked
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const gid_t extra[] = {kTestExtraGid};
+    if (::setgroups(1, extra) != 0 || ::setgid(kTestGid) != 0 || ::setuid(kTestUid) != 0) ::_exit(3);
+    int64_t childCalls = 0;
+    const int mismatches = CompareWriteAccess(t, cases, childCalls);
+    // Most rows must be decided without asking.
+    if (mismatches == 0 && childCalls * 2 > static_cast<int64_t>(cases.size())) {
+      std::fprintf(stderr, "%lld of %zu answers asked access()\n", static_cast<long long>(childCalls),
+                   cases.size());
+      ::_exit(2);
+    }
+    ::_exit(mismatches == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "as another user (1: answers differ, 2: too few derived, 3: no switch)";
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "search/QKLFileFinderObjects.h"
 
 #include "TempTree.h"
+#include "core/QKLPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
+#include <sys/stat.h>
 
 namespace tally {
 namespace {
@@ -385,6 +387,134 @@ TEST(FileFinder, SortsManyRecords) {
                              [](const TAdvandedFileRec& a, const TAdvandedFileRec& b) { return a.Size < b.Size; }));
   std::set<std::string> names(f.Files.begin(), f.Files.end());
   EXPECT_EQ(names.size(), static_cast<size_t>(kCount));
+}
+
+
+// A filtered search reports exactly what the unfiltered search reports and
+// the filters keep afterwards: same paths in the same order, same sizes,
+// times and flags, same counts of examined entries. The tree holds links to
+// files, folders, FIFOs and nothing, a FIFO and a folder nobody may read
+// (it stays readable for root, which is fine: both runs see the same).
+struct FoundEntry {
+  std::string Path;
+  int64_t Size = 0;
+  int64_t MTime = 0;
+  uint32_t Attr = 0;
+  bool IsFolder = false;
+  bool operator==(const FoundEntry&) const = default;
+};
+
+struct FilterCase {
+  const char* What;
+  const char* Ext;
+  const char* Name;
+  bool Regex;
+  bool MatchCase;
+  bool Folders;
+  bool Hidden;
+};
+
+std::vector<FoundEntry> RunFinder(const std::string& root, const FilterCase& c, bool filtered,
+                                  int64_t* total, int64_t* searched) {
+  TFileFinderObj f(root, true);
+  f.IncludeFolders = c.Folders;
+  f.IncludeHiddenFiles = c.Hidden;
+  f.StoreResults = false;
+  if (filtered) {
+    f.ExtensionFilter.SetCurrentFilterStr(c.Ext);
+    f.NameFilter.SetFilter(c.Name, c.Regex, c.MatchCase);
+  }
+  std::vector<FoundEntry> found;
+  f.OnFoundSearchRec = [&](TFileFinderObj&, const std::string& p, TSearchRec& rec, int64_t, int64_t, int64_t,
+                           int64_t, int64_t, bool isFolder) {
+    found.push_back({p, rec.Size, rec.MTimeSeconds, rec.Attr, isFolder});
+  };
+  EXPECT_TRUE(f.Execute());
+  if (total) *total = f.TotalSize;
+  if (searched) *searched = f.FilesSearched() * 100000 + f.FoldersSearched();
+  return found;
+}
+
+TEST(FileFinder, FilteredSearchEqualsUnfilteredSearchFilteredAfterwards) {
+  TempTree t;
+  ASSERT_TRUE(t.Ok());
+  t.File("a.jpg", "1");
+  t.File("b.PNG", "22");
+  t.File("c.txt", "333");
+  t.File("bob.jpeg", "4444");
+  t.File(".h.jpg", "55555");
+  t.File("noext", "x");
+  t.Dir("sub");
+  t.File("sub/abc.png", "666666");
+  t.File("sub/zz.jpg");
+  t.Dir("sub/.hid");
+  t.File("sub/.hid/in.png", "7");
+  t.Fifo("pipe.jpg");
+  t.Link("a.jpg", "link-to-file.jpg");
+  t.Link("sub", "link-to-folder");
+  t.Link("nowhere.png", "dangling.png");
+  t.Link("pipe.jpg", "link-to-pipe.png");
+  t.Dir("locked");
+  t.File("locked/secret.jpg", "8");
+  ASSERT_EQ(::chmod(t.Path("locked").c_str(), 0), 0);
+  t.SetTime("c.txt", LocalTime(2003, 4, 5, 6, 7, 8));
+
+  const FilterCase cases[] = {
+      {"extensions", "jpg,png", "", false, false, false, false},
+      {"extensions with folders and hidden", "jpg;png", "", false, false, true, true},
+      {"plain name", "", "b", false, false, false, true},
+      {"plain name with case", "", "B", false, true, true, false},
+      {"regex name", "", "[a-c].*", true, true, false, true},
+      {"both", "png,jpeg", "b", false, false, true, true},
+      {"nothing passes", "gif", "", false, false, true, true},
+  };
+  for (const FilterCase& c : cases) {
+    int64_t totalAll = 0, totalFiltered = 0, searchedAll = 0, searchedFiltered = 0;
+    const std::vector<FoundEntry> all = RunFinder(t.Root(), c, false, &totalAll, &searchedAll);
+    const std::vector<FoundEntry> filtered = RunFinder(t.Root(), c, true, &totalFiltered, &searchedFiltered);
+
+    TFileExtensionFilterObj ext;
+    ext.SetCurrentFilterStr(c.Ext);
+    TFileNameFilterObj name;
+    name.SetFilter(c.Name, c.Regex, c.MatchCase);
+    std::vector<FoundEntry> expected;
+    int64_t expectedTotal = 0;
+    for (const FoundEntry& e : all) {
+      const std::string entryName = e.Path.substr(e.Path.rfind('/') + 1);
+      if (!e.IsFolder) {
+        if (!ext.IsAllowed(UTF8UpperCase(GetFileExtension(entryName)), false)) continue;
+        if (!name.Matches(entryName)) continue;
+        expectedTotal += e.Size;
+      }
+      expected.push_back(e);
+    }
+    EXPECT_EQ(filtered, expected) << c.What;
+    EXPECT_EQ(totalFiltered, expectedTotal) << c.What;
+    EXPECT_EQ(searchedFiltered, searchedAll) << c.What;
+    if (std::string(c.What) == "extensions") {
+      EXPECT_FALSE(filtered.empty());
+    }
+
+    // Names only: the same paths and counts without reading any size.
+    TFileFinderObj names(t.Root(), true);
+    names.IncludeFolders = c.Folders;
+    names.IncludeHiddenFiles = c.Hidden;
+    names.StoreResults = false;
+    names.CountTotalSize = false;
+    names.ExtensionFilter.SetCurrentFilterStr(c.Ext);
+    names.NameFilter.SetFilter(c.Name, c.Regex, c.MatchCase);
+    std::vector<std::string> paths;
+    names.OnFound = [&](TFileFinderObj&, const std::string& p, int64_t, int64_t, int64_t, int64_t, bool) {
+      paths.push_back(p);
+    };
+    ASSERT_TRUE(names.Execute());
+    std::vector<std::string> expectedPaths;
+    for (const FoundEntry& e : expected) expectedPaths.push_back(e.Path);
+    EXPECT_EQ(paths, expectedPaths) << c.What;
+    EXPECT_EQ(names.TotalSize, 0) << c.What;
+    EXPECT_EQ(names.FilesSearched() * 100000 + names.FoldersSearched(), searchedAll) << c.What;
+  }
+  ::chmod(t.Path("locked").c_str(), 0755);
 }
 
 }  // namespace
