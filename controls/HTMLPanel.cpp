@@ -494,8 +494,11 @@ const QImage* THTMLPanel::Picture(const std::string& AName) const {
     // bitmap, which takes the transparent colour.
     const QString base = QStringLiteral(":/") + QString::fromStdString(AName);
     QImage image;
-    if (QFile::exists(base)) image.load(base);
-    if (image.isNull() && QFile::exists(base + QStringLiteral(".bmp"))) {
+    if (FPictureSource)
+      image = FPictureSource(AName);
+    else if (QFile::exists(base))
+      image.load(base);
+    if (image.isNull() && !FPictureSource && QFile::exists(base + QStringLiteral(".bmp"))) {
       image.load(base + QStringLiteral(".bmp"));
       if (!image.isNull() && FTransparentColor != clNone) {
         const QColor key = ColorToQColor(FTransparentColor, palette());
@@ -510,6 +513,12 @@ const QImage* THTMLPanel::Picture(const std::string& AName) const {
     it = FPictures.emplace(AName, std::move(image)).first;
   }
   return it->second.isNull() ? nullptr : &it->second;
+}
+
+void THTMLPanel::SetPictureSource(std::function<QImage(const std::string& AName)> ASource) {
+  FPictureSource = std::move(ASource);
+  FPictures.clear();
+  Changed();
 }
 
 QSize THTMLPanel::PictureSize(const std::string& AName) const {

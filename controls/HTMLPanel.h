@@ -205,6 +205,12 @@ class THTMLPanel : public QWidget {
   // The address of the first link at a point, or empty.
   std::string LinkAt(QPoint APos) const;
 
+  // Where "<img=" pictures come from: the program's resources (":/" + name
+  // as raw data, else ":/" + name + ".bmp" as a bitmap) unless replaced.
+  // The transparent colour applies to bitmaps only. Replacing it forgets
+  // the pictures already loaded.
+  void SetPictureSource(std::function<QImage(const std::string& AName)> ASource);
+
   // Opens a resolved address; QDesktopServices::openUrl unless replaced.
   std::function<void(const std::string& AURL)> URLOpener;
 
@@ -238,6 +244,7 @@ class THTMLPanel : public QWidget {
   mutable std::optional<THTMLPanelLayout> FLayout;
   mutable int FLayoutWidth = -1;
   mutable QFont FLayoutFont;
+  std::function<QImage(const std::string& AName)> FPictureSource;
   // Pictures loaded from the resources (null image: not present).
   mutable std::map<std::string, QImage> FPictures;
 };
