@@ -429,6 +429,7 @@ THTMLPanel::~THTMLPanel() = default;
 
 void THTMLPanel::Changed() {
   FLayout.reset();
+  FHeightForWidthWidth = -1;
   updateGeometry();
   update();
 }
@@ -545,10 +546,14 @@ int THTMLPanel::heightForWidth(int AWidth) const {
   // A query for another width measures without disturbing the cache of the
   // shown width.
   if (AWidth == width()) return ContentHeight();
-  const THTMLPanelFontMeasurer measurer(font());
-  return LayoutHTMLPanel(FHTML, AWidth, FProps, measurer,
-                         [this](const std::string& AName) { return PictureSize(AName); })
-      .ContentHeight;
+  if (AWidth != FHeightForWidthWidth) {
+    const THTMLPanelFontMeasurer measurer(font());
+    FHeightForWidthHeight = LayoutHTMLPanel(FHTML, AWidth, FProps, measurer,
+                                            [this](const std::string& AName) { return PictureSize(AName); })
+                                .ContentHeight;
+    FHeightForWidthWidth = AWidth;
+  }
+  return FHeightForWidthHeight;
 }
 
 QSize THTMLPanel::sizeHint() const {

@@ -244,6 +244,9 @@ class THTMLPanel : public QWidget {
   mutable std::optional<THTMLPanelLayout> FLayout;
   mutable int FLayoutWidth = -1;
   mutable QFont FLayoutFont;
+  // The last height-for-width answer for another width (-1: none).
+  mutable int FHeightForWidthWidth = -1;
+  mutable int FHeightForWidthHeight = 0;
   std::function<QImage(const std::string& AName)> FPictureSource;
   // Pictures loaded from the resources (null image: not present).
   mutable std::map<std::string, QImage> FPictures;
