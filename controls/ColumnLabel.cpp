@@ -110,6 +110,18 @@ int ColumnLabelPreferredHeight(size_t ARowCount, const TTextMeasurer& AMeasurer)
   return AMeasurer.TextHeight(kLineProbe) * static_cast<int>(ARowCount);
 }
 
+void ApplyLabelAutoHeight(QWidget& AWidget, bool AAutoSize, int AHeight) {
+  if (AAutoSize) {
+    AWidget.setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    AWidget.setFixedHeight(AHeight);
+  } else {
+    AWidget.setMinimumHeight(0);
+    AWidget.setMaximumHeight(QWIDGETSIZE_MAX);
+    AWidget.setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  }
+  AWidget.updateGeometry();
+}
+
 // ---------------------------------------------------------------------------
 
 TColumnLabel::TColumnLabel(QWidget* AParent) : QWidget(AParent) {
@@ -145,15 +157,7 @@ void TColumnLabel::SetAutoSize(bool AValue) {
 }
 
 void TColumnLabel::UpdateSize() {
-  if (FAutoSize) {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setFixedHeight(sizeHint().height());
-  } else {
-    setMinimumHeight(0);
-    setMaximumHeight(QWIDGETSIZE_MAX);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-  }
-  updateGeometry();
+  ApplyLabelAutoHeight(*this, FAutoSize, sizeHint().height());
 }
 
 QSize TColumnLabel::sizeHint() const {

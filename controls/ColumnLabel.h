@@ -63,6 +63,10 @@ std::vector<TColumnLabelDrawItem> LayoutColumnLabel(const TStrArray2D& ACells, c
 inline constexpr int kColumnLabelEmptyHeight = 21;
 int ColumnLabelPreferredHeight(size_t ARowCount, const TTextMeasurer& AMeasurer);
 
+// The labels' AutoSize: with it the widget's height is fixed at AHeight,
+// without it the height is left to the layout. Shared with TMultiLabel.
+void ApplyLabelAutoHeight(QWidget& AWidget, bool AAutoSize, int AHeight);
+
 class TColumnLabel : public QWidget {
  public:
   explicit TColumnLabel(QWidget* AParent = nullptr);

@@ -1,5 +1,7 @@
 #include "controls/MultiLabel.h"
 
+#include "controls/ColumnLabel.h"
+
 #include <QEvent>
 #include <QPainter>
 
@@ -43,15 +45,7 @@ void TMultiLabel::SetAutoSize(bool AValue) {
 }
 
 void TMultiLabel::UpdateSize() {
-  if (FAutoSize) {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setFixedHeight(sizeHint().height());
-  } else {
-    setMinimumHeight(0);
-    setMaximumHeight(QWIDGETSIZE_MAX);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-  }
-  updateGeometry();
+  ApplyLabelAutoHeight(*this, FAutoSize, sizeHint().height());
 }
 
 QSize TMultiLabel::sizeHint() const {
