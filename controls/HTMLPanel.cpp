@@ -88,7 +88,7 @@ bool TagNumber(std::string_view ATag, std::string_view APrefix, int32_t& AValue)
   return ParseInt32(ATag.substr(APrefix.size(), ATag.size() - APrefix.size() - 1), AValue);
 }
 
-// One layout pass; the state of the Part's algorithm.
+// One layout pass: the running position, limits, style and open areas.
 class TLayoutPass {
  public:
   TLayoutPass(int AWidth, const THTMLPanelProperties& AProps, const THTMLPanelMeasurer& AMeasurer,
