@@ -5,6 +5,7 @@
 
 #include "controls/CheckBoxML.h"
 #include "controls/CollapsiblePanel.h"
+#include "controls/ImageScrollBox.h"
 #include "controls/PaddingButton.h"
 #include "controls/QKLControlHelpers.h"
 #include "controls/QKLPrinterTarget.h"
@@ -41,7 +42,6 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScreen>
 #include <QSplitter>
 #include <QTableView>
@@ -574,11 +574,10 @@ void Tprog::BuildControls() {
   memo_preview->setObjectName(QStringLiteral("memo_preview"));
   memo_preview->setLineWrapMode(QPlainTextEdit::NoWrap);
   memo_preview->setReadOnly(true);
-  imagescrollbox_preview = new QScrollArea(pa_previewarea);
+  imagescrollbox_preview = new TImageScrollBox(pa_previewarea);
   imagescrollbox_preview->setObjectName(QStringLiteral("imagescrollbox_preview"));
-  imagescrollbox_image = new QLabel;
-  imagescrollbox_image->setObjectName(QStringLiteral("imagescrollbox_image"));
-  imagescrollbox_preview->setWidget(imagescrollbox_image);
+  imagescrollbox_preview->SetZoomType(isZoomTypeOriginalSize);
+  imagescrollbox_preview->SetZoomFactor(1);
   imagescrollbox_preview->hide();
   grid_preview = new QTableView(pa_previewarea);
   grid_preview->setObjectName(QStringLiteral("grid_preview"));
@@ -1135,16 +1134,14 @@ void Tprog::CreatePreviewImg(bool APrintLayout) {
   // A list too large for a picture shows an empty box, as an empty list does.
   if (!picture || !picture->Ok()) {
     la_previewnote->hide();
-    imagescrollbox_image->clear();
-    imagescrollbox_image->resize(0, 0);
+    imagescrollbox_preview->ClearImage();
     return;
   }
   SetPreviewNote(kPreviewPictureMaxRows, list.GetFileCount());
-  imagescrollbox_image->setPixmap(QPixmap::fromImage(picture->GetBitmap()));
-  imagescrollbox_image->adjustSize();
+  imagescrollbox_preview->ShowImageObj(*picture);
 }
 
-QPixmap Tprog::PreviewPicture() const { return imagescrollbox_image->pixmap(); }
+QImage Tprog::PreviewPicture() const { return imagescrollbox_preview->Image(); }
 
 void Tprog::ClearGridPreview() { gridModel_->Clear(); }
 

@@ -69,6 +69,7 @@ namespace tally {
 class TCheckBoxML;
 class TCollapsiblePanel;
 class TFileListViewWidget;
+class TImageScrollBox;
 class TPaddingButton;
 class TStyleHandleSplitter;
 class TGridPreviewModel;
@@ -203,7 +204,7 @@ class Tprog : public QMainWindow {
   int32_t PreviewBuildCount() const { return previewBuildCount_; }
 
   // The picture shown by the picture preview; null when there is none.
-  QPixmap PreviewPicture() const;
+  QImage PreviewPicture() const;
 
   // Largest side of a picture saved or copied (pixels); tests lower it.
   int64_t MaxPictureSide() const { return maxPictureSide_; }
@@ -320,8 +321,7 @@ class Tprog : public QMainWindow {
   QLabel* la_preview = nullptr;
   QWidget* pa_previewarea = nullptr;
   QPlainTextEdit* memo_preview = nullptr;
-  QScrollArea* imagescrollbox_preview = nullptr;
-  QLabel* imagescrollbox_image = nullptr;
+  TImageScrollBox* imagescrollbox_preview = nullptr;
   QTableView* grid_preview = nullptr;
   QLabel* la_previewnote = nullptr;  // says when a picture preview shows only the first rows
   QMenu* m_file = nullptr;

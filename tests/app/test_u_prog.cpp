@@ -4,6 +4,7 @@
 #include "AppTestUtil.h"
 #include "controls/CheckBoxML.h"
 #include "controls/CollapsiblePanel.h"
+#include "controls/ImageScrollBox.h"
 #include "controls/PaddingButton.h"
 #include "controls/RawPanel.h"
 #include "controls/StyleSplitter.h"
@@ -529,6 +530,11 @@ TEST_F(ProgSaveTest, EachFormatWritesItsFileAndOnlyPicturesReplaceUnasked) {
 TEST_F(ProgSaveTest, PicturePreviewAndPrintingUseTheListsLayouts) {
   SelectFormat("png");
   EXPECT_FALSE(prog->PreviewPicture().isNull());
+  // The picture shows unscaled in the image scroll box.
+  auto* box = Find<TImageScrollBox>("imagescrollbox_preview");
+  EXPECT_EQ(box->ZoomType(), isZoomTypeOriginalSize);
+  EXPECT_EQ(box->PictureSize(), prog->PreviewPicture().size());
+  EXPECT_EQ(box->PictureRect().size(), prog->PreviewPicture().size());
   SelectFormat("print");
   EXPECT_FALSE(prog->PreviewPicture().isNull());
   prog->List().RemoveAll();
