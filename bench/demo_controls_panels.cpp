@@ -15,6 +15,7 @@
 #include "controls/SaveSettingsContainerSpr.h"
 #include "controls/SplitterPanel.h"
 #include "core/QKLDocINI.h"
+#include "lang/SprResGlobal.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -90,7 +91,9 @@ void SaveTargetPage(TDemoContext& AContext) {
     profiles->addItem(name);
   auto* panel = new TSaveSettingsContainerSpr(AContext.Window);
   panel->SetCaptionFormatSpr(capFormatAndFileExt);
-  panel->SetLanguage(DemoArg(AContext, "--lang", "0").toInt());
+  const int language = DemoArg(AContext, "--lang", "0").toInt();
+  LoadLanguage(language);
+  panel->SetLanguage(language);
   auto* changes = new QLabel("changes=0", AContext.Window);
   auto count = std::make_shared<int>(0);
   panel->OnChange = [changes, count](TSaveSettingsContainer&) {

@@ -262,8 +262,10 @@ void TSaveSettingsContainer::SetCaptionFormat(const std::string& AValue) {
 void TSaveSettingsContainer::UpdateWidths() {
   indent_ = showOverwrite_ ? GetTextWidth(font(), "wo") : 0;
   int widest = 0;
-  for (const std::string* caption : {&captionFolder_, &captionName_, &captionFormat_})
-    widest = std::max(widest, GetTextWidth(font(), *caption));
+  for (const QLabel* label : {folderLabel_, nameLabel_, formatLabel_}) {
+    widest = std::max(widest, GetTextWidth(label->font(), label->text().toStdString()));
+    widest = std::max(widest, label->sizeHint().width());  // the label's own margins
+  }
   for (QLabel* label : {folderLabel_, nameLabel_, formatLabel_}) label->setMinimumWidth(widest);
   // The rows stand indented under the radio buttons.
   for (TRawPanel* row : {folderRow_, nameRow_, formatRow_}) row->setContentsMargins(indent_, 0, 0, 0);

@@ -179,11 +179,15 @@ TEST(SaveTargetPanel, ProfilesAndUserPicks) {
 }
 
 TEST(SaveTargetPanel, LanguageBoundPanel) {
+  LoadLanguage(0);
+  ASSERT_EQ(Text(kSprTextFormat), "Format");
   TSaveSettingsContainerSpr panel;
   panel.SetStorageProfile(spImgDefFromFile);
   panel.SetCaptionFormatSpr(capFormatAndFileExt);
   panel.SetLanguage(kSaveTargetLanguageFrench);
-  EXPECT_EQ(panel.CaptionFormat(), Text(kSprTextFormat) + "/" + Text(kSprTextFileExtension) + ":");
+  EXPECT_EQ(panel.CaptionFormat(), "Format/File Extension:");
+  EXPECT_EQ(panel.CaptionFolder(), "Folder:");
+  EXPECT_EQ(panel.OverwriteButton()->Caption(), "Overwrite original File");
   EXPECT_EQ(panel.FolderBox()->itemText(1), "%dossier%\\nouveau");
   EXPECT_EQ(panel.FolderBox()->currentText(), "<conserver>");
   EXPECT_EQ(panel.FolderBox()->currentIndex(), 0);
