@@ -1635,8 +1635,12 @@ class TFileListView {
   // A multi-select open dialog for path lists; on OK, when the first chosen
   // file exists, every chosen file is imported, with one finish step.
   void ShowImportFileListDialog();
-  // The filter options and columns dialogs: nothing yet.
+  // The filter options dialog: nothing yet.
   void ShowFilterOptionsDialog();
+  // The columns dialog (EditColumnLayout of the dialogs) over the current
+  // layout, after SyncColumnVisibleFlags; on OK the header widths are
+  // stored and the user's layout is applied with a rebuild and the
+  // read-out switches.
   void ShowColumnsDialog();
   // The dialogs to show; nullptr (the start) for none. Not owned.
   void SetDialogs(TFileListViewDialogs* ADialogs) { dialogs_ = ADialogs; }

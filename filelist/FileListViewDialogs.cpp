@@ -89,6 +89,14 @@ void TFileListView::ShowImportFileListDialog() {
 
 void TFileListView::ShowFilterOptionsDialog() {}
 
-void TFileListView::ShowColumnsDialog() {}
+void TFileListView::ShowColumnsDialog() {
+  if (dialogs_ == nullptr) return;
+  SyncColumnVisibleFlags();
+  TFileListViewColumnVisInfoArray layout = GetColumnLayout();
+  if (!dialogs_->EditColumnLayout(*this, layout)) return;
+  // The widths the user dragged are kept before the header is rebuilt.
+  StoreColumnWidths();
+  SetColumnLayout(true, true, layout);
+}
 
 }  // namespace tally

@@ -7,4 +7,9 @@ TFileListViewSearchProgress::~TFileListViewSearchProgress() = default;
 TFileListViewShell::~TFileListViewShell() = default;
 TFileListViewDialogs::~TFileListViewDialogs() = default;
 
+bool TFileListViewDialogs::EditColumnLayout(const TFileListView&,
+                                            std::vector<TFileListViewColumnVisInfoRec>&) {
+  return false;
+}
+
 }  // namespace tally

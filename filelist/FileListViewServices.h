@@ -16,8 +16,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tally {
+
+class TFileListView;
+struct TFileListViewColumnVisInfoRec;
 
 // The captions a search's progress window shows, as the list fills them
 // from its texts ("Search Folder" or "Add Files", "Found:", ...).
@@ -97,6 +101,12 @@ class TFileListViewDialogs {
   // A modal error box with one button.
   virtual void ShowError(const std::string& ACaption, const std::string& AMessage,
                          const std::string& AOk) = 0;
+  // The columns dialog over AList's column descriptions, with the list's
+  // texts and its default layout behind Reset. ALayout holds the current
+  // layout on entry and, on OK (true), the user's. The default shows
+  // nothing and answers false.
+  virtual bool EditColumnLayout(const TFileListView& AList,
+                                std::vector<TFileListViewColumnVisInfoRec>& ALayout);
 };
 
 }  // namespace tally

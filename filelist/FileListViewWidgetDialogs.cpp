@@ -3,6 +3,8 @@
 #include "filelist/FileListViewWidgetDialogs.h"
 
 #include "controls/QKLControlHelpers.h"
+#include "controls/QKLFileListViewColumnsDialog.h"
+#include "filelist/FileListView.h"
 #include "core/QKLBasic.h"
 
 #include <QDir>
@@ -23,6 +25,35 @@ QString BareCaption(QString ACaption) {
     if (open >= 0) ACaption = ACaption.left(open).trimmed();
   }
   return ACaption;
+}
+
+// The columns dialog's view of a file list.
+class TListColumnSource : public TFileListViewColumnsDialogSource {
+ public:
+  explicit TListColumnSource(const TFileListView& AList) : list_(AList) {}
+  int32_t ColumnCount() const override { return static_cast<int32_t>(list_.ColumnInfos().size()); }
+  int32_t ColumnType(int32_t AIndex) const override {
+    return static_cast<int32_t>(list_.ColumnInfos()[static_cast<size_t>(AIndex)].ColumnType);
+  }
+  std::string ColumnCaption(int32_t AIndex) const override {
+    return list_.ColumnInfos()[static_cast<size_t>(AIndex)].Caption;
+  }
+  std::string ColumnTypeGroupName(int32_t AColumnType) const override {
+    return list_.GetColumnTypeGroupName(static_cast<TFileListViewColumnType>(AColumnType));
+  }
+  TFileListViewColumnsDialogVisArray DefaultColumnLayout() const override {
+    TFileListViewColumnsDialogVisArray result;
+    for (const TFileListViewColumnVisInfoRec& entry : list_.GetDefaultColumnLayout())
+      result.push_back({entry.ColumnIndex, entry.Visible});
+    return result;
+  }
+
+ private:
+  const TFileListView& list_;
+};
+
+std::string TextOrEnglish(const std::string& AText, const char* AEnglish) {
+  return AText.empty() ? std::string(AEnglish) : AText;
 }
 
 }  // namespace
@@ -83,6 +114,28 @@ bool TFileListViewWidgetDialogs::SelectFolder(const std::string& ACaption, std::
 void TFileListViewWidgetDialogs::ShowError(const std::string& ACaption,
                                            const std::string& AMessage, const std::string& AOk) {
   ShowMessageDialog(ACaption, AMessage, AOk);
+}
+
+bool TFileListViewWidgetDialogs::EditColumnLayout(const TFileListView& AList,
+                                                  TFileListViewColumnVisInfoArray& ALayout) {
+  const TListColumnSource source(AList);
+  TFileListViewColumnsDialog dialog(source);
+  const TFileListViewStrRes& texts = AList.StrRes();
+  dialog.StrColumns = TextOrEnglish(texts.Columns, "Columns");
+  dialog.StrColumn = TextOrEnglish(texts.Column, "Column");
+  dialog.StrCategory = TextOrEnglish(texts.Category, "Category");
+  dialog.StrOk = TextOrEnglish(texts.OK, "OK");
+  dialog.StrCancel = TextOrEnglish(texts.Cancel, "Cancel");
+  dialog.StrReset = TextOrEnglish(texts.Reset, "Reset");
+  dialog.StrResetToDefault = TextOrEnglish(texts.ResetToDefault, "Reset to Default");
+  TFileListViewColumnsDialogVisArray layout;
+  for (const TFileListViewColumnVisInfoRec& entry : ALayout) layout.push_back({entry.ColumnIndex, entry.Visible});
+  dialog.SetColumnInfo(layout);
+  if (dialog.Execute() != kColumnsDialogResultOk) return false;
+  ALayout.clear();
+  for (const TFileListViewColumnsDialogVisRec& entry : dialog.GetColumnVisibility())
+    ALayout.push_back({entry.ColumnIndex, entry.Visible});
+  return true;
 }
 
 }  // namespace tally

@@ -32,6 +32,9 @@ class TFileListViewWidgetDialogs : public TFileListViewDialogs {
   bool SelectFolder(const std::string& ACaption, std::string& AFolder) override;
   void ShowError(const std::string& ACaption, const std::string& AMessage,
                  const std::string& AOk) override;
+  // The columns dialog of the controls library, captioned from AList's texts.
+  bool EditColumnLayout(const TFileListView& AList,
+                        std::vector<TFileListViewColumnVisInfoRec>& ALayout) override;
 
  private:
   QPointer<QWidget> parent_;
