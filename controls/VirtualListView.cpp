@@ -440,6 +440,8 @@ void TVirtualListViewCore::RefreshRowCount(bool AAppendedOnly) {
   if (AAppendedOnly) {
     viewPort_->RowsAppended(RowCount());
   } else {
+    // The edited cell may be gone or stand for another item now.
+    EndCellEdit();
     viewPort_->RowsReset(RowCount());
   }
 }
@@ -1063,6 +1065,8 @@ void TVirtualListViewCore::SortByColumn(TVirtualListViewColumnType AType, int32_
   if (sortStable_) {
     for (size_t i = 0; i < items_.size(); ++i) items_[i].OriginalIndex = static_cast<int32_t>(i);
   }
+  // The edited cell would stand for another item after the sort.
+  EndCellEdit();
   ApplyPermutation(items_, permutation);
   if (filterOn_) {
     ApplyFilter();
@@ -1407,11 +1411,7 @@ class TVirtualListView::TPort : public TVirtualListViewPort {
  public:
   explicit TPort(TVirtualListView& AView) : view_(AView) {}
 
-  void RowsReset(int32_t ARowCount) override {
-    // The edited cell may be gone or stand for another item now.
-    view_.EndCellEdit();
-    view_.model_->ResetRows(ARowCount);
-  }
+  void RowsReset(int32_t ARowCount) override { view_.model_->ResetRows(ARowCount); }
   void RowsAppended(int32_t ARowCount) override { view_.model_->AppendRows(ARowCount); }
   void RepaintRows(int32_t AFirst, int32_t ALast) override {
     view_.model_->RowsChanged(AFirst, ALast);
@@ -1765,8 +1765,11 @@ bool TVirtualListView::eventFilter(QObject* AWatched, QEvent* AEvent) {
       break;
     case QEvent::FocusOut: {
       const auto* focus = static_cast<QFocusEvent*>(AEvent);
-      // The combo box's own list, or the focus passing inside the editor.
-      if (focus->reason() == Qt::PopupFocusReason) break;
+      // The combo box's own list (or the edit's context menu): the focus
+      // comes back when it closes. Or the focus passing inside the editor.
+      if (focus->reason() == Qt::PopupFocusReason || QApplication::activePopupWidget() != nullptr) {
+        break;
+      }
       const QWidget* now = QApplication::focusWidget();
       if (now != nullptr && (now == editor_.data() || editor_->isAncestorOf(now))) break;
       CommitCellEdit();

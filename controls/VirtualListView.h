@@ -39,8 +39,10 @@
 // the core instead of the toolkit's own editing. Losing the focus stores
 // the value and leaves the editor in place; a click on the list, scrolling
 // either way and the start of a column resize end the edit and drop
-// whatever was typed since. Columns shown through their options are
-// edited in the shown form and stored in the stored form.
+// whatever was typed since; so does anything that reorders or removes rows
+// (a sort, the filter, deleting, dropping, clearing), since the edited cell
+// would then stand for another item. Columns shown through their options
+// are edited in the shown form and stored in the stored form.
 
 #include "controls/ImageCheckBox.h"
 #include "controls/QKLControlHelpers.h"

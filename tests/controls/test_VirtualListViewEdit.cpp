@@ -260,6 +260,23 @@ TEST(VirtualListEditCore, NoEditorCellsAndRefusals) {
   EXPECT_TRUE(f.port.Shown.empty());
 }
 
+TEST(VirtualListEditCore, ReorderingRowsEndsTheEdit) {
+  EditFixture f;
+  TVirtualListViewCore& list = f.list;
+  list.BeginCellEdit(list.GetCellInfo(0, 0));
+  f.port.Typed = "typed";
+  list.SortDescending(vlvColCustomStr, 0);  // "n0" goes to the last row
+  EXPECT_FALSE(list.Editing());
+  EXPECT_FALSE(f.port.HasEditor);
+  list.CommitCellEdit();
+  EXPECT_EQ(list.GetCellText(0, 0), "n2");
+  EXPECT_EQ(list.GetCellText(2, 0), "n0");
+  list.BeginCellEdit(list.GetCellInfo(1, 0));
+  list.Clear();
+  EXPECT_FALSE(list.Editing());
+  EXPECT_TRUE(f.log.empty());
+}
+
 // --- The view, offscreen --------------------------------------------------
 
 struct ViewFixture {
@@ -381,6 +398,17 @@ TEST(VirtualListEditView, FocusLossStoresAndKeepsTheEditor) {
   EXPECT_EQ(f.view.GetCellText(0, 0), "left");
   EXPECT_NE(f.view.CellEditor(), nullptr);
   EXPECT_EQ(f.log, (std::vector<std::string>{"change n0>left", "done"}));
+  // The combo box's own list is no focus loss.
+  f.view.EndCellEdit();
+  f.log.clear();
+  f.DoubleClick(1, 1);
+  auto* combo = qobject_cast<QComboBox*>(f.view.CellEditor());
+  ASSERT_NE(combo, nullptr);
+  combo->showPopup();
+  QApplication::processEvents();
+  combo->hidePopup();
+  EXPECT_EQ(f.view.CellEditor(), combo);
+  EXPECT_TRUE(f.log.empty());
   // A click on the list ends the edit.
   QTest::mouseClick(f.view.viewport(), Qt::LeftButton, {}, f.CellCenter(2, 3));
   EXPECT_EQ(f.view.CellEditor(), nullptr);
