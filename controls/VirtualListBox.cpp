@@ -420,7 +420,7 @@ void TVirtualListBox::startDrag(Qt::DropActions /*ASupportedActions*/) {
   drag->exec(Qt::MoveAction, Qt::MoveAction);
 }
 
-void TVirtualListBox::dragEnterEvent(QDragEnterEvent* AEvent) {
+void TVirtualListBox::AnswerDrag(QDragMoveEvent* AEvent) const {
   if (allowItemRearranging_ && IsOwnDrag(AEvent)) {
     AEvent->setDropAction(Qt::MoveAction);
     AEvent->accept();
@@ -429,14 +429,11 @@ void TVirtualListBox::dragEnterEvent(QDragEnterEvent* AEvent) {
   }
 }
 
+void TVirtualListBox::dragEnterEvent(QDragEnterEvent* AEvent) { AnswerDrag(AEvent); }
+
 void TVirtualListBox::dragMoveEvent(QDragMoveEvent* AEvent) {
   QListView::dragMoveEvent(AEvent);  // scrolls near the edges
-  if (allowItemRearranging_ && IsOwnDrag(AEvent)) {
-    AEvent->setDropAction(Qt::MoveAction);
-    AEvent->accept();
-  } else {
-    AEvent->ignore();
-  }
+  AnswerDrag(AEvent);
 }
 
 void TVirtualListBox::dropEvent(QDropEvent* AEvent) {

@@ -189,6 +189,8 @@ class TVirtualListBox : public QListView {
 
  private:
   bool IsOwnDrag(const QDropEvent* AEvent) const;
+  // Accepts a drag of the box's own entries while rearranging is on.
+  void AnswerDrag(QDragMoveEvent* AEvent) const;
   void ApplySelectionMode();
   void ApplyOrder(const TIntArray& AOrder);
 

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTest>
 
 #include <set>
@@ -105,6 +107,35 @@ TEST(VirtualListBox, DropAsksAndKeepsSelectionAtItsRows) {
   EXPECT_TRUE(box.Selected(1));
   EXPECT_TRUE(box.Selected(3));
   EXPECT_FALSE(box.Selected(4));
+}
+
+TEST(VirtualListBox, DropEventOfOwnEntriesOnly) {
+  TVirtualListBox box;
+  box.SetMultiSelect(true);
+  box.SetItemHeight(20);
+  box.resize(200, 200);
+  Fill(box, {0, 1, 2, 3, 4});
+  box.SetSelected(1, true);
+  box.SetSelected(3, true);
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  auto drop = [&box](QMimeData* AData, QPoint APoint) {
+    // As a real drag: the drop goes to the widget that accepted the enter.
+    QDragEnterEvent enter(APoint, Qt::MoveAction, AData, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box.viewport(), &enter);
+    QDropEvent event(APoint, Qt::MoveAction, AData, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box.viewport(), &event);
+    delete AData;
+  };
+  auto* foreign = new QMimeData();
+  foreign->setText(QStringLiteral("x"));
+  drop(foreign, QPoint(10, 50));
+  EXPECT_EQ(box.GetIDs(), (TIntArray{0, 1, 2, 3, 4}));
+  drop(box.MakeDragMimeData(), QPoint(10, 50));  // onto entry 2
+  EXPECT_EQ(box.GetIDs(), (TIntArray{0, 1, 3, 2, 4}));
+  box.SetAllowItemRearranging(false);
+  drop(box.MakeDragMimeData(), QPoint(10, 190));
+  EXPECT_EQ(box.GetIDs(), (TIntArray{0, 1, 3, 2, 4}));
 }
 
 TEST(VirtualListBox, DeleteSelected) {
