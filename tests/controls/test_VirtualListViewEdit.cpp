@@ -384,6 +384,14 @@ TEST(VirtualListEditView, ScrollingDropsTheEdit) {
   EXPECT_EQ(f.view.CellEditor(), nullptr);
   EXPECT_EQ(f.view.GetCellText(0, 0), "n0");
   EXPECT_TRUE(f.log.empty());
+  // So does a column resize by the header.
+  f.DoubleClick(5, 0);
+  ASSERT_NE(f.Edit(), nullptr);
+  f.Edit()->setText(QStringLiteral("typed"));
+  f.view.header()->resizeSection(1, 120);
+  EXPECT_EQ(f.view.CellEditor(), nullptr);
+  EXPECT_EQ(f.view.GetCellText(5, 0), "n5");
+  EXPECT_TRUE(f.log.empty());
 }
 
 TEST(VirtualListEditView, FocusLossStoresAndKeepsTheEditor) {
