@@ -5,6 +5,7 @@
 #include "core/QKLNumberFormat.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -12,9 +13,11 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -437,6 +440,8 @@ void TVirtualListViewCore::RefreshRowCount(bool AAppendedOnly) {
   if (AAppendedOnly) {
     viewPort_->RowsAppended(RowCount());
   } else {
+    // The edited cell may be gone or stand for another item now.
+    EndCellEdit();
     viewPort_->RowsReset(RowCount());
   }
 }
@@ -583,6 +588,261 @@ TVirtualListViewCellInfo TVirtualListViewCore::GetCellInfo(int32_t ARow, int32_t
   cell.FormatType = info->FormatType;
   cell.Text = GetCellText(index, AViewColumn);
   return cell;
+}
+
+// ---------------------------------------------------------------------------
+// Cells and in-place editing
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kColumnScrollMargin = 50;  // pixels shown past a column scrolled in from the right
+
+}  // namespace
+
+int32_t VirtualListColumnAtX(const TIntArray& AWidths, int32_t AX, int32_t AScrollPos) {
+  int64_t right = -static_cast<int64_t>(std::max(AScrollPos, 0));
+  for (size_t column = 0; column < AWidths.size(); ++column) {
+    right += AWidths[column];
+    if (right > AX) return static_cast<int32_t>(column);
+  }
+  return -1;
+}
+
+int32_t VirtualListScrollPosForColumn(const TIntArray& AWidths, int32_t AColumn,
+                                      int32_t AScrollPos, int32_t AClientWidth, int32_t AMaxPos) {
+  const auto count = static_cast<int32_t>(AWidths.size());
+  if (AColumn < 0 || AColumn >= count) return AScrollPos;
+  if (AColumn == 0) return 0;
+  if (AColumn == count - 1) return std::max(AMaxPos, 0);
+  const int64_t p = std::max(AScrollPos, 0);
+  int64_t left = 0;
+  for (int32_t column = 0; column < AColumn; ++column) left += AWidths[static_cast<size_t>(column)];
+  const int64_t width = AWidths[static_cast<size_t>(AColumn)];
+  int64_t target = p;
+  if (AClientWidth + p < left + width) {
+    target = left + width - AClientWidth + kColumnScrollMargin;
+  } else if (p >= left) {
+    target = left;
+  }
+  return static_cast<int32_t>(std::clamp<int64_t>(target, 0, std::max(AMaxPos, 0)));
+}
+
+TVirtualListViewCellInfo TVirtualListViewCore::GetRowCellInfo(int32_t ARow) const {
+  TVirtualListViewCellInfo cell;
+  const int32_t index = RowToItemIndex(ARow);
+  if (index < 0) return cell;
+  const TVirtualListViewItem& item = items_[static_cast<size_t>(index)];
+  cell.ItemID = item.ID;
+  cell.ItemID2 = item.ID2;
+  cell.ItemIndex = index;
+  cell.ListItem = ARow;
+  return cell;
+}
+
+TVirtualListViewCellInfo TVirtualListViewCore::GetCellBelow(
+    const TVirtualListViewCellInfo& ACell) const {
+  if (ACell.ListItem < 0) return {};
+  return GetCellInfo(ACell.ListItem + 1, ACell.ViewColumn);
+}
+
+TVirtualListViewCellInfo TVirtualListViewCore::GetCellRight(
+    const TVirtualListViewCellInfo& ACell) const {
+  if (ACell.ListItem < 0 || ACell.ViewColumn < 0) return {};
+  return GetCellInfo(ACell.ListItem, ACell.ViewColumn + 1);
+}
+
+TVirtualListViewCellInfo TVirtualListViewCore::GetCellLeft(
+    const TVirtualListViewCellInfo& ACell) const {
+  if (ACell.ListItem < 0 || ACell.ViewColumn <= 0) return {};
+  return GetCellInfo(ACell.ListItem, ACell.ViewColumn - 1);
+}
+
+TVirtualListViewCellInfo TVirtualListViewCore::GetFirstCellOfRow(int32_t ARow) const {
+  return GetCellInfo(ARow, 0);
+}
+
+TVirtualListViewCellInfo TVirtualListViewCore::GetLastCellOfRow(int32_t ARow) const {
+  return GetCellInfo(ARow, ViewColumnCount() - 1);
+}
+
+std::string TVirtualListViewCore::GetOptionText(int32_t AValue, int32_t AColumn,
+                                                bool AValueOnly) const {
+  if (AColumn < 0 || AColumn >= static_cast<int32_t>(columns_.size())) return std::to_string(AValue);
+  const TStrArray& options = columns_[static_cast<size_t>(AColumn)].Options;
+  if (AValue < 0 || AValue >= static_cast<int32_t>(options.size())) return std::to_string(AValue);
+  const std::string& option = options[static_cast<size_t>(AValue)];
+  if (AValueOnly) {
+    const size_t equals = option.find('=');
+    if (equals != std::string::npos) return option.substr(equals + 1);
+  }
+  return option;
+}
+
+std::string TVirtualListViewCore::GetOptionValue(const std::string& AKey, int32_t AColumn) const {
+  if (AColumn < 0 || AColumn >= static_cast<int32_t>(columns_.size())) return AKey;
+  std::string value;
+  if (columns_[static_cast<size_t>(AColumn)].OptionMap.TryGetValue(AKey, value)) return value;
+  return AKey;
+}
+
+int32_t TVirtualListViewCore::IndexOfOption(const std::string& AText, int32_t AColumn) const {
+  if (AColumn < 0 || AColumn >= static_cast<int32_t>(columns_.size())) return -1;
+  const TStrArray& options = columns_[static_cast<size_t>(AColumn)].Options;
+  const auto it = std::find(options.begin(), options.end(), AText);
+  return it == options.end() ? -1 : static_cast<int32_t>(it - options.begin());
+}
+
+std::string TVirtualListViewCore::GetOptionKey(const std::string& AValue, int32_t AColumn) const {
+  if (AColumn < 0 || AColumn >= static_cast<int32_t>(columns_.size())) return kNoneMarker;
+  return columns_[static_cast<size_t>(AColumn)].OptionMap.KeyOfValue(AValue, kNoneMarker);
+}
+
+std::string TVirtualListViewCore::EditorTextOf(const TVirtualListViewCellInfo& ACell,
+                                               const std::string& AValue) const {
+  if (ACell.FormatType != vlvFormatShowOption) return AValue;
+  switch (ACell.ColumnType) {
+    case vlvColCustomInt: {
+      int32_t value = -1;
+      if (!TryStrToInt(AValue, value)) value = -1;
+      return GetOptionText(value, ACell.ColumnInfoIndex, false);
+    }
+    case vlvColCustomStr:
+      return GetOptionValue(AValue, ACell.ColumnInfoIndex);
+    case vlvColCustomStrDynamic:
+      return "";
+    case vlvColNone:
+      break;
+  }
+  return AValue;
+}
+
+std::string TVirtualListViewCore::StoredValueOf(const TVirtualListViewCellInfo& ACell,
+                                                const std::string& AText) const {
+  if (IsNoneMarker(AText) || ACell.FormatType != vlvFormatShowOption) return AText;
+  if (ACell.ColumnType == vlvColCustomInt) {
+    const int32_t position = IndexOfOption(AText, ACell.ColumnInfoIndex);
+    return position < 0 ? kNoneMarker : std::to_string(position);
+  }
+  if (ACell.ColumnType == vlvColCustomStr) {
+    const std::string key = GetOptionKey(AText, ACell.ColumnInfoIndex);
+    return IsNoneMarker(key) ? std::string() : key;
+  }
+  return AText;
+}
+
+void TVirtualListViewCore::BeginCellEdit(const TVirtualListViewCellInfo& ACell) {
+  if (editing_) EndCellEdit();
+  if (ACell.ListItem < 0 || ACell.EditType == vlvEditNone) return;
+  const TVirtualListViewColumnInfo* column = ColumnAt(ACell.ViewColumn);
+  const int32_t index = RowToItemIndex(ACell.ListItem);
+  if (column == nullptr || index < 0 || index != ACell.ItemIndex ||
+      !items_[static_cast<size_t>(index)].Enabled) {
+    return;
+  }
+  std::string value = GetCellText(index, ACell.ViewColumn);
+  bool canChange = true;
+  bool showEditor = true;
+  if (OnCellChangeInit) {
+    OnCellChangeInit(*this, ACell, ACell.ItemIndex, ACell.ItemID, value, canChange, showEditor);
+  }
+  if (IsNoneMarker(value) || !canChange) return;
+  if (!showEditor) {
+    if (value == ACell.Text) return;
+    if (OnCellChange) {
+      OnCellChange(*this, ACell, ACell.ItemIndex, ACell.ItemID, ACell.Text, value, canChange);
+    }
+    if (!canChange) return;
+    SetCellText(ACell.ItemIndex, ACell.ViewColumn, value);
+    if (OnCellChangeDone) OnCellChangeDone(*this);
+    if (viewPort_ != nullptr) viewPort_->RepaintRows(ACell.ListItem, ACell.ListItem);
+    return;
+  }
+  // The column record may have gone during the event; look again.
+  column = ColumnAt(ACell.ViewColumn);
+  if (column == nullptr || viewPort_ == nullptr) return;
+  const std::string shown = EditorTextOf(ACell, value);
+  viewPort_->ShowCellEditor(ACell, *column, shown);
+  editCell_ = ACell;
+  editing_ = true;
+}
+
+void TVirtualListViewCore::CommitCellEdit() {
+  if (!editing_) return;
+  const TVirtualListViewCellInfo cell = editCell_;
+  const std::string old = cell.Text;
+  bool canChange = true;
+  std::string value =
+      viewPort_ != nullptr ? StoredValueOf(cell, viewPort_->CellEditorText()) : kNoneMarker;
+  if (!IsNoneMarker(value) && value != old) {
+    if (OnCellChange) OnCellChange(*this, cell, cell.ItemIndex, cell.ItemID, old, value, canChange);
+    // A handler may have ended the edit or changed the rows; store only
+    // into the cell still being edited.
+    if (canChange && editing_ && RowToItemIndex(cell.ListItem) == cell.ItemIndex &&
+        SetCellText(cell.ItemIndex, cell.ViewColumn, value)) {
+      editCell_.Text = GetCellText(cell.ItemIndex, cell.ViewColumn);
+      if (viewPort_ != nullptr) viewPort_->RepaintRows(cell.ListItem, cell.ListItem);
+    }
+  }
+  if (canChange && OnCellChangeDone) OnCellChangeDone(*this);
+}
+
+void TVirtualListViewCore::EndCellEdit() {
+  if (!editing_) return;
+  editing_ = false;
+  editCell_ = TVirtualListViewCellInfo();
+  if (viewPort_ != nullptr) {
+    viewPort_->DestroyCellEditor();
+    viewPort_->RepaintAll();
+  }
+}
+
+bool TVirtualListViewCore::EditorKeyDown(TVirtualListViewEditorKey AKey) {
+  if (!editing_) return false;
+  switch (AKey) {
+    case vlvEditorKeyEscape:
+      EndCellEdit();
+      return true;
+    case vlvEditorKeyEnter: {
+      const TVirtualListViewCellInfo next = GetCellBelow(editCell_);
+      CommitCellEdit();
+      EndCellEdit();
+      if (next.ListItem >= 0) {
+        if (viewPort_ != nullptr) {
+          viewPort_->ScrollRowIntoView(next.ListItem + 1 < RowCount() ? next.ListItem + 1
+                                                                       : next.ListItem);
+        }
+        BeginCellEdit(GetCellInfo(next.ListItem, next.ViewColumn));
+      }
+      return true;
+    }
+    case vlvEditorKeyTab:
+    case vlvEditorKeyBackTab: {
+      const bool forward = AKey == vlvEditorKeyTab;
+      auto step = [this, forward](const TVirtualListViewCellInfo& ACell) {
+        return forward ? GetCellRight(ACell) : GetCellLeft(ACell);
+      };
+      auto skipUneditable = [&step](TVirtualListViewCellInfo ACell) {
+        while (ACell.ListItem >= 0 && ACell.EditType == vlvEditNone) ACell = step(ACell);
+        return ACell;
+      };
+      const int32_t row = editCell_.ListItem;
+      TVirtualListViewCellInfo target = skipUneditable(step(editCell_));
+      CommitCellEdit();
+      EndCellEdit();
+      if (target.ListItem < 0) {
+        const int32_t other = forward ? row + 1 : row - 1;
+        if (other >= 0 && other < RowCount()) {
+          target = skipUneditable(forward ? GetFirstCellOfRow(other) : GetLastCellOfRow(other));
+        }
+      }
+      if (target.ListItem >= 0) BeginCellEdit(GetCellInfo(target.ListItem, target.ViewColumn));
+      return true;
+    }
+    case vlvEditorKeyOther:
+      break;
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -805,6 +1065,8 @@ void TVirtualListViewCore::SortByColumn(TVirtualListViewColumnType AType, int32_
   if (sortStable_) {
     for (size_t i = 0; i < items_.size(); ++i) items_[i].OriginalIndex = static_cast<int32_t>(i);
   }
+  // The edited cell would stand for another item after the sort.
+  EndCellEdit();
   ApplyPermutation(items_, permutation);
   if (filterOn_) {
     ApplyFilter();
@@ -1149,9 +1411,7 @@ class TVirtualListView::TPort : public TVirtualListViewPort {
  public:
   explicit TPort(TVirtualListView& AView) : view_(AView) {}
 
-  void RowsReset(int32_t ARowCount) override {
-    view_.model_->ResetRows(ARowCount);
-  }
+  void RowsReset(int32_t ARowCount) override { view_.model_->ResetRows(ARowCount); }
   void RowsAppended(int32_t ARowCount) override { view_.model_->AppendRows(ARowCount); }
   void RepaintRows(int32_t AFirst, int32_t ALast) override {
     view_.model_->RowsChanged(AFirst, ALast);
@@ -1205,6 +1465,21 @@ class TVirtualListView::TPort : public TVirtualListViewPort {
   }
   void SelectAll() override { view_.selectAll(); }
   void OptionsChanged() override { view_.ApplyOptions(); }
+  void ShowCellEditor(const TVirtualListViewCellInfo& ACell,
+                      const TVirtualListViewColumnInfo& AColumn,
+                      const std::string& AShown) override {
+    view_.MakeCellEditor(ACell, AColumn, AShown);
+  }
+  std::string CellEditorText() const override { return view_.CellEditorValue(); }
+  void DestroyCellEditor() override { view_.RemoveCellEditor(); }
+  void ScrollRowIntoView(int32_t ARow) override {
+    if (ARow < 0 || ARow >= view_.model_->rowCount()) return;
+    // Vertically only: the column stays where ScrollColumnIntoView put it.
+    QScrollBar* bar = view_.horizontalScrollBar();
+    const int position = bar->value();
+    view_.scrollTo(view_.model_->index(ARow, 0));
+    bar->setValue(position);
+  }
 
  private:
   TVirtualListView& view_;
@@ -1241,6 +1516,11 @@ TVirtualListView::TVirtualListView(QWidget* AParent)
             SelectionChanged(ASelected, ADeselected);
           });
   connect(head, &QHeaderView::sectionClicked, this, [this](int ASection) { ColClick(ASection); });
+  // Scrolling and the start of a column resize drop an edit in progress.
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  connect(head, &QHeaderView::sectionResized, this, [this](int, int, int) { EndCellEdit(); });
+  connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { EndCellEdit(); });
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { EndCellEdit(); });
 
   SetColorHighlight(QColorToColor(palette().color(QPalette::Active, QPalette::Highlight)));
   SetDateTimeFormat(DateTimeFormatSettingsFromSystem());
@@ -1249,6 +1529,12 @@ TVirtualListView::TVirtualListView(QWidget* AParent)
 }
 
 TVirtualListView::~TVirtualListView() {
+  if (editor_ != nullptr) {
+    editor_->removeEventFilter(this);
+    if (auto* combo = qobject_cast<QComboBox*>(editor_.data()); combo && combo->lineEdit()) {
+      combo->lineEdit()->removeEventFilter(this);
+    }
+  }
   SetViewPort(nullptr);
   // The model reads the core, which goes before the QTreeView part does.
   setModel(nullptr);
@@ -1312,16 +1598,187 @@ void TVirtualListView::keyPressEvent(QKeyEvent* AEvent) {
 }
 
 void TVirtualListView::mousePressEvent(QMouseEvent* AEvent) {
+  // The editor stored its value when the press took its focus.
+  EndCellEdit();
   QTreeView::mousePressEvent(AEvent);
   const QPoint point = AEvent->position().toPoint();
   MouseDown(point.x(), RowAt(point.y()));
 }
 
 void TVirtualListView::mouseDoubleClickEvent(QMouseEvent* AEvent) {
+  EndCellEdit();
   // The second press of a double click toggles as well.
   QTreeView::mouseDoubleClickEvent(AEvent);
   const QPoint point = AEvent->position().toPoint();
   MouseDown(point.x(), RowAt(point.y()));
+  // After the toolkit's handling, which may scroll to the pressed cell and
+  // would so end an edit begun before it.
+  const TVirtualListViewCellInfo cell = GetCellInfoAt(point.x(), point.y());
+  if (cell.ListItem >= 0 && cell.ViewColumn >= 0 && cell.EditType != vlvEditNone) {
+    BeginCellEdit(cell);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The view: in-place editing
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kEditorDropDownRows = 16;  // rows the combo box's list shows
+
+TVirtualListViewEditorKey ToEditorKey(const QKeyEvent* AEvent) {
+  switch (AEvent->key()) {
+    case Qt::Key_Escape: return vlvEditorKeyEscape;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return vlvEditorKeyEnter;
+    case Qt::Key_Backtab: return vlvEditorKeyBackTab;
+    case Qt::Key_Tab:
+      return (AEvent->modifiers() & Qt::ShiftModifier) ? vlvEditorKeyBackTab : vlvEditorKeyTab;
+    default: return vlvEditorKeyOther;
+  }
+}
+
+}  // namespace
+
+TIntArray TVirtualListView::ColumnWidths() const {
+  TIntArray widths;
+  const QHeaderView* head = header();
+  for (int32_t column = 0; column < ViewColumnCount() && column < head->count(); ++column) {
+    widths.push_back(head->isSectionHidden(column) ? 0 : head->sectionSize(column));
+  }
+  return widths;
+}
+
+TVirtualListViewCellInfo TVirtualListView::GetCellInfoAt(int32_t AX, int32_t AY) const {
+  const int32_t row = RowAt(AY);
+  if (row < 0) return {};
+  const int32_t column = VirtualListColumnAtX(ColumnWidths(), AX, horizontalScrollBar()->value());
+  return column < 0 ? GetRowCellInfo(row) : GetCellInfo(row, column);
+}
+
+void TVirtualListView::ScrollColumnIntoView(int32_t AViewColumn) {
+  const TIntArray widths = ColumnWidths();
+  if (AViewColumn < 0 || AViewColumn >= static_cast<int32_t>(widths.size())) return;
+  QScrollBar* bar = horizontalScrollBar();
+  bar->setValue(VirtualListScrollPosForColumn(widths, AViewColumn, bar->value(),
+                                              viewport()->width(), bar->maximum()));
+}
+
+QRect TVirtualListView::GetCellRect(int32_t ARow, int32_t AViewColumn, bool AScrollIntoView) {
+  if (ARow < 0 || ARow >= model_->rowCount() || AViewColumn < 0 ||
+      AViewColumn >= model_->columnCount()) {
+    return {};
+  }
+  if (AScrollIntoView) {
+    ScrollColumnIntoView(AViewColumn);
+    port_->ScrollRowIntoView(ARow);
+  }
+  return visualRect(model_->index(ARow, AViewColumn));
+}
+
+QWidget* TVirtualListView::CellEditor() const { return Editing() ? editor_.data() : nullptr; }
+
+void TVirtualListView::MakeCellEditor(const TVirtualListViewCellInfo& ACell,
+                                      const TVirtualListViewColumnInfo& AColumn,
+                                      const std::string& AShown) {
+  RemoveCellEditor();
+  const QRect rect = GetCellRect(ACell.ListItem, ACell.ViewColumn, true);
+  QWidget* editor = nullptr;
+  if (ACell.EditType == vlvEditText) {
+    auto* edit = new QLineEdit(viewport());
+    edit->setText(QString::fromStdString(AShown));
+    edit->setAlignment(ToQtAlignment(AColumn.Alignment));
+    edit->installEventFilter(this);
+    editor = edit;
+  } else {
+    auto* combo = new QComboBox(viewport());
+    combo->setMaxVisibleItems(kEditorDropDownRows);
+    combo->setEditable(ACell.EditType == vlvEditDropDown);
+    for (const std::string& option : AColumn.Options) combo->addItem(QString::fromStdString(option));
+    const QString shown = QString::fromStdString(AShown);
+    if (combo->isEditable()) {
+      combo->setEditText(shown);
+      combo->lineEdit()->installEventFilter(this);
+    } else {
+      combo->setCurrentIndex(combo->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    }
+    combo->installEventFilter(this);
+    editor = combo;
+  }
+  editor_ = editor;
+  editor->setGeometry(rect);
+  editor->show();
+  editor->setFocus(Qt::OtherFocusReason);
+}
+
+void TVirtualListView::RemoveCellEditor() {
+  if (editor_ == nullptr) return;
+  QWidget* editor = editor_.data();
+  editor_ = nullptr;
+  // Detached first: losing the focus below must store nothing.
+  editor->removeEventFilter(this);
+  if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->lineEdit()) {
+    combo->lineEdit()->removeEventFilter(this);
+  }
+  const QWidget* focus = QApplication::focusWidget();
+  if (focus != nullptr && (focus == editor || editor->isAncestorOf(focus))) {
+    setFocus(Qt::OtherFocusReason);
+  }
+  editor->hide();
+  // Later: this may run inside one of the editor's own event handlers.
+  editor->deleteLater();
+}
+
+std::string TVirtualListView::CellEditorValue() const {
+  if (auto* edit = qobject_cast<QLineEdit*>(editor_.data())) return edit->text().toStdString();
+  if (auto* combo = qobject_cast<QComboBox*>(editor_.data())) {
+    return combo->currentText().toStdString();
+  }
+  return kNoneMarker;
+}
+
+bool TVirtualListView::IsEditorObject(const QObject* AObject) const {
+  if (editor_ == nullptr || AObject == nullptr) return false;
+  if (AObject == editor_.data()) return true;
+  const auto* combo = qobject_cast<const QComboBox*>(editor_.data());
+  return combo != nullptr && combo->lineEdit() != nullptr && AObject == combo->lineEdit();
+}
+
+bool TVirtualListView::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  if (!IsEditorObject(AWatched) || !Editing()) return QTreeView::eventFilter(AWatched, AEvent);
+  switch (AEvent->type()) {
+    case QEvent::KeyPress: {
+      const TVirtualListViewEditorKey key = ToEditorKey(static_cast<QKeyEvent*>(AEvent));
+      if (key != vlvEditorKeyOther) {
+        EditorKeyDown(key);
+        return true;
+      }
+      break;
+    }
+    case QEvent::ShortcutOverride:
+      // Escape, Enter and Tab belong to the editor, not to a shortcut.
+      if (ToEditorKey(static_cast<QKeyEvent*>(AEvent)) != vlvEditorKeyOther) {
+        AEvent->accept();
+        return true;
+      }
+      break;
+    case QEvent::FocusOut: {
+      const auto* focus = static_cast<QFocusEvent*>(AEvent);
+      // The combo box's own list (or the edit's context menu): the focus
+      // comes back when it closes. Or the focus passing inside the editor.
+      if (focus->reason() == Qt::PopupFocusReason || QApplication::activePopupWidget() != nullptr) {
+        break;
+      }
+      const QWidget* now = QApplication::focusWidget();
+      if (now != nullptr && (now == editor_.data() || editor_->isAncestorOf(now))) break;
+      CommitCellEdit();
+      break;
+    }
+    default:
+      break;
+  }
+  return QTreeView::eventFilter(AWatched, AEvent);
 }
 
 const char* TVirtualListView::DragMimeFormat() { return kDragMimeFormat; }

@@ -26,9 +26,23 @@
 // Rows: a shown row r stands for item r while FilterOn is off and for item
 // ShownList()[r] while it is on; everything that takes a row maps it first.
 // BeginUpdate / EndUpdate wrap bulk work in one model reset; one AddItem
-// outside an update inserts one row. In-place editing of cells is not part
-// of this view (its events and the cell record are declared for it).
-// Nothing throws out of the model.
+// outside an update inserts one row. Nothing throws out of the model.
+//
+// In-place editing: a double click on a cell whose column has an edit type
+// (of an enabled item) opens an editor over the cell, a line edit aligned
+// like its column or a combo box of the column's options. The life cycle
+// (BeginCellEdit, CommitCellEdit, EndCellEdit) and the keys (Escape drops,
+// Enter stores and moves one row down, Tab and Shift+Tab store and move to
+// the next or previous editable cell, wrapping into the next or previous
+// row) live in the core; the view only makes, places and removes the
+// editor through the port, and routes the editor's keys and focus loss to
+// the core instead of the toolkit's own editing. Losing the focus stores
+// the value and leaves the editor in place; a click on the list, scrolling
+// either way and the start of a column resize end the edit and drop
+// whatever was typed since; so does anything that reorders or removes rows
+// (a sort, the filter, deleting, dropping, clearing), since the edited cell
+// would then stand for another item. Columns shown through their options
+// are edited in the shown form and stored in the stored form.
 
 #include "controls/ImageCheckBox.h"
 #include "controls/QKLControlHelpers.h"
@@ -40,6 +54,8 @@
 
 #include <QAbstractTableModel>
 #include <QByteArray>
+#include <QPointer>
+#include <QRect>
 #include <QTreeView>
 
 #include <cstdint>
@@ -212,7 +228,41 @@ class TVirtualListViewPort {
   virtual void SelectAll() {}
   // Checkboxes, MultiSelect, AllowItemRearranging or ShowIcons changed.
   virtual void OptionsChanged() {}
+  // In-place editing: make the editor for ACell (of the column record
+  // AColumn) showing AShown, place it over the cell (scrolled into view)
+  // and give it the focus; the editor's text now (kNoneMarker when there is
+  // no editor); remove the editor without reading it; show ARow.
+  virtual void ShowCellEditor(const TVirtualListViewCellInfo& /*ACell*/,
+                              const TVirtualListViewColumnInfo& /*AColumn*/,
+                              const std::string& /*AShown*/) {}
+  virtual std::string CellEditorText() const { return std::string(1, '\0'); }
+  virtual void DestroyCellEditor() {}
+  virtual void ScrollRowIntoView(int32_t /*ARow*/) {}
 };
+
+// The keys the cell editor hands to the core.
+enum TVirtualListViewEditorKey {
+  vlvEditorKeyOther,
+  vlvEditorKeyEscape,
+  vlvEditorKeyEnter,
+  vlvEditorKeyTab,
+  vlvEditorKeyBackTab,  // Shift+Tab
+};
+
+// The view column under viewport x AX with columns of AWidths from the
+// left, scrolled by AScrollPos pixels (negative counts as 0): the first
+// column whose right edge lies beyond AX; -1 right of all columns.
+int32_t VirtualListColumnAtX(const TIntArray& AWidths, int32_t AX, int32_t AScrollPos);
+
+// The horizontal scroll position that shows column AColumn: 0 for the
+// first, AMaxPos for the last; otherwise, with p = AScrollPos (0 when
+// negative), L the widths before the column, w its width and W
+// AClientWidth: L + w - W + 50 (50 pixels past its right edge) when its
+// right edge lies beyond the client area, else L when its left edge lies
+// left of it, else p; clamped to 0..AMaxPos.
+// A column that does not exist gives AScrollPos.
+int32_t VirtualListScrollPosForColumn(const TIntArray& AWidths, int32_t AColumn,
+                                      int32_t AScrollPos, int32_t AClientWidth, int32_t AMaxPos);
 
 class TVirtualListViewCore;
 
@@ -398,6 +448,61 @@ class TVirtualListViewCore {
   // The cell at shown row ARow, or the value for no cell.
   TVirtualListViewCellInfo GetCellInfo(int32_t ARow, int32_t AViewColumn) const;
 
+  // --- Cells and in-place editing ------------------------------------------
+  // The cell of view column AViewColumn in the next shown row, or no cell
+  // after the last row.
+  TVirtualListViewCellInfo GetCellBelow(const TVirtualListViewCellInfo& ACell) const;
+  // The cell of the next or previous view column in the same row, or no
+  // cell beyond the last or first column.
+  TVirtualListViewCellInfo GetCellRight(const TVirtualListViewCellInfo& ACell) const;
+  TVirtualListViewCellInfo GetCellLeft(const TVirtualListViewCellInfo& ACell) const;
+  // The cell of the first or last view column of shown row ARow, or no cell
+  // when the row does not exist.
+  TVirtualListViewCellInfo GetFirstCellOfRow(int32_t ARow) const;
+  TVirtualListViewCellInfo GetLastCellOfRow(int32_t ARow) const;
+  // The row fields of shown row ARow with no column (ViewColumn -1), or no
+  // cell when the row does not exist.
+  TVirtualListViewCellInfo GetRowCellInfo(int32_t ARow) const;
+
+  // Option lookups over column record AColumn (an index of ColumnInfos()):
+  // the option at position AValue, else AValue in decimal (with
+  // AValueOnly, an option holding "=" gives what follows its first "=");
+  // the OptionMap value of AKey, else AKey; the first position whose
+  // option equals AText exactly, or -1; the first OptionMap key whose
+  // value equals AValue exactly, or kNoneMarker.
+  std::string GetOptionText(int32_t AValue, int32_t AColumn, bool AValueOnly) const;
+  std::string GetOptionValue(const std::string& AKey, int32_t AColumn) const;
+  int32_t IndexOfOption(const std::string& AText, int32_t AColumn) const;
+  std::string GetOptionKey(const std::string& AValue, int32_t AColumn) const;
+  // What the editor of ACell shows for the raw value AValue: with
+  // ShowOption a number column's option text (the full text; a value that
+  // is no number counts as -1), a text column's mapped value, an empty
+  // text for a dynamic column; AValue otherwise.
+  std::string EditorTextOf(const TVirtualListViewCellInfo& ACell, const std::string& AValue) const;
+  // What an edit of ACell to the editor text AText stores: with ShowOption
+  // a number column's option position in decimal (kNoneMarker when AText
+  // is no option), a text column's key ("" when no key has that value);
+  // AText otherwise. kNoneMarker stays kNoneMarker.
+  std::string StoredValueOf(const TVirtualListViewCellInfo& ACell, const std::string& AText) const;
+
+  // Starts editing ACell (a row with an editable column of an enabled
+  // item): OnCellChangeInit may change the value, refuse, or ask for no
+  // editor (then a changed value is stored at once, as given). An edit in
+  // progress ends first.
+  void BeginCellEdit(const TVirtualListViewCellInfo& ACell);
+  // Stores the editor's value (mapped back from its shown form) when it
+  // differs and OnCellChange allows it, then raises OnCellChangeDone
+  // unless refused. The editor stays. Nothing while no edit runs.
+  void CommitCellEdit();
+  // Removes the editor without storing; nothing while no edit runs.
+  void EndCellEdit();
+  // A key in the editor; true when it was used up (Escape, Enter, Tab,
+  // Shift+Tab).
+  bool EditorKeyDown(TVirtualListViewEditorKey AKey);
+  bool Editing() const { return editing_; }
+  // The cell being edited; no cell while idle.
+  const TVirtualListViewCellInfo& EditCell() const { return editCell_; }
+
   // --- Rows, display ------------------------------------------------------
   // The number of shown rows.
   int32_t RowCount() const;
@@ -482,6 +587,8 @@ class TVirtualListViewCore {
   int32_t lastSelectedID_ = -1;
   int32_t lastSelectedRow_ = -1;
   bool nextSortAscending_ = true;
+  TVirtualListViewCellInfo editCell_;
+  bool editing_ = false;
 
   bool allowDublicates_ = false;
   bool allowItemRearranging_ = true;
@@ -569,7 +676,21 @@ class TVirtualListView : public QTreeView, public TVirtualListViewCore {
   // until one matches, which a million rows would feel.
   void keyboardSearch(const QString& ASearch) override;
 
+  // The cell under the viewport point (AX, AY): no cell without a row, a
+  // row without a column (ViewColumn -1) right of all columns.
+  TVirtualListViewCellInfo GetCellInfoAt(int32_t AX, int32_t AY) const;
+  // The cell's rectangle in viewport coordinates, after scrolling its
+  // column (and row) into view when asked.
+  QRect GetCellRect(int32_t ARow, int32_t AViewColumn, bool AScrollIntoView);
+  // Scrolls horizontally so that the view column shows (see
+  // VirtualListScrollPosForColumn); nothing for a column that does not
+  // exist.
+  void ScrollColumnIntoView(int32_t AViewColumn);
+  // The editor while an edit runs (a QLineEdit or a QComboBox), else null.
+  QWidget* CellEditor() const;
+
  protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
   void keyPressEvent(QKeyEvent* AEvent) override;
   void mousePressEvent(QMouseEvent* AEvent) override;
   void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
@@ -587,7 +708,16 @@ class TVirtualListView : public QTreeView, public TVirtualListViewCore {
   void SelectionChanged(const QItemSelection& ASelected, const QItemSelection& ADeselected);
   void ApplyOptions();
 
+  void MakeCellEditor(const TVirtualListViewCellInfo& ACell,
+                      const TVirtualListViewColumnInfo& AColumn, const std::string& AShown);
+  void RemoveCellEditor();
+  std::string CellEditorValue() const;
+  // Header widths of the view columns, left to right.
+  TIntArray ColumnWidths() const;
+  bool IsEditorObject(const QObject* AObject) const;
+
   std::unique_ptr<TPort> port_;
+  QPointer<QWidget> editor_;  // child of the viewport while an edit runs
   TVirtualListViewModel* model_ = nullptr;  // child object
   TCheckBoxImageList checkImages_;
   QByteArray dragToken_;  // random, per view
