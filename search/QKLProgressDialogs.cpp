@@ -38,7 +38,6 @@ constexpr int kButtonMinWidth = 80;
 constexpr int kButtonAbove = 15;
 constexpr int kButtonBelow = 20;
 constexpr int kButtonRight = 7;
-constexpr int kMaxPumpMs = 20;           // one event pump runs at most this long
 
 QString Q(const std::string& AText) { return QString::fromUtf8(AText); }
 
@@ -245,13 +244,14 @@ void TBaseProgressDialogObj::UpdateLabels() {
     lastRefresh_ = now;
     RefreshLabels();
   }
-  // The pump is bounded in time and frequency, so that a search reporting
-  // thousands of entries a second does not spend its time in the event loop,
-  // while a click on Cancel is still seen within a few tens of milliseconds.
+  // One pass over the pending events at most every kProcessEventsIntervalMs,
+  // so that a search reporting thousands of entries a second does not spend
+  // its time in the event loop, while a click on Cancel is still seen within
+  // a few tens of milliseconds.
   if (refreshDue || !pumped_ || now - lastPump_ >= kProcessEventsIntervalMs) {
     pumped_ = true;
     lastPump_ = now;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, kMaxPumpMs);
+    QCoreApplication::processEvents();
   }
 }
 

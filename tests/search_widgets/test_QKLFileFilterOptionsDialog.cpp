@@ -7,6 +7,8 @@
 #include "search/QKLDirSelectDialog.h"
 #include "search/QKLFileFilterOptionsDialog.h"
 
+#include "DialogRunner.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -25,28 +27,8 @@ using namespace tally;
 
 namespace {
 
-template <class T>
-T* Find(QDialog* AWindow, const char* AName) {
-  T* widget = AWindow->findChild<T*>(QString::fromLatin1(AName));
-  EXPECT_NE(widget, nullptr) << AName;
-  return widget;
-}
-
-// Runs the dialog with AAct applied to its open window; a window that AAct
-// left open is cancelled afterwards, so no test can hang.
-int32_t RunDialog(TFileFilterOptionsDialog& ADialog, const std::function<void(QDialog*)>& AAct) {
-  bool acted = false;
-  QTimer::singleShot(0, [&ADialog, &acted, AAct] {
-    QDialog* window = ADialog.Window();
-    if (window == nullptr) return;
-    acted = true;
-    AAct(window);
-    if (ADialog.Window()) QTimer::singleShot(0, ADialog.Window(), &QDialog::reject);
-  });
-  const int32_t result = ADialog.Execute();
-  EXPECT_TRUE(acted);
-  return result;
-}
+using tally::testing::Find;
+using tally::testing::RunDialog;
 
 TEST(FileFilterOptionsDialogTest, EveryWayOfClosingCopiesTheEditsBack) {
   enum { viaCancel, viaOk, viaEnter, viaEscape };
