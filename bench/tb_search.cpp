@@ -86,13 +86,18 @@ int RunSearch(const Args& args) {
   });
 
   // A zero timer fires at every turn of the event loop.
+  Clock::time_point start;
   Clock::time_point lastTurn;
   double longestStall = 0;
+  double stallEndsAt = 0;  // ms after the start
   QTimer turns;
   turns.setInterval(0);
   QObject::connect(&turns, &QTimer::timeout, [&] {
     const Clock::time_point now = Clock::now();
-    longestStall = std::max(longestStall, Ms(now - lastTurn));
+    if (Ms(now - lastTurn) > longestStall) {
+      longestStall = Ms(now - lastTurn);
+      stallEndsAt = Ms(now - start);
+    }
     lastTurn = now;
   });
 
@@ -109,21 +114,24 @@ int RunSearch(const Args& args) {
     }
   });
 
-  const Clock::time_point start = Clock::now();
+  start = Clock::now();
   lastTurn = start;
   turns.start();
   if (cancelAfterMs >= 0) cancel.start(static_cast<int>(cancelAfterMs));
   list.AddFolder(folder);
   const Clock::time_point end = Clock::now();
   turns.stop();
-  longestStall = std::max(longestStall, Ms(end - lastTurn));
+  if (Ms(end - lastTurn) > longestStall) {
+    longestStall = Ms(end - lastTurn);
+    stallEndsAt = Ms(end - start);
+  }
 
   const double duration = Ms(end - start);
   std::cout << "found\t" << list.GetFileCount() << "\nseconds\t" << duration / 1000.0;
   if (window) {
     std::cout << "\npaints\t" << paints << "\npaints-allowed\t"
               << static_cast<int64_t>(duration / std::max(interval, 1)) + 2 << "\nlongest-stall-ms\t"
-              << longestStall;
+              << longestStall << "\nlongest-stall-ends-at-ms\t" << stallEndsAt;
   }
   if (cancelAfterMs >= 0) {
     if (canceled) {
