@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -70,6 +71,8 @@ int RunSearch(const Args& args) {
 
   // The view's window, counted and cancelled from outside.
   int64_t paints = 0;
+  int64_t longestStep = 0;
+  int32_t longestStepItems = 0;
   int32_t interval = tally::TBaseProgressDialogObj::kDefaultRefreshGUIInterval;
   QDialog* progressWindow = nullptr;
   const tally::TFileListViewSearchProgressFactory production = list.SearchProgressFactory();
@@ -77,6 +80,20 @@ int RunSearch(const Args& args) {
     std::unique_ptr<tally::TFileListViewSearchProgress> made = production();
     if (auto* w = dynamic_cast<tally::TFileListViewWidgetSearchProgress*>(made.get())) {
       interval = w->Progress().RefreshGUIInterval();
+      // The longest step between two reports of the search (outside the
+      // window's own work), with the number of items at its end.
+      auto timer = std::make_shared<QElapsedTimer>();
+      timer->start();
+      auto last = std::make_shared<int64_t>(0);
+      w->Progress().SetClock([&, timer, last] {
+        const int64_t now = timer->elapsed();
+        if (now - *last > longestStep) {
+          longestStep = now - *last;
+          longestStepItems = list.GetFileCount();
+        }
+        *last = now;
+        return now;
+      });
       w->Progress().OnLabelsRefreshed = [&](tally::TBaseProgressDialogObj& ASender) {
         ++paints;
         progressWindow = ASender.Window();
@@ -131,7 +148,8 @@ int RunSearch(const Args& args) {
   if (window) {
     std::cout << "\npaints\t" << paints << "\npaints-allowed\t"
               << static_cast<int64_t>(duration / std::max(interval, 1)) + 2 << "\nlongest-stall-ms\t"
-              << longestStall << "\nlongest-stall-ends-at-ms\t" << stallEndsAt;
+              << longestStall << "\nlongest-stall-ends-at-ms\t" << stallEndsAt
+              << "\nlongest-search-step-ms\t" << longestStep << "\nlongest-step-items\t" << longestStepItems;
   }
   if (cancelAfterMs >= 0) {
     if (canceled) {
