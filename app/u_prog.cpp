@@ -1,7 +1,6 @@
 #include "app/u_prog.h"
 
 #include "app/GridPreviewModel.h"
-#include "app/SearchProgressWindow.h"
 
 #include "controls/CheckBoxML.h"
 #include "controls/CollapsiblePanel.h"
@@ -70,6 +69,7 @@ constexpr int kFilesHeight = 360;
 constexpr int kButtonMinWidth = 120;
 // Width of the left/right splitter's handle, height of the other one.
 constexpr int kSplitterHandle = 10;
+constexpr int kCloseAfterSearchRetryMs = 10;  // a close during a search is tried again this often
 // Rows the storage-format list shows when open.
 constexpr int kStorageFormatRows = 12;
 // Width of the row-number column of the spreadsheet preview.
@@ -707,8 +707,7 @@ void Tprog::FormCreate() {
   list.SetAddFiles(cb_files->isChecked());
   list.SetAddFolders(cb_folders->isChecked());
   // Folder searches (Search Folder, dropped folders, the command line)
-  // show their progress and let the window paint.
-  list.SetSearchProgressFactory([this] { return std::make_unique<TSearchProgressWindow>(this); });
+  // show the progress window that the list's view installs.
 
   for (const TStorageFormatItem& item : StorageFormatItems())
     cb_storageformat->AddItemProg(item.TextId - kProgramTextBase, item.StrId, item.IntId);
@@ -988,6 +987,14 @@ void Tprog::closeEvent(QCloseEvent* AEvent) {
     closeAfterOutput_ = true;
     if (auto* dialog = findChild<QProgressDialog*>()) dialog->cancel();
     AEvent->ignore();
+    return;
+  }
+  if (List().Searching()) {
+    // The search is cancelled; the window closes once it has returned (the
+    // close is tried again a moment later, after the search's own events).
+    lv_files->CancelSearch();
+    AEvent->ignore();
+    QTimer::singleShot(kCloseAfterSearchRetryMs, this, [this] { close(); });
     return;
   }
   // Readers end at their next file; nothing waits for them here.

@@ -1110,6 +1110,7 @@ class TFileListView {
   void SetSearchProgressFactory(TFileListViewSearchProgressFactory AFactory) {
     searchProgressFactory_ = std::move(AFactory);
   }
+  const TFileListViewSearchProgressFactory& SearchProgressFactory() const { return searchProgressFactory_; }
   // The window of the running search; nullptr otherwise. Owned by the list.
   TFileListViewSearchProgress* SearchProgressDialog() const { return searchProgressDialog_.get(); }
 

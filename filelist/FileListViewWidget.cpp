@@ -1,6 +1,7 @@
 // The Qt view of the file list: port, event plumbing, drag and drop and the
 // popup menu.
 #include "filelist/FileListViewWidget.h"
+#include "filelist/FileListViewWidgetSearchProgress.h"
 
 #include "filelist/FileListViewWidgetMenu.h"
 #include "filelist/FileListViewWidgetModel.h"
@@ -60,6 +61,15 @@ TFileListView::TKey ToListKey(int AKey) {
     default: return TFileListView::flvKeyOther;
   }
 }
+
+// The factory the view installs; it names its view so that the view's
+// destructor removes only its own.
+struct TSearchProgressFactory {
+  const TFileListViewWidget* View = nullptr;
+  std::unique_ptr<TFileListViewSearchProgress> operator()() const {
+    return std::make_unique<TFileListViewWidgetSearchProgress>();
+  }
+};
 
 }  // namespace
 
@@ -137,6 +147,10 @@ TFileListViewWidget::TFileListViewWidget(std::unique_ptr<TFileListView> AOwned,
     list_.SetDialogs(&dialogs_);
     attachedDialogs_ = true;
   }
+  if (!list_.SearchProgressFactory()) {
+    list_.SetSearchProgressFactory(TSearchProgressFactory{this});
+    attachedProgress_ = true;
+  }
   // The list may already hold rows and columns.
   model_->SetColumnCount(static_cast<int32_t>(list_.VisibleColumns().size()));
   ApplyHeaderWidths(0);
@@ -147,10 +161,21 @@ TFileListViewWidget::~TFileListViewWidget() {
   if (list_.ViewPort() == this) list_.SetViewPort(nullptr);
   if (attachedShell_ && list_.Shell() == &shell_) list_.SetShell(nullptr);
   if (attachedDialogs_ && list_.Dialogs() == &dialogs_) list_.SetDialogs(nullptr);
+  if (attachedProgress_) {
+    const auto* factory = list_.SearchProgressFactory().target<TSearchProgressFactory>();
+    if (factory != nullptr && factory->View == this) list_.SetSearchProgressFactory(nullptr);
+  }
   // The model reads the list; it goes before an owned list does.
   setModel(nullptr);
   delete model_;
   model_ = nullptr;
+}
+
+bool TFileListViewWidget::CancelSearch() {
+  auto* progress = dynamic_cast<TFileListViewWidgetSearchProgress*>(list_.SearchProgressDialog());
+  if (progress == nullptr) return false;
+  progress->Progress().Cancel();
+  return true;
 }
 
 void TFileListViewWidget::SetMultiSelect(bool AValue) {

@@ -12,8 +12,9 @@
 // list and the popup menu go to the core, which decides what they do; the
 // toolkit's own handling follows where the core expects it. It also
 // supplies the core's shell (QDesktopServices, the properties sheet, the
-// clipboard, questions) and dialogs (QFileDialog) unless the core already
-// has its own, and the system icon list.
+// clipboard, questions), dialogs (QFileDialog) and the search progress
+// window (FileListViewWidgetSearchProgress.h) unless the core already has
+// its own, and the system icon list.
 //
 // Selection reports: OnSelectFileListItem is raised per row whose
 // selection the user changed, and only while a handler is assigned (a
@@ -59,6 +60,9 @@ class TFileListViewWidget : public QTreeView, public TFileListViewPort {
   TFileListViewWidgetModel& Model() { return *model_; }
   TSysIconsImageList& SysIcons() { return sysIcons_; }
   TFileListViewWidgetShell& WidgetShell() { return shell_; }
+  // Presses Cancel of the running search's progress window when it is this
+  // view's kind; false when no such window is open.
+  bool CancelSearch();
 
   // Several rows may be selected [true].
   bool MultiSelect() const { return multiSelect_; }
@@ -125,6 +129,7 @@ class TFileListViewWidget : public QTreeView, public TFileListViewPort {
   bool multiSelect_ = true;
   bool attachedShell_ = false;
   bool attachedDialogs_ = false;
+  bool attachedProgress_ = false;
   int32_t updateDepth_ = 0;
   bool applyingWidths_ = false;
   bool reportSelection_ = true;

@@ -1,5 +1,4 @@
 #include "app/u_prog.h"
-#include "app/SearchProgressWindow.h"
 
 #include "AppTestUtil.h"
 #include "controls/CheckBoxML.h"
@@ -9,6 +8,7 @@
 #include "controls/RawPanel.h"
 #include "controls/StyleSplitter.h"
 #include "filelist/FileListViewWidget.h"
+#include "filelist/FileListViewWidgetSearchProgress.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QThread>
 #include <QLabel>
 #include <QMenu>
@@ -178,6 +180,46 @@ TEST_F(ProgTest, FolderOnTheCommandLineListsItsFilesAndFillsThePreview) {
       Find<QPlainTextEdit>("memo_preview")->toPlainText().toStdString();
   EXPECT_NE(preview.find("alpha.txt"), std::string::npos) << preview;
   EXPECT_NE(preview.find("gamma.md"), std::string::npos) << preview;
+}
+
+// Folder searches run under the list's own progress window; closing the
+// main window during one cancels it and closes once the search returned.
+TEST_F(ProgTest, CloseDuringASearchCancelsItAndClosesAfterwards) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (int i = 0; i < 30; ++i) {
+    std::ofstream(dir.path().toStdString() + "/f" + std::to_string(i) + ".txt") << "x";
+  }
+  prog->show();
+  TFileListView& list = prog->List();
+  const TFileListViewSearchProgressFactory production = list.SearchProgressFactory();
+  ASSERT_TRUE(static_cast<bool>(production));
+  bool closeAsked = false;
+  bool productionWindow = false;
+  list.SetSearchProgressFactory([&] {
+    std::unique_ptr<TFileListViewSearchProgress> made = production();
+    auto* window = dynamic_cast<TFileListViewWidgetSearchProgress*>(made.get());
+    productionWindow = window != nullptr;
+    if (window == nullptr) return made;
+    auto now = std::make_shared<int64_t>(0);
+    window->Progress().SetClock([&, now] {
+      *now += 100;
+      if (list.GetFileCount() >= 2 && !closeAsked) {
+        closeAsked = true;
+        QTimer::singleShot(0, prog.get(), [this] { prog->close(); });
+      }
+      return *now;
+    });
+    return made;
+  });
+  prog->OpenCommandLine({dir.path().toStdString()});
+  EXPECT_TRUE(productionWindow);
+  EXPECT_TRUE(closeAsked);
+  EXPECT_LT(list.GetFileCount(), 30);
+  EXPECT_GE(list.GetFileCount(), 2);
+  EXPECT_TRUE(prog->isVisible());  // not closed inside the search
+  for (int i = 0; i < 250 && prog->isVisible(); ++i) QTest::qWait(20);
+  EXPECT_FALSE(prog->isVisible());
 }
 
 TEST_F(ProgTest, RelativeArgumentsAreMadeAbsolute) {
@@ -870,41 +912,6 @@ TEST_F(ProgBigListTest, PrintingHonoursThePageRange) {
   prog->SetOutputPollHook([](QProgressDialog& ADialog, const TOutputJobProgress&) { ADialog.cancel(); });
   prog->bt_saveClick();
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/cancelled.pdf")));
-}
-
-}  // namespace
-}  // namespace tally
-
-namespace tally {
-namespace {
-
-// The search's progress window counts what the search reports and passes
-// its Cancel on.
-TEST(SearchProgressWindow, CountsTheFoundEntriesAndPassesCancelOn) {
-  apptest::UseEnglish();
-  TSearchProgressWindow window(nullptr);
-  TFileListViewSearchProgressTexts texts;
-  texts.Caption = "Search Folder";
-  texts.Found = "Found:";
-  texts.LastFound = "Last Found:";
-  texts.CurrentFolder = "Current Folder:";
-  texts.SearchedFiles = "Searched Files:";
-  texts.SearchedFolders = "Searched Folders:";
-  texts.Cancel = "Cancel";
-  window.SetTexts(texts);
-  window.Show();
-  window.SetCurrentFolder("/data");
-  window.SetCurrentFile("/data/a.txt");
-  window.SetCurrentFile("/data/b.txt");
-  window.SetSearchedFiles(7);
-  window.SetSearchedFolders(2);
-  QThread::msleep(kSearchProgressUpdateMs + 10);
-  window.UpdateLabels();
-  EXPECT_EQ(window.LabelText(),
-            "Found: 2\nLast Found: /data/b.txt\nCurrent Folder: /data\nSearched Files: 7\nSearched Folders: 2");
-  EXPECT_FALSE(window.Canceled());
-  window.Dialog().cancel();
-  EXPECT_TRUE(window.Canceled());
 }
 
 }  // namespace

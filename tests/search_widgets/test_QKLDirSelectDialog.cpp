@@ -9,6 +9,8 @@
 #include "search/QKLDirSelectDialog.h"
 #include "search/QKLDirSelectDialogSpr.h"
 
+#include "DialogRunner.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -26,28 +28,8 @@ using tally::testing::FolderFixture;
 
 namespace {
 
-template <class T>
-T* Find(QDialog* AWindow, const char* AName) {
-  T* widget = AWindow->findChild<T*>(QString::fromLatin1(AName));
-  EXPECT_NE(widget, nullptr) << AName;
-  return widget;
-}
-
-// Runs the dialog with AAct applied to its open window; a window that AAct
-// left open is cancelled afterwards, so no test can hang.
-bool RunDialog(TDirSelectDialog& ADialog, const std::function<void(QDialog*)>& AAct) {
-  bool acted = false;
-  QTimer::singleShot(0, [&ADialog, &acted, AAct] {
-    QDialog* window = ADialog.Window();
-    if (window == nullptr) return;
-    acted = true;
-    AAct(window);
-    if (ADialog.Window()) QTimer::singleShot(0, ADialog.Window(), &QDialog::reject);
-  });
-  const bool result = ADialog.Execute();
-  EXPECT_TRUE(acted);
-  return result;
-}
+using tally::testing::Find;
+using tally::testing::RunDialog;
 
 void Click(QDialog* AWindow, const char* AButton) { Find<QPushButton>(AWindow, AButton)->click(); }
 
