@@ -405,6 +405,9 @@ struct TFileListViewStrRes {
   // Category (file kind) names, indexed by kind 0..12
   std::array<std::string, kFlvCategoryCount> CategoryNames;
   std::array<std::string, kFlvCategoryCount> CategoryNamesPlural;
+  // After a path-list export that left paths out; "<X>" is their number.
+  std::string PathsNotWritten =
+      "<X> paths hold line breaks and could not be written to the file list.";
 };
 
 // The eleven default status texts, codes 0..10.
@@ -1733,12 +1736,19 @@ class TFileListView {
 
   // Writes every item's FullPath in item order (the quick filter does not
   // restrict it), replacing the file atomically; the writer's success.
+  // Paths holding a character the line splitter breaks at (CR, LF, NEL, VT,
+  // FF, LS, PS) cannot be one line: they are left out, and the second form
+  // reports how many.
   bool ExportFileList(const std::string& APath) const;
+  bool ExportFileList(const std::string& APath, int32_t& ASkipped) const;
+  // Largest path-list file that is read; a larger one is refused.
+  static constexpr int64_t kMaxFileListImportBytes = 256LL * 1024 * 1024;
   // Adds (AddFile, no finish step) every line that names an existing file;
   // folders, missing files and empty lines are skipped. A list that is
   // already being read (it names itself, directly or through others) is
   // not read again. With ADoFinish, FinishAdding follows. False, doing
-  // nothing, when APath is not an existing file.
+  // nothing, when APath is not an existing file, cannot be read, or is
+  // larger than kMaxFileListImportBytes.
   bool ImportFileList(const std::string& APath, bool ADoFinish);
   // ImportFileList for each path without finishing, then one finish step
   // with ADoFinish. False, doing nothing, for an empty array.
