@@ -15,6 +15,7 @@
 #include "core/QKLPaths.h"
 #include "core/QKLPlatform.h"
 #include "core/QKLTextFiles.h"
+#include "filelist/FileListViewSpr.h"
 #include "filelist/FileListViewWidget.h"
 #include "filelist/FileListViewWidgetOutputs.h"
 #include "lang/ProgramTexts.h"
@@ -532,7 +533,11 @@ void Tprog::BuildControls() {
   la_files_desc->setObjectName(QStringLiteral("la_files_desc"));
   la_files_desc->setWordWrap(true);
   la_files_desc->setContentsMargins(10, 0, 10, 5);
-  lv_files = new TFileListViewWidget(pa_files_client);
+  {
+    auto list = std::make_unique<TFileListViewSpr>();
+    listSpr_ = list.get();
+    lv_files = new TFileListViewWidget(std::move(list), pa_files_client);
+  }
   lv_files->setObjectName(QStringLiteral("lv_files"));
   lv_files->SetMultiSelect(true);
   pa_status = MakePanel("pa_status", pa_files_client);
@@ -801,37 +806,9 @@ void Tprog::SetLanguage(int32_t ALanguage) {
   format.ReadOnlyNoText = Text(kTextNoLower);
 }
 
-// The list's own texts that the window's outputs and status line show.
-void Tprog::ApplyFileListTexts() {
-  TFileListViewStrRes& res = List().StrRes();
-  res.Yes = Text(kTextYes);
-  res.No = Text(kTextNo);
-  res.Cancel = Text(kTextCancel);
-  res.Error = Text(kTextError);
-  res.File = Text(kTextFile);
-  res.Files = Text(kTextFiles);
-  res.FileListTitle = Text(kTextFileList);
-  res.FileListTitles = Text(kTextFileLists);
-  res.AddFiles = Text(kTextAddFiles);
-  res.AddFilesDialogCaption = Text(kTextAddFiles);
-  res.SearchFolder = Text(kTextSearchFolder);
-  // The labels of the search's progress window.
-  res.CurrentFolder = Text(kTextCurrentFolder);
-  res.SearchedFiles = Text(kTextSearchedFiles);
-  res.SearchedFolders = Text(kTextSearchedFolders);
-  res.Found = Text(kTextFound);
-  res.LastFound = Text(kTextLastFound);
-  res.ImportFileList = Text(kTextImportFileList);
-  res.ExportFileList = Text(kTextExportFileList);
-  res.TextFiles = Text(kTextTextFiles);
-  res.ReaderCaptions[flvReaderAudio] = Text(kTextAudioFiles);
-  res.ReaderCaptions[flvReaderVideo] = Text(kTextVideos);
-  res.ReaderCaptions[flvReaderImage] = Text(kTextImages);
-  res.ReaderCaptions[flvReaderText] = Text(kTextTextFiles);
-  res.ReaderCaptions[flvReaderDocument] = Text(kTextDocuments);
-  res.ReaderCaptions[flvReaderAttribute] = Text(kTextAttributes);
-  res.ReaderCaptions[flvReaderCheckSum] = Text(kTextCheckSums);
-}
+// The list's own texts (columns, menus, dialogs, status texts) from the
+// loaded language.
+void Tprog::ApplyFileListTexts() { listSpr_->SetLanguage(); }
 
 // ---------------------------------------------------------------------------
 // List handlers

@@ -69,6 +69,7 @@ namespace tally {
 class TCheckBoxML;
 class TCollapsiblePanel;
 class TFileListViewWidget;
+class TFileListViewSpr;
 class TImageScrollBox;
 class TPaddingButton;
 class TStyleHandleSplitter;
@@ -313,6 +314,7 @@ class Tprog : public QMainWindow {
   QLabel* la_files = nullptr;
   QLabel* la_files_desc = nullptr;
   TFileListViewWidget* lv_files = nullptr;
+  TFileListViewSpr* listSpr_ = nullptr;  // the list lv_files owns
   QWidget* pa_status = nullptr;
   QProgressBar* pb_status = nullptr;
   QLabel* la_status = nullptr;

@@ -166,7 +166,7 @@ void TFileListView::ResetToDefaults() {
     }
   }
   if (allowColumnCustomization_) {
-    SetColumnLayout(true, false, GetDefaultColumnLayout());
+    SetColumnLayout(true, true, GetDefaultColumnLayout());
   } else if (widthChanged) {
     RebuildColumns(false, true, false);
   }

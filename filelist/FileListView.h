@@ -53,6 +53,7 @@
 namespace tally {
 
 class TFileListView;
+class TDocINI;                  // core/QKLDocINI.h
 class TColumnSpecificationObj;  // core/QKLColumnSpecificationObj.h
 class TImageAndPrintObj;        // core/QKLImageAndPrintObj.h
 class TIPOPageTarget;           // core/QKLImageAndPrintObj.h
@@ -551,10 +552,22 @@ struct TFileListViewStrRes {
   // Category (file kind) names, indexed by kind 0..12
   std::array<std::string, kFlvCategoryCount> CategoryNames;
   std::array<std::string, kFlvCategoryCount> CategoryNamesPlural;
+  // After a path-list export that left paths out; "<X>" is their number.
+  std::string PathsNotWritten =
+      "<X> paths hold line breaks and could not be written to the file list.";
 };
 
 // The eleven default status texts, codes 0..10.
 const TStrArray& DefaultFileListStatusTexts();
+
+// A stored choice as TAlwaysNeverAskOption: 1 anaOptNever, 2 anaOptAsk,
+// anything else anaOptAlways.
+TAlwaysNeverAskOption IntToAlwaysNeverAskOption(int32_t AValue);
+// A stored group order (ExportGroupOrder) by the same mapping: 1 descending,
+// 2 order of first appearance, anything else 0 ascending.
+int32_t IntToExportGroupOrder(int32_t AValue);
+// Appends AValue and returns its index.
+int32_t AddToIntArray(TIntArray& AArray, int32_t AValue);
 
 // What the list needs of its surroundings when it is built. FromSystem()
 // asks the system; tests pass fixed values.
@@ -1875,12 +1888,19 @@ class TFileListView {
 
   // Writes every item's FullPath in item order (the quick filter does not
   // restrict it), replacing the file atomically; the writer's success.
+  // Paths holding a character the line splitter breaks at (CR, LF, NEL, VT,
+  // FF, LS, PS) cannot be one line: they are left out, and the second form
+  // reports how many.
   bool ExportFileList(const std::string& APath) const;
+  bool ExportFileList(const std::string& APath, int32_t& ASkipped) const;
+  // Largest path-list file that is read; a larger one is refused.
+  static constexpr int64_t kMaxFileListImportBytes = 256LL * 1024 * 1024;
   // Adds (AddFile, no finish step) every line that names an existing file;
   // folders, missing files and empty lines are skipped. A list that is
   // already being read (it names itself, directly or through others) is
   // not read again. With ADoFinish, FinishAdding follows. False, doing
-  // nothing, when APath is not an existing file.
+  // nothing, when APath is not an existing file, cannot be read, or is
+  // larger than kMaxFileListImportBytes.
   bool ImportFileList(const std::string& APath, bool ADoFinish);
   // ImportFileList for each path without finishing, then one finish step
   // with ADoFinish. False, doing nothing, for an empty array.
@@ -1994,9 +2014,49 @@ class TFileListView {
   bool PrintListToPDF(const std::string& AFileName, const std::string& ADocumentTitle) const;
 
   // -------------------------------------------------------------------------
-  // Settings
+  // Settings (FileListViewSettings.cpp)
   // -------------------------------------------------------------------------
   // (SaveToINI, LoadFromINI)
+  //
+  // One INI section holds the search switches, both filters, the remembered
+  // search folder and, with AllowColumnCustomization, the column order and
+  // visibility ("columns": id=1|id=0|..., display order); the widths that
+  // differ from their defaults go to "columnwidths" (id=px|...). Loading
+  // takes what is valid and keeps the current value of every key that is
+  // missing, malformed or too long; nothing is reported.
+
+  // Longest text value taken from a settings file (filters, folder).
+  static constexpr size_t kMaxSettingsTextLength = 32 * 1024;
+  // Widths outside 0..kMaxSettingsColumnWidth are skipped when loading.
+  static constexpr int32_t kMaxSettingsColumnWidth = 10000;
+
+  // Writes filter_name, filter_name_matchcase, filter_name_regex,
+  // filter_extension, subdirectories, hiddenfiles, filtersinglefiles,
+  // initialdir_search, onlytextfiles (only while ShowFilterOptOnlyTextFiles),
+  // columns (only with AllowColumnCustomization and a ColumnOrder; the
+  // visible flags are synchronised first) and, with AWithWidths, the
+  // columnwidths of the descriptions whose width (taken from the header
+  // first) differs from the default, in ColumnInfos order.
+  void SaveToINI(TDocINI& AIni, bool AWithWidths, std::string_view ASection);
+  // Reads the keys back: the extension list, the name filter (text and both
+  // switches together), the switches, initialdir_search when it names an
+  // existing folder, the column layout (entries of known, customizable
+  // descriptions, each once, value a whole number: 1 shown, anything else
+  // hidden; the customizable descriptions it does not name follow in
+  // ColumnInfos order keeping their visibility; read-out switches follow),
+  // then the widths; finally one rebuild (complete after a layout, widths
+  // only after widths). A "columns" value without one valid entry leaves the
+  // layout as it is.
+  void LoadFromINI(const TDocINI& AIni, std::string_view ASection);
+
+  // Export header captions the user set in the settings: the language
+  // binding leaves them alone. Setting one stores the caption in
+  // ExportFormat().ColumnFormats and marks it; kinds outside
+  // flvColName..flvColMax are ignored.
+  void SetExportColumnCaptionFromSettings(TFileListViewColumnType AKind, std::string_view ACaption);
+  bool ExportColumnCaptionFromSettings(TFileListViewColumnType AKind) const;
+  // Forgets every mark (the captions stay).
+  void ClearExportColumnCaptionsFromSettings() { exportCaptionsFromSettings_.fill(false); }
 
   // -------------------------------------------------------------------------
   // View port (FileListView.cpp)
@@ -2195,6 +2255,7 @@ class TFileListView {
   // text, which it then builds whole).
   bool BeginExportText(int32_t AKind, std::string& AText, int32_t AMaxRows = -1) const;
   // Settings:
+  std::array<bool, static_cast<size_t>(flvColMax) + 1> exportCaptionsFromSettings_{};
 
   // --- Readers: declared last, so they are destroyed first, while every
   // --- other member they may touch still exists.

@@ -69,7 +69,15 @@ bool TFileListView::ShowExportFileListDialog() {
       path.empty()) {
     return false;
   }
-  return ExportFileList(path);
+  int32_t skipped = 0;
+  const bool written = ExportFileList(path, skipped);
+  if (written && skipped > 0) {
+    std::string message = TextOr(strRes_.PathsNotWritten, "<X>");
+    const size_t marker = message.find("<X>");
+    if (marker != std::string::npos) message.replace(marker, 3, std::to_string(skipped));
+    dialogs_->ShowError(TextOr(strRes_.Note, "Note"), message, TextOr(strRes_.OK, "OK"));
+  }
+  return written;
 }
 
 void TFileListView::ShowImportFileListDialog() {

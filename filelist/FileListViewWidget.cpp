@@ -83,6 +83,9 @@ TFileListViewWidget::TFileListViewWidget(QWidget* AParent)
 TFileListViewWidget::TFileListViewWidget(TFileListView& AList, QWidget* AParent)
     : TFileListViewWidget(nullptr, &AList, AParent) {}
 
+TFileListViewWidget::TFileListViewWidget(std::unique_ptr<TFileListView> AList, QWidget* AParent)
+    : TFileListViewWidget(std::move(AList), nullptr, AParent) {}
+
 TFileListViewWidget::TFileListViewWidget(std::unique_ptr<TFileListView> AOwned,
                                          TFileListView* AList, QWidget* AParent)
     : QTreeView(AParent),

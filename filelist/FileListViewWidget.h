@@ -51,6 +51,8 @@ class TFileListViewWidget : public QTreeView, public TFileListViewPort {
   // as the list's port and, where the list has none, as its shell and
   // dialogs; the destructor detaches whatever it attached.
   explicit TFileListViewWidget(TFileListView& AList, QWidget* AParent = nullptr);
+  // A view that owns AList (a derived list such as the language-bound one).
+  explicit TFileListViewWidget(std::unique_ptr<TFileListView> AList, QWidget* AParent = nullptr);
   ~TFileListViewWidget() override;
   TFileListViewWidget(const TFileListViewWidget&) = delete;
   TFileListViewWidget& operator=(const TFileListViewWidget&) = delete;

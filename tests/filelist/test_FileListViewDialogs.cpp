@@ -143,6 +143,22 @@ TEST_F(FileListDialogsTest, ExportWritesToTheNameAsTypedAndImportReadsItBack) {
   EXPECT_FALSE(list.ShowExportFileListDialog());
 }
 
+TEST_F(FileListDialogsTest, ExportTellsHowManyPathsCouldNotBeWritten) {
+  const std::string a = MakeFile("a.txt");
+  const std::string broken = MakeFile("two\nlines.txt");
+  list.AddFileArray({a, broken}, true);
+  dialogs.savePath = (dir / "mylist.filelist").string();
+  EXPECT_TRUE(list.ShowExportFileListDialog());
+  EXPECT_EQ(dialogs.errors,
+            (std::vector<std::string>{
+                "Note|1 paths hold line breaks and could not be written to the file list.|OK"}));
+  dialogs.errors.clear();
+  list.RemoveAll();
+  list.AddFileArray({a}, true);
+  EXPECT_TRUE(list.ShowExportFileListDialog());
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
 TEST_F(FileListDialogsTest, WithoutDialogsNothingIsShown) {
   list.SetDialogs(nullptr);
   list.ShowAddFilesDialog();

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace tally;
 using namespace tally::filelisttest;
 using tally::testing::TempTree;
@@ -179,4 +182,42 @@ TEST_F(FileListPathListTest, ExportedListImportsToTheSameItems) {
   TFileListView other(TestEnvironment());
   EXPECT_TRUE(other.ImportFileList(P("saved.filelist"), true));
   EXPECT_EQ(Paths(list), Paths(other));
+}
+
+TEST_F(FileListPathListTest, ListsThatCannotBeReadAddNothing) {
+  tree.File("a.txt");
+  const std::string body = P("a.txt") + "\r\n";
+  // A FIFO would block a reader; a folder is no list.
+  ASSERT_EQ(0, ::mkfifo(P("pipe.filelist").c_str(), 0600));
+  tree.Dir("dir.filelist");
+  // A list above the size cap (sparse, so it costs no disk).
+  tree.File("huge.filelist", body);
+  ASSERT_EQ(0, ::truncate(P("huge.filelist").c_str(), 300LL * 1024 * 1024));
+  std::vector<std::string> refused = {P("pipe.filelist"), P("dir.filelist"), P("huge.filelist")};
+  if (::geteuid() != 0) {  // root reads whatever the permissions say
+    tree.File("locked.filelist", body);
+    ASSERT_EQ(0, ::chmod(P("locked.filelist").c_str(), 0));
+    refused.push_back(P("locked.filelist"));
+  }
+  for (const std::string& path : refused) {
+    EXPECT_FALSE(list.ImportFileList(path, true)) << path;
+    EXPECT_NO_THROW(list.AddFile(path, false)) << path;
+  }
+  EXPECT_TRUE(list.ImportFileLists(refused, true));  // the names were given; nothing read
+  EXPECT_EQ(1, addingDone);  // only the finish step of the multi-list import
+  for (const std::string& path : Paths(list)) EXPECT_EQ(std::string::npos, path.find("a.txt"));
+}
+
+TEST_F(FileListPathListTest, ExportLeavesOutAndCountsPathsWithLineBreaks) {
+  const char* names[] = {"plain.txt", "two\nlines.txt", "cr\rx.txt", "vt\vx.txt",
+                         "nel\xC2\x85x.txt", "ls\xE2\x80\xA8x.txt", "last.txt"};
+  for (const char* name : names) {
+    tree.File(name);
+    list.AddFile(P(name), false);
+  }
+  ASSERT_EQ(7, list.GetFileCount());
+  int32_t skipped = -1;
+  ASSERT_TRUE(list.ExportFileList(P("new/out.filelist"), skipped));
+  EXPECT_EQ(5, skipped);
+  EXPECT_EQ(P("plain.txt") + "\r\n" + P("last.txt") + "\r\n", ReadBytes(P("new/out.filelist")));
 }
