@@ -32,7 +32,7 @@ enum TFileFormatComboBoxProfile {
 
 // The profile's items in English.
 TStrArray FileFormatProfileItems(TFileFormatComboBoxProfile AProfile);
-// An item text (or the box's text) in a language (Part 0.2 numbers).
+// An item text (or the box's text) in a language (the language numbers of the text table).
 std::string FileFormatTextForLanguage(const std::string& AText, int ALanguage);
 // The extension a shown text stands for: the part before the first " - ",
 // trimmed.
