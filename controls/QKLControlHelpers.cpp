@@ -6,12 +6,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QDialog>
 #include <QFile>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -19,6 +21,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -642,6 +645,22 @@ void SetCheckedSilently(QWidget* AControl, bool AChecked) {
   }
   const QSignalBlocker blocker(button);
   button->setChecked(AChecked);
+}
+
+TOwnDragToken::TOwnDragToken(const char* AFormat) : format_(AFormat), token_(16, '\0') {
+  QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(token_.data()), 4);
+}
+
+QMimeData* TOwnDragToken::MakeMimeData() const {
+  auto* data = new QMimeData();
+  data->setData(QString::fromLatin1(format_), token_);
+  return data;
+}
+
+bool TOwnDragToken::IsOwnDrag(const QDropEvent* AEvent, const QObject* AView) const {
+  if (AEvent->source() != nullptr && AEvent->source() != AView) return false;
+  const QMimeData* data = AEvent->mimeData();
+  return data != nullptr && data->data(QString::fromLatin1(format_)) == token_;
 }
 
 }  // namespace tally

@@ -19,6 +19,7 @@
 #include "controls/QKLGraphicsHelpers.h"
 #include "core/QKLBasic.h"
 
+#include <QByteArray>
 #include <QRect>
 #include <QString>
 
@@ -28,6 +29,9 @@
 #include <string>
 #include <vector>
 
+class QDropEvent;
+class QMimeData;
+class QObject;
 class QWidget;
 
 namespace tally {
@@ -274,5 +278,22 @@ int FitControlWidth(QWidget* AControl, const TTextMeasurer& AMeasurer, int AMinW
 // Sets the mark of a check box or radio button without raising any of its
 // signals; other controls are left alone.
 void SetCheckedSilently(QWidget* AControl, bool AChecked);
+
+// The payload of a drag that only the view that made it recognises: a
+// random token of that view under a format of the view's kind. A drag of
+// another widget, even another view of the same kind, never counts as own.
+class TOwnDragToken {
+ public:
+  explicit TOwnDragToken(const char* AFormat);
+  const char* Format() const { return format_; }
+  // A new payload holding the token (the caller owns it).
+  QMimeData* MakeMimeData() const;
+  // Whether the drop comes from AView with this token.
+  bool IsOwnDrag(const QDropEvent* AEvent, const QObject* AView) const;
+
+ private:
+  const char* format_;
+  QByteArray token_;
+};
 
 }  // namespace tally

@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -21,12 +20,6 @@ namespace {
 
 constexpr const char* kDragMimeFormat = "application/x-tallyscope-virtual-list-box-entries";
 constexpr const char* kHeightSample = "Wg";  // the text whose height an entry gets by default
-
-QByteArray MakeDragToken() {
-  QByteArray token(16, '\0');
-  QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(token.data()), 4);
-  return token;
-}
 
 // Draws an entry from the box's records: the highlight colour behind a
 // selected entry, the text black or grey at a quarter of the row height.
@@ -178,7 +171,7 @@ void TVirtualListBoxModel::Repaint() {
 // ---------------------------------------------------------------------------
 
 TVirtualListBox::TVirtualListBox(QWidget* AParent)
-    : QListView(AParent), dragToken_(MakeDragToken()) {
+    : QListView(AParent), dragToken_(kDragMimeFormat) {
   model_ = new TVirtualListBoxModel(items_, this);
   setModel(model_);
   setItemDelegate(new TVirtualListBoxDelegate(*this));
@@ -400,17 +393,9 @@ void TVirtualListBox::keyPressEvent(QKeyEvent* AEvent) {
 
 const char* TVirtualListBox::DragMimeFormat() { return kDragMimeFormat; }
 
-QMimeData* TVirtualListBox::MakeDragMimeData() const {
-  auto* data = new QMimeData();
-  data->setData(QString::fromLatin1(kDragMimeFormat), dragToken_);
-  return data;
-}
+QMimeData* TVirtualListBox::MakeDragMimeData() const { return dragToken_.MakeMimeData(); }
 
-bool TVirtualListBox::IsOwnDrag(const QDropEvent* AEvent) const {
-  if (AEvent->source() != nullptr && AEvent->source() != this) return false;
-  const QMimeData* data = AEvent->mimeData();
-  return data != nullptr && data->data(QString::fromLatin1(kDragMimeFormat)) == dragToken_;
-}
+bool TVirtualListBox::IsOwnDrag(const QDropEvent* AEvent) const { return dragToken_.IsOwnDrag(AEvent, this); }
 
 void TVirtualListBox::startDrag(Qt::DropActions /*ASupportedActions*/) {
   if (!allowItemRearranging_ || selectionModel()->selection().isEmpty()) return;

@@ -22,6 +22,7 @@
 //    not.
 // The pure order rules are free functions, so they are tested alone.
 
+#include "controls/QKLControlHelpers.h"
 #include "core/QKLBasic.h"
 #include "core/QKLColors.h"
 
@@ -196,7 +197,7 @@ class TVirtualListBox : public QListView {
 
   TVirtualListBoxItems items_;
   TVirtualListBoxModel* model_ = nullptr;  // child object
-  QByteArray dragToken_;
+  TOwnDragToken dragToken_;  // per view
   bool allowDelKey_ = true;
   bool allowItemRearranging_ = true;
   bool multiSelect_ = false;

@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -1379,12 +1378,6 @@ class TVirtualListViewDelegate : public QStyledItemDelegate {
   }
 };
 
-QByteArray MakeDragToken() {
-  QByteArray token(16, '\0');
-  QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(token.data()), 4);
-  return token;
-}
-
 TVirtualListViewKey ToListKey(int AKey) {
   switch (AKey) {
     case Qt::Key_A: return vlvKeyA;
@@ -1486,7 +1479,7 @@ class TVirtualListView::TPort : public TVirtualListViewPort {
 };
 
 TVirtualListView::TVirtualListView(QWidget* AParent)
-    : QTreeView(AParent), port_(std::make_unique<TPort>(*this)), dragToken_(MakeDragToken()) {
+    : QTreeView(AParent), port_(std::make_unique<TPort>(*this)), dragToken_(kDragMimeFormat) {
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setExpandsOnDoubleClick(false);
@@ -1783,17 +1776,9 @@ bool TVirtualListView::eventFilter(QObject* AWatched, QEvent* AEvent) {
 
 const char* TVirtualListView::DragMimeFormat() { return kDragMimeFormat; }
 
-QMimeData* TVirtualListView::MakeDragMimeData() const {
-  auto* data = new QMimeData();
-  data->setData(QString::fromLatin1(kDragMimeFormat), dragToken_);
-  return data;
-}
+QMimeData* TVirtualListView::MakeDragMimeData() const { return dragToken_.MakeMimeData(); }
 
-bool TVirtualListView::IsOwnDrag(const QDropEvent* AEvent) const {
-  if (AEvent->source() != nullptr && AEvent->source() != this) return false;
-  const QMimeData* data = AEvent->mimeData();
-  return data != nullptr && data->data(QString::fromLatin1(kDragMimeFormat)) == dragToken_;
-}
+bool TVirtualListView::IsOwnDrag(const QDropEvent* AEvent) const { return dragToken_.IsOwnDrag(AEvent, this); }
 
 void TVirtualListView::startDrag(Qt::DropActions /*ASupportedActions*/) {
   if (!ListViewDragOver(true) || selectionModel()->selection().isEmpty()) return;

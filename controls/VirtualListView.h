@@ -720,7 +720,7 @@ class TVirtualListView : public QTreeView, public TVirtualListViewCore {
   QPointer<QWidget> editor_;  // child of the viewport while an edit runs
   TVirtualListViewModel* model_ = nullptr;  // child object
   TCheckBoxImageList checkImages_;
-  QByteArray dragToken_;  // random, per view
+  TOwnDragToken dragToken_;  // per view
   bool reportSelection_ = true;
   int32_t lockDepth_ = 0;
 };

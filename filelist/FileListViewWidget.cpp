@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QRandomGenerator>
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -32,18 +31,6 @@ constexpr char kDragMimeFormat[] = "application/x-tallyscope-filelist-rows";
 // Widest header section: stored widths come from settings files, and the
 // header adds its section widths in int.
 constexpr int32_t kMaxHeaderSectionWidth = 100000;
-
-// Random bytes of the drag token of one view.
-constexpr int kDragTokenWords = 4;
-
-QByteArray MakeDragToken() {
-  QByteArray token;
-  for (int i = 0; i < kDragTokenWords; ++i) {
-    const quint32 word = QRandomGenerator::global()->generate();
-    token.append(reinterpret_cast<const char*>(&word), sizeof(word));
-  }
-  return token.toHex();
-}
 
 uint32_t ToShiftState(Qt::KeyboardModifiers AModifiers) {
   uint32_t shift = 0;
@@ -93,7 +80,7 @@ TFileListViewWidget::TFileListViewWidget(std::unique_ptr<TFileListView> AOwned,
       list_(AList != nullptr ? *AList : *ownedList_),
       shell_(this),
       dialogs_(this),
-      dragToken_(MakeDragToken()) {
+      dragToken_(kDragMimeFormat) {
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setExpandsOnDoubleClick(false);
@@ -388,18 +375,9 @@ void TFileListViewWidget::contextMenuEvent(QContextMenuEvent* AEvent) {
 
 const char* TFileListViewWidget::DragMimeFormat() { return kDragMimeFormat; }
 
-QMimeData* TFileListViewWidget::MakeDragMimeData() const {
-  auto* data = new QMimeData();
-  data->setData(QString::fromLatin1(kDragMimeFormat), dragToken_);
-  return data;
-}
+QMimeData* TFileListViewWidget::MakeDragMimeData() const { return dragToken_.MakeMimeData(); }
 
-bool TFileListViewWidget::IsOwnDrag(const QDropEvent* AEvent) const {
-  // A drag of another widget, even another list of ours, never counts.
-  if (AEvent->source() != nullptr && AEvent->source() != this) return false;
-  const QMimeData* data = AEvent->mimeData();
-  return data != nullptr && data->data(QString::fromLatin1(kDragMimeFormat)) == dragToken_;
-}
+bool TFileListViewWidget::IsOwnDrag(const QDropEvent* AEvent) const { return dragToken_.IsOwnDrag(AEvent, this); }
 
 void TFileListViewWidget::startDrag(Qt::DropActions /*ASupportedActions*/) {
   if (!list_.AllowItemRearranging() || !list_.ListViewDragOver(true)) return;

@@ -25,6 +25,7 @@
 // the core accepts rearranging (not with the quick filter on, not during a
 // search); the drag carries no row data, only a token of this list.
 
+#include "controls/QKLControlHelpers.h"
 #include "filelist/FileListView.h"
 #include "filelist/FileListViewWidgetDialogs.h"
 #include "filelist/FileListViewWidgetShell.h"
@@ -127,7 +128,7 @@ class TFileListViewWidget : public QTreeView, public TFileListViewPort {
   TFileListViewWidgetDialogs dialogs_;
   TFileListViewWidgetModel* model_ = nullptr;  // child object
   QMenu* popupMenu_ = nullptr;                 // child object, made on first use
-  QByteArray dragToken_;                       // random, per view
+  TOwnDragToken dragToken_;  // per view
   bool multiSelect_ = true;
   bool attachedShell_ = false;
   bool attachedDialogs_ = false;
