@@ -19,6 +19,7 @@ TALLY_PACKAGES=(
   poppler-utils imagemagick       # pdfinfo/pdftotext and identify check rendered pages and pictures
   pcre2-utils                     # pcre2grep, the regex benchmarks' reference
   acl                             # setfacl gives the read-only flag test an ACL entry
+  shared-mime-info desktop-file-utils  # update-mime-database, update-desktop-database for the association tests
 )
 
 tally_install_packages() {
