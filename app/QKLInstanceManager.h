@@ -7,7 +7,8 @@
 // folder) and listens on a QLocalServer that only the same user may reach.
 // A later instance connects and sends frames (QDataStream, Qt 6.4 format):
 //   quint32 payload length, then the payload:
-//     quint32 message type: kInstanceMessageNotify (1134) or
+//     quint32 message type: kInstanceMessageNotify (1134),
+//                           kInstanceMessageForeground (1135) or
 //                           kInstanceMessageParams (380329)
 //     quint32 argument count (0 for a notification)
 //     that many QByteArray, each the UTF-8 text of one argument
@@ -37,6 +38,9 @@ namespace tally {
 
 inline constexpr uint32_t kInstanceMessageNotify = 1134;
 inline constexpr uint32_t kInstanceMessageParams = 380329;
+// Asks the first instance to bring its own window to the front (one process
+// cannot raise another's window here).
+inline constexpr uint32_t kInstanceMessageForeground = 1135;
 inline constexpr std::size_t kInstanceFrameLimit = 1024 * 1024;
 inline constexpr std::size_t kInstanceArgumentLimit = 64 * 1024;
 inline constexpr int kInstanceReplyTimeoutMs = 2000;
@@ -118,10 +122,8 @@ class TInstanceManager {
   const std::string& ServerName() const { return serverName_; }
 
  private:
-  struct TConnection;
   bool Listen();
   void AcceptConnections();
-  void ReadConnection(QLocalSocket* ASocket);
   void HandleFrame(const TInstanceFrame& AFrame);
   bool SendFrame(const TInstanceFrame& AFrame, bool& AAnswered);
   void AddToCount(int ADelta, bool ASet = false);

@@ -91,16 +91,16 @@ std::string BuildMimePackage(const std::string& AType, const std::string& AComme
 
 // Desktop-entry quoting of one Exec argument: unchanged when it holds no
 // reserved character, else in double quotes with ", `, $ and \ escaped;
-// "%" is always doubled. The result is a value of the key file (its
-// backslashes escaped once more), ready to follow "Exec=".
+// "%" is always doubled. The key file's own escaping (EscapeKeyFileValue)
+// is applied on top when the line is written.
 std::string QuoteExecArgument(const std::string& AArgument);
 // The Exec value of a program and its arguments (each quoted as above),
 // followed by " " + AFieldCode when that is not empty ("%f").
 std::string BuildExecValue(const std::string& AProgram, const std::vector<std::string>& AArguments,
                            const std::string& AFieldCode = {});
-// Splits an Exec value (as stored in the file, before the key-file
-// unescaping) into its arguments; field codes stay as they are ("%f"), "%%"
-// becomes "%". False for an unterminated quote.
+// Splits an Exec value (as the key-file reader gives it, unescaped) into its
+// arguments; field codes stay as they are ("%f"), "%%" becomes "%". False
+// for an unterminated quote.
 bool SplitExecValue(std::string_view AValue, std::vector<std::string>& AArguments);
 
 // Escapes a value for a key file (\\, \n, \t, \r; a leading blank as \s).
@@ -184,10 +184,12 @@ bool RegisterFileAssociation(const std::string& AExtension, const std::string& A
                              const std::string& ACommandArgument = "%1");
 // Removes our association of the extension: its glob from our package (the
 // package, desktop entry and default line go with the last glob). True when
-// none of ours is left; another program's files are never touched.
+// one of ours was found and every step succeeded; another program's files
+// are never touched.
 bool UnregisterFileAssociation(const std::string& AExtension, bool ANotify);
 // The program that opens "*." + AExtension: the first word of the Exec of
-// the default desktop entry of the extension's type, or kNoneMarker.
+// the default desktop entry of the extension's type, or the none marker
+// (the one-character text holding U+0000).
 std::string GetFileAssociationText(const std::string& AExtension);
 // The mime type of the extension as the desktop sees it ("" when none).
 std::string MimeTypeOfExtension(const std::string& AExtension);
