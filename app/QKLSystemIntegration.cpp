@@ -1026,6 +1026,12 @@ TXdgDatabaseUpdate::~TXdgDatabaseUpdate() {
 }
 
 void TXdgDatabaseUpdate::Start(std::function<void()> AOnDone) {
+  if (process_ && process_->state() != QProcess::NotRunning) {
+    process_->disconnect();
+    process_->kill();
+    process_->waitForFinished(2000);
+    retired_.push_back(std::move(process_));
+  }
   onDone_ = std::move(AOnDone);
   steps_.clear();
   next_ = 0;
@@ -1047,9 +1053,11 @@ bool TXdgDatabaseUpdate::Running() const {
 }
 
 void TXdgDatabaseUpdate::StartNext() {
+  // A finished process is kept until this object goes (this may run in its
+  // own finished signal, where it cannot be deleted).
   if (process_) {
     process_->disconnect();
-    process_.release()->deleteLater();
+    retired_.push_back(std::move(process_));
   }
   if (next_ >= steps_.size()) {
     steps_.clear();

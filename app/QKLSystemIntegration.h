@@ -214,6 +214,7 @@ class TXdgDatabaseUpdate {
   std::vector<std::pair<std::string, std::string>> steps_;
   std::size_t next_ = 0;
   std::unique_ptr<QProcess> process_;
+  std::vector<std::unique_ptr<QProcess>> retired_;
   std::function<void()> onDone_;
 };
 // Runs both updates and waits for them.
