@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+
 #include <unistd.h>
 
 namespace tally {
@@ -112,12 +113,29 @@ std::string UnescapeKeyFileValue(std::string_view AValue) {
     }
     const char n = AValue[i + 1];
     switch (n) {
-      case 's': r += ' '; ++i; break;
-      case 'n': r += '\n'; ++i; break;
-      case 't': r += '\t'; ++i; break;
-      case 'r': r += '\r'; ++i; break;
-      case '\\': r += '\\'; ++i; break;
-      default: r += c; break;  // kept for the next level (Exec quoting, lists)
+      case 's':
+        r += ' ';
+        ++i;
+        break;
+      case 'n':
+        r += '\n';
+        ++i;
+        break;
+      case 't':
+        r += '\t';
+        ++i;
+        break;
+      case 'r':
+        r += '\r';
+        ++i;
+        break;
+      case '\\':
+        r += '\\';
+        ++i;
+        break;
+      default:
+        r += c;
+        break;  // kept for the next level (Exec quoting, lists)
     }
   }
   return r;
@@ -207,11 +225,16 @@ std::string XmlDecode(std::string_view AText) {
       continue;
     }
     const std::string_view ent = AText.substr(i + 1, semi - i - 1);
-    if (ent == "amp") r += '&';
-    else if (ent == "lt") r += '<';
-    else if (ent == "gt") r += '>';
-    else if (ent == "quot") r += '"';
-    else if (ent == "apos") r += '\'';
+    if (ent == "amp")
+      r += '&';
+    else if (ent == "lt")
+      r += '<';
+    else if (ent == "gt")
+      r += '>';
+    else if (ent == "quot")
+      r += '"';
+    else if (ent == "apos")
+      r += '\'';
     else {
       r += '&';
       continue;
@@ -225,12 +248,23 @@ std::string XmlEscape(std::string_view AText) {
   std::string r;
   for (char c : AText) {
     switch (c) {
-      case '&': r += "&amp;"; break;
-      case '<': r += "&lt;"; break;
-      case '>': r += "&gt;"; break;
-      case '"': r += "&quot;"; break;
-      case '\'': r += "&apos;"; break;
-      default: r += c;
+      case '&':
+        r += "&amp;";
+        break;
+      case '<':
+        r += "&lt;";
+        break;
+      case '>':
+        r += "&gt;";
+        break;
+      case '"':
+        r += "&quot;";
+        break;
+      case '\'':
+        r += "&apos;";
+        break;
+      default:
+        r += c;
     }
   }
   return r;
@@ -565,7 +599,8 @@ std::string BuildMimePackage(const std::string& AType, const std::string& AComme
   r += "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
   r += "  <mime-type type=\"" + XmlEscape(AType) + "\">\n";
   r += "    <comment>" + XmlEscape(AComment) + "</comment>\n";
-  for (const std::string& g : AGlobs) r += "    <glob pattern=\"" + XmlEscape(g) + "\" weight=\"60\"/>\n";
+  for (const std::string& g : AGlobs)
+    r += "    <glob pattern=\"" + XmlEscape(g) + "\" weight=\"60\"/>\n";
   r += "  </mime-type>\n</mime-info>\n";
   return r;
 }
@@ -645,12 +680,23 @@ std::string EscapeKeyFileValue(std::string_view AValue) {
   for (std::size_t i = 0; i < AValue.size(); ++i) {
     const char c = AValue[i];
     switch (c) {
-      case '\\': r += "\\\\"; break;
-      case '\n': r += "\\n"; break;
-      case '\t': r += "\\t"; break;
-      case '\r': r += "\\r"; break;
-      case ' ': r += (i == 0) ? "\\s" : " "; break;
-      default: r += c;
+      case '\\':
+        r += "\\\\";
+        break;
+      case '\n':
+        r += "\\n";
+        break;
+      case '\t':
+        r += "\\t";
+        break;
+      case '\r':
+        r += "\\r";
+        break;
+      case ' ':
+        r += (i == 0) ? "\\s" : " ";
+        break;
+      default:
+        r += c;
     }
   }
   return r;
@@ -745,10 +791,8 @@ std::string RemoveMimeAppsDefault(std::string_view AText, const std::string& ATy
   for (int i = begin; i < end; ++i) {
     if (LineKey(lines[i]) != AType) continue;
     const std::string& line = lines[i];
-    std::vector<std::string> ids = SplitList(StripCR(
-        std::string_view(line).substr(line.find('=') + 1,
-                                      line.size() - line.find('=') - 1 -
-                                          (line.back() == '\n' ? 1 : 0))));
+    std::vector<std::string> ids = SplitList(StripCR(std::string_view(line).substr(
+        line.find('=') + 1, line.size() - line.find('=') - 1 - (line.back() == '\n' ? 1 : 0))));
     const auto it = std::find(ids.begin(), ids.end(), ADesktopId);
     if (it == ids.end()) continue;
     ids.erase(it);
@@ -856,10 +900,17 @@ std::string GetShortcutPath(const std::string& AName, int AKind, const std::stri
     case 0:
       folder = S(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
       break;
-    case 1: folder = AutostartFolder(false); break;
-    case 3: folder = AutostartFolder(true); break;
-    case 5: folder = AFolder; break;
-    default: return {};
+    case 1:
+      folder = AutostartFolder(false);
+      break;
+    case 3:
+      folder = AutostartFolder(true);
+      break;
+    case 5:
+      folder = AFolder;
+      break;
+    default:
+      return {};
   }
   if (folder.empty()) return {};
   return IncludeTrailingPathDelimiter(folder) + AName + ".desktop";
@@ -872,8 +923,8 @@ bool CreateShortcut(const std::string& AProgramPath, const std::string& AArgumen
   if (!WriteLauncher(path, AName, AProgramPath, AArguments, AKind == 1 || AKind == 3)) return false;
   if (AKind == 0 || AKind == 5) {
     // A launcher on the desktop must be executable to be started there.
-    QFile::setPermissions(Q(path), QFile::permissions(Q(path)) | QFileDevice::ExeOwner |
-                                       QFileDevice::ExeUser);
+    QFile::setPermissions(
+        Q(path), QFile::permissions(Q(path)) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
   }
   return FileExists(path);
 }
@@ -1048,8 +1099,7 @@ void TXdgDatabaseUpdate::Start(std::function<void()> AOnDone) {
 }
 
 bool TXdgDatabaseUpdate::Running() const {
-  return next_ < steps_.size() ||
-         (process_ && process_->state() != QProcess::NotRunning);
+  return next_ < steps_.size() || (process_ && process_->state() != QProcess::NotRunning);
 }
 
 void TXdgDatabaseUpdate::StartNext() {
@@ -1123,8 +1173,8 @@ bool TSystemIntegrationBackend::GetAutostartEntry(const std::string& AName,
 
 bool TSystemIntegrationBackend::CreateShortcut(const std::string& AProgramPath,
                                                const std::string& AArguments,
-                                               const std::string& AName,
-                                               const std::string& AFolder, int AKind) {
+                                               const std::string& AName, const std::string& AFolder,
+                                               int AKind) {
   return tally::CreateShortcut(AProgramPath, AArguments, AName, AFolder, AKind);
 }
 

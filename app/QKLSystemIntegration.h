@@ -68,7 +68,7 @@ struct TMimeAppsList {
   std::vector<TEntry> Defaults, Added, Removed;
   // The ids listed for AMimeType in ALists (empty when none).
   static const std::vector<std::string>* Find(const std::vector<TEntry>& AList,
-                                               std::string_view AMimeType);
+                                              std::string_view AMimeType);
 };
 TMimeAppsList ParseMimeAppsList(std::string_view ABytes);
 

@@ -298,8 +298,7 @@ bool ApplyAutostartChoice(const std::string& AName, const std::string& AProgramP
   if (AMode == 1)
     return b.CreateShortcut(AProgramPath, isTray ? kTrayArgument : "", isTray ? tray : AName, {},
                             AForAllUsers ? kKindCommonAutostart : kKindUserAutostart);
-  return b.SetAutostartEntry(AName, AProgramPath, isTray ? kTrayArgument : "", false,
-                             AForAllUsers);
+  return b.SetAutostartEntry(AName, AProgramPath, isTray ? kTrayArgument : "", false, AForAllUsers);
 }
 
 TSystemIntegrationAutostartDialog::TSystemIntegrationAutostartDialog(int AOptions,
@@ -387,8 +386,7 @@ void TSystemIntegrationAutostartDialog::showEvent(QShowEvent* AEvent) {
   adjustSize();
 }
 
-std::string FileAssociationStatusText(const std::string& AExtension,
-                                      const std::string& AAssociated,
+std::string FileAssociationStatusText(const std::string& AExtension, const std::string& AAssociated,
                                       const std::string& AProgramPath) {
   std::string r = Text(kTextFileExtension) + ":\t" + ASCIIUpperCase(AExtension) + "\r\n" +
                   Text(kTextStatus) + ": \t";
@@ -426,8 +424,10 @@ TSystemIntegrationFileAssociationsDialog::TSystemIntegrationFileAssociationsDial
     row->addWidget(rec.DeleteButton);
     row->addStretch(1);
     layout->addLayout(row);
-    connect(rec.AssociateButton, &QPushButton::clicked, this, [this, i] { AssociateButtonClick(i + 1); });
-    connect(rec.DeleteButton, &QPushButton::clicked, this, [this, i] { AssociateButtonClick(-(i + 1)); });
+    connect(rec.AssociateButton, &QPushButton::clicked, this,
+            [this, i] { AssociateButtonClick(i + 1); });
+    connect(rec.DeleteButton, &QPushButton::clicked, this,
+            [this, i] { AssociateButtonClick(-(i + 1)); });
     rows_.push_back(rec);
     RefreshRow(i);
   }
@@ -448,8 +448,8 @@ void TSystemIntegrationFileAssociationsDialog::RefreshRow(int AIndex) {
   if (AIndex < 0 || AIndex >= static_cast<int>(rows_.size())) return;
   TSystemIntegrationFileAssociationsRec& rec = rows_[static_cast<std::size_t>(AIndex)];
   const std::string associated = SystemIntegrationBackend().GetFileAssociationText(rec.Extension);
-  const bool ours = associated != NoneMarker() &&
-                    UTF8UpperCase(associated) == UTF8UpperCase(programPath_);
+  const bool ours =
+      associated != NoneMarker() && UTF8UpperCase(associated) == UTF8UpperCase(programPath_);
   static_cast<TColumnLabel*>(rec.StatusLabel)
       ->SetCaption(FileAssociationStatusText(rec.Extension, associated, programPath_));
   rec.AssociateButton->setEnabled(!ours);
@@ -471,8 +471,8 @@ void TSystemIntegrationFileAssociationsDialog::AssociateButtonClick(int ATag) {
       const auto fill = [&](int32_t AId) {
         return ReplaceTextEx(Text(AId), "<EXT>", ext, rfReplaceAll);
       };
-      const std::string question = fill(kTextAssociatedWith) + "\r\n\r\n" + current + "\r\n\r\n" +
-                                   fill(kTextTakeOver);
+      const std::string question =
+          fill(kTextAssociatedWith) + "\r\n\r\n" + current + "\r\n\r\n" + fill(kTextTakeOver);
       if (!AskYesNo(Text(kTextWarning), question, Text(kTextYes), Text(kTextNo), true)) return;
     }
     ok = b.RegisterFileAssociation(rec.Extension, programName_ + " " + rec.Description,

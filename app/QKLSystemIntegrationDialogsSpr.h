@@ -165,12 +165,12 @@ struct TSystemIntegrationFileAssociationsRec {
   QPushButton* DeleteButton = nullptr;
   QWidget* StatusLabel = nullptr;  // a TColumnLabel
 };
-using TSystemIntegrationFileAssociationsRecArray = std::vector<TSystemIntegrationFileAssociationsRec>;
+using TSystemIntegrationFileAssociationsRecArray =
+    std::vector<TSystemIntegrationFileAssociationsRec>;
 
 // The status text of a row (column-label mark-up) for the associated
 // program AAssociated (kNoneMarker: none) and our program path.
-std::string FileAssociationStatusText(const std::string& AExtension,
-                                      const std::string& AAssociated,
+std::string FileAssociationStatusText(const std::string& AExtension, const std::string& AAssociated,
                                       const std::string& AProgramPath);
 
 class TSystemIntegrationFileAssociationsDialog : public QDialog {

@@ -21,7 +21,8 @@ namespace tallybench {
 namespace {
 
 constexpr const char* kXdgSynopsis =
-    "xdg associate|unassociate|status EXT [PROGRAM] | xdg autostart normal|tray|off|status [PROGRAM]";
+    "xdg associate|unassociate|status EXT [PROGRAM] | xdg autostart normal|tray|off|status "
+    "[PROGRAM]";
 constexpr const char* kProgramName = "Tallyscope";
 constexpr const char* kDescription = "Tallyscope Settings";
 

@@ -7,7 +7,6 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,18 +17,22 @@ namespace {
 
 std::string U32(uint32_t AValue) {
   std::string r(4, '\0');
-  for (int i = 0; i < 4; ++i) r[static_cast<std::size_t>(i)] = static_cast<char>(AValue >> (24 - 8 * i));
+  for (int i = 0; i < 4; ++i)
+    r[static_cast<std::size_t>(i)] = static_cast<char>(AValue >> (24 - 8 * i));
   return r;
 }
 
 // A frame from its payload parts.
-std::string Frame(const std::string& APayload) { return U32(static_cast<uint32_t>(APayload.size())) + APayload; }
+std::string Frame(const std::string& APayload) {
+  return U32(static_cast<uint32_t>(APayload.size())) + APayload;
+}
 
 TEST(InstanceFrame, EncodedFramesDecodeExactly) {
   const TInstanceFrame frame{kInstanceMessageParams, {"a.txt", "x y", "\xC3\xBC.txt", ""}};
   const std::string bytes = EncodeInstanceFrame(frame);
   // The layout of the protocol: length, type, count, length-prefixed strings.
-  EXPECT_EQ(bytes.substr(0, 12), U32(static_cast<uint32_t>(bytes.size() - 4)) + U32(380329) + U32(4));
+  EXPECT_EQ(bytes.substr(0, 12),
+            U32(static_cast<uint32_t>(bytes.size() - 4)) + U32(380329) + U32(4));
   EXPECT_EQ(bytes.substr(12, 9), U32(5) + "a.txt");
   TInstanceFrame out;
   std::size_t consumed = 0;
@@ -80,7 +83,8 @@ TEST(InstanceNames, NamesCarryTheProgramIdAndTheUser) {
 template <typename F>
 void SpinUntil(F&& ADone) {
   QDeadlineTimer deadline(5000);
-  while (!ADone() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (!ADone() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 class InstanceManagerTest : public ::testing::Test {

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,8 +25,8 @@ class XdgScratch {
  public:
   XdgScratch() {
     root = dir.path().toStdString();
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CONFIG_DIRS",
-                             "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP"}) {
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_DIRS",
+                             "XDG_CURRENT_DESKTOP"}) {
       const char* v = std::getenv(name);
       saved_.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
     }
@@ -66,8 +65,8 @@ class XdgScratch {
     while (!stack.empty()) {
       QDir d(stack.back());
       stack.pop_back();
-      for (const QFileInfo& fi : d.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                                                 QDir::Name)) {
+      for (const QFileInfo& fi :
+           d.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         if (fi.isDir())
           stack.push_back(fi.filePath());
         else
@@ -86,14 +85,16 @@ class XdgScratch {
 
 // Another program that owns "*.tys" system-wide.
 void InstallOtherProgram(const XdgScratch& AXdg) {
-  AXdg.Write("share/mime/packages/other.xml",
-             "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/"
-             "shared-mime-info\">\n<mime-type type=\"application/x-other\">\n<comment>Other</comment>\n"
-             "<glob pattern=\"*.tys\"/>\n</mime-type>\n</mime-info>\n");
+  AXdg.Write(
+      "share/mime/packages/other.xml",
+      "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/"
+      "shared-mime-info\">\n<mime-type type=\"application/x-other\">\n<comment>Other</comment>\n"
+      "<glob pattern=\"*.tys\"/>\n</mime-type>\n</mime-info>\n");
   AXdg.Write("share/applications/other.desktop",
              "[Desktop Entry]\nType=Application\nName=Other\nExec=/usr/bin/other-program %f\n"
              "MimeType=application/x-other;\n");
-  AXdg.Write("etc-xdg/mimeapps.list", "[Default Applications]\napplication/x-other=other.desktop\n");
+  AXdg.Write("etc-xdg/mimeapps.list",
+             "[Default Applications]\napplication/x-other=other.desktop\n");
 }
 
 TEST(SystemIntegrationNames, NamesFollowTheProgramNameAndDescription) {
@@ -105,10 +106,11 @@ TEST(SystemIntegrationNames, NamesFollowTheProgramNameAndDescription) {
 }
 
 TEST(SystemIntegrationExec, QuotingRoundTripsThroughTheKeyFile) {
-  const std::vector<std::string> programs = {
-      "/usr/bin/tallyscope", "/opt/my tool/tallyscope", "/opt/a\"b/t", "/opt/a$HOME/t",
-      "/opt/a\\b/t",         "/opt/a`id`/t",            "/opt/100%/t", "/opt/it's/t",
-      "/opt/ü ö/t"};
+  const std::vector<std::string> programs = {"/usr/bin/tallyscope", "/opt/my tool/tallyscope",
+                                             "/opt/a\"b/t",         "/opt/a$HOME/t",
+                                             "/opt/a\\b/t",         "/opt/a`id`/t",
+                                             "/opt/100%/t",         "/opt/it's/t",
+                                             "/opt/ü ö/t"};
   for (const std::string& p : programs) {
     const std::string exec = BuildExecValue(p, {"-tray", "x y"}, "%f");
     const std::string file = "[Desktop Entry]\nExec=" + EscapeKeyFileValue(exec) + "\n";
@@ -149,9 +151,9 @@ TEST(SystemIntegrationReaders, ForeignAndBrokenFilesAreReadWithoutHarm) {
   ASSERT_EQ(pkg.Types.size(), 1u);
   EXPECT_EQ(pkg.Types[0].Globs, std::vector<std::string>{"*.x"});
   EXPECT_FALSE(pkg.Ours);
-  const TMimeAppsList l =
-      ParseMimeAppsList("[Default Applications]\na/b=x.desktop;;y.desktop\n[Added Associations]\n"
-                        "a/b=z.desktop;\n");
+  const TMimeAppsList l = ParseMimeAppsList(
+      "[Default Applications]\na/b=x.desktop;;y.desktop\n[Added Associations]\n"
+      "a/b=z.desktop;\n");
   ASSERT_NE(TMimeAppsList::Find(l.Defaults, "a/b"), nullptr);
   EXPECT_EQ(*TMimeAppsList::Find(l.Defaults, "a/b"),
             (std::vector<std::string>{"x.desktop", "y.desktop"}));
@@ -161,7 +163,8 @@ TEST(SystemIntegrationReaders, ForeignAndBrokenFilesAreReadWithoutHarm) {
 TEST(SystemIntegrationMimeApps, OtherLinesAreKept) {
   const std::string original =
       "# mine\n[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
-      "text/plain=gedit.desktop\nimage/png=eog.desktop;\n\n[Removed Associations]\na/b=c.desktop;\n";
+      "text/plain=gedit.desktop\nimage/png=eog.desktop;\n\n[Removed "
+      "Associations]\na/b=c.desktop;\n";
   const std::string set = SetMimeAppsDefault(original, "application/x-t", "T.desktop");
   EXPECT_EQ(set,
             "# mine\n[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
@@ -291,9 +294,10 @@ TEST_F(FileAssociationTest, AnotherProgramsFilesAreFoundAndNeverTouched) {
   EXPECT_EQ(MimeTypeOfExtension("tys"), "application/x-other");
   EXPECT_EQ(GetFileAssociationText("TYS"), "/usr/bin/other-program");
   // A foreign package in the user's folder is not ours to remove.
-  xdg.Write("data/mime/packages/TallyscopeSettings.xml",
-            "<mime-info><mime-type type=\"application/x-tallyscopesettings\"><glob pattern=\"*.tys\"/>"
-            "</mime-type></mime-info>");
+  xdg.Write(
+      "data/mime/packages/TallyscopeSettings.xml",
+      "<mime-info><mime-type type=\"application/x-tallyscopesettings\"><glob pattern=\"*.tys\"/>"
+      "</mime-type></mime-info>");
   const auto before = xdg.Snapshot();
   EXPECT_FALSE(UnregisterFileAssociation("tys", false));
   // A package of another program under our name is not overwritten either.

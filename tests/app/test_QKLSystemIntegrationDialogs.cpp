@@ -1,13 +1,11 @@
+#include "AppTestUtil.h"
 #include "app/QKLSystemIntegration.h"
 #include "app/QKLSystemIntegrationDialogsSpr.h"
-
-#include "AppTestUtil.h"
 #include "controls/ColumnLabel.h"
 #include "controls/QKLControlHelpers.h"
 
 #include <QPushButton>
 #include <QRadioButton>
-
 #include <gtest/gtest.h>
 
 #include <map>
