@@ -2,6 +2,8 @@
 
 #include "AppTestUtil.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -335,6 +337,24 @@ TEST_F(FileAssociationTest, DesktopDatabasesAreUpdatedWhenInstalled) {
   ASSERT_TRUE(UnregisterFileAssociation("tys", true));
   EXPECT_EQ(xdg.Read("data/mime/globs2").find("*.tys"), std::string::npos);
   EXPECT_EQ(GetFileAssociationText("tys"), kNone);
+}
+
+TEST_F(FileAssociationTest, TheUpdatesRunInTheBackgroundAndReportTheirEnd) {
+  ASSERT_TRUE(RegisterFileAssociation("tys", "Tallyscope Settings", program, false));
+  TXdgDatabaseUpdate update;
+  bool done = false;
+  update.Start([&] { done = true; });
+  QDeadlineTimer deadline(30000);
+  while (!done && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(done);
+  EXPECT_FALSE(update.Running());
+  if (!QStandardPaths::findExecutable("update-mime-database").isEmpty())
+    EXPECT_NE(xdg.Read("data/mime/globs2").find("*.tys"), std::string::npos);
+  // Without the tools or folders the end is reported at once.
+  ::setenv("XDG_DATA_HOME", (xdg.root + "/empty").c_str(), 1);
+  bool empty = false;
+  update.Start([&] { empty = true; });
+  EXPECT_TRUE(empty);
 }
 
 }  // namespace
