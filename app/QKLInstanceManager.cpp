@@ -131,6 +131,11 @@ bool TInstanceManager::SendFrame(const TInstanceFrame& AFrame, bool& AAnswered) 
   QLocalSocket socket;
   socket.connectToServer(Q(serverName_));
   if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) return false;
+  // Our arguments go to a server of our own user only.
+  if (!PeerIsSameUser(&socket)) {
+    socket.abort();
+    return false;
+  }
   const std::string bytes = EncodeInstanceFrame(AFrame);
   socket.write(bytes.data(), static_cast<qint64>(bytes.size()));
   // Wait in an event loop of our own, so that a first instance living in

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QStandardPaths>
 #include <QString>
 
 #include <cstdlib>
@@ -100,6 +101,9 @@ std::string InstanceRuntimeFolder() {
   const char* v = std::getenv("XDG_RUNTIME_DIR");
   if (v != nullptr && v[0] == '/' && QFileInfo(QString::fromLocal8Bit(v)).isDir())
     return QDir::cleanPath(QString::fromLocal8Bit(v)).toStdString();
+  // Qt's private per-user folder (created 0700 and checked to be ours).
+  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (!runtime.isEmpty()) return QDir::cleanPath(runtime).toStdString();
   return QDir::tempPath().toStdString();
 }
 

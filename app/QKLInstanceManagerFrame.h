@@ -54,7 +54,8 @@ bool IsBatchArguments(const TStrArray& AArguments);
 
 // The names of a program id: "QKM" + the id's letters and digits upper-cased
 // + "M" (lock, server) or "F" (count file) + a fixed suffix + "-" + the user
-// id. AFolder: $XDG_RUNTIME_DIR, else the temp folder.
+// id. The folder: $XDG_RUNTIME_DIR, else Qt's private runtime folder of
+// the user, else the temp folder.
 std::string InstanceBaseName(const std::string& AProgID, char AKind);
 std::string InstanceRuntimeFolder();
 
