@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_set>
 
 #include <unistd.h>
 
@@ -508,6 +509,7 @@ std::string TXdgKeyFile::Value(std::string_view AGroup, std::string_view AKey,
 TXdgKeyFile ParseDesktopEntry(std::string_view ABytes) {
   TXdgKeyFile file;
   if (ABytes.size() > kXdgFileLimit) return file;
+  std::unordered_set<std::string> seen;  // keys of the current group
   ForEachLine(ABytes, [&](std::string_view line) {
     const std::string_view t = TrimView(line);
     if (t.empty() || t[0] == '#') return;
@@ -515,6 +517,7 @@ TXdgKeyFile ParseDesktopEntry(std::string_view ABytes) {
       const std::size_t close = t.find(']');
       if (close == std::string_view::npos) return;
       file.Groups.push_back({std::string(t.substr(1, close - 1)), {}});
+      seen.clear();
       return;
     }
     if (file.Groups.empty()) return;
@@ -526,7 +529,7 @@ TXdgKeyFile ParseDesktopEntry(std::string_view ABytes) {
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
       value.remove_prefix(1);
     TKeyValueArrayObj& keys = file.Groups.back().Keys;
-    if (keys.IndexOf(key) < 0) keys.Add(key, UnescapeKeyFileValue(value));
+    if (seen.insert(key).second) keys.Add(key, UnescapeKeyFileValue(value));
   });
   return file;
 }
