@@ -1086,6 +1086,7 @@ void TXdgDatabaseUpdate::Start(std::function<void()> AOnDone) {
     process_->waitForFinished(2000);
     retired_.push_back(std::move(process_));
   }
+  retired_.clear();  // processes of the run before, finished
   onDone_ = std::move(AOnDone);
   steps_.clear();
   next_ = 0;

@@ -199,6 +199,7 @@ std::string MimeTypeOfExtension(const std::string& AExtension);
 // shell. Start() runs them one after the other and calls AOnDone on the
 // thread of the event loop when both ended (at once when none is
 // installed); WaitForFinished() blocks until then (for command-line use).
+// Start() is not to be called from AOnDone.
 class TXdgDatabaseUpdate {
  public:
   TXdgDatabaseUpdate();
