@@ -108,8 +108,8 @@ constexpr TMakerCatalogue kCatalogue{
     "terms",
     "contact",
     "software",
-    "askboard.example/quillmark",
-    "askboard.example/de/quillmark",
+    "askboard.example/makers/qm",
+    "askboard.example/de/makers/qm",
     kPrograms,
     kThanks,
 };
