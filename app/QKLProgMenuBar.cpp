@@ -105,7 +105,9 @@ void TProgMenuBar::BuildProfilesMenu() {
     QAction* action = *it;
     if (!StartsWithPrefix(action->objectName(), kProfileItemPrefix)) continue;
     menu->removeAction(action);
-    // A profile item may be the one whose click led here.
+    // Gone for lookups by name at once; freed later, because a profile item
+    // may be the one whose click led here.
+    action->setObjectName(QString());
     action->deleteLater();
   }
   for (const TProgMenuItem& item : ProfileMenuItems(prog_.Settings().GetProfileNames(true, true)))

@@ -125,13 +125,11 @@ TEST_F(ProgMenuBarTest, ProfileItemsFollowTheStoredProfiles) {
   EXPECT_EQ(lastNames(1), std::vector<std::string>{"m_settings_save"});
 
   ASSERT_TRUE(sp->Settings().SaveProfile("Work", false));
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(lastNames(2), (std::vector<std::string>{"m_settings_profiles_divider", "m_settings_profiles_0"}));
   EXPECT_EQ(Action("m_settings_profiles_0")->text(), QStringLiteral("Work"));
 
   // Names show literally; rebuilding replaces the old items.
   ASSERT_TRUE(sp->Settings().SaveProfile("R&D <b>", false));
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(lastNames(3), (std::vector<std::string>{"m_settings_profiles_divider", "m_settings_profiles_0",
                                                     "m_settings_profiles_1"}));
   EXPECT_EQ(window.findChildren<QAction*>(QStringLiteral("m_settings_profiles_divider")).size(), 1);
