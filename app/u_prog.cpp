@@ -743,6 +743,15 @@ void Tprog::FormCreate() {
     savedBoxes_.push_back(std::make_unique<TSavedCheckBox>(box));
     sp.RegisterCheckBox(savedBoxes_.back().get(), "main", keyAndDefault.second, keyAndDefault.first);
   }
+  // The program's pages, the thanks lines and the thanks label.
+  if (const TMakerProgram* own = MakerProgramById("TY")) {
+    sp.ProgWebsiteEN = MakerPageAddress(own->Slug, kLanguageNumberEN);
+    sp.ProgWebsiteDE = MakerPageAddress(own->Slug, kLanguageNumberDE);
+    sp.ProgWebsiteES = MakerPageAddress(own->Slug, kLanguageNumberES);
+    sp.ProgWebsiteFR = MakerPageAddress(own->Slug, kLanguageNumberFR);
+  }
+  sp.InfoThanks.assign(MakerCatalogue().Thanks.begin(), MakerCatalogue().Thanks.end());
+  sp.RegisterWebLinkLabel(la_donate);
   sp.SetInfoTexts(kTextInfoDescription - kProgramTextBase, kTextInfoHowTo - kProgramTextBase,
                   kTextInfoWebSite - kProgramTextBase);
   sp.Init(startArguments_);

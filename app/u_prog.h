@@ -10,8 +10,9 @@
 // Panels are raw panels, the include and storage-format boxes collapsible
 // panels, the two splitters QSplitters with the program's style handles.
 //
-// Deliberately not here yet: the program object (title, settings files,
-// language choice, menus beyond File) and the option container (a
+// The program object (SP) gives the title, settings files, the language
+// and the Settings, Software and Info menus after File (F1: the info
+// window). Deliberately not here yet: the option container (a
 // placeholder named "SC" stands where it goes). The shown and the exported
 // columns are fixed to Name, Format, Size and Path, and text files are
 // written as UTF-8 without byte-order mark, until the option catalogue
