@@ -1,6 +1,7 @@
 // The dialogs of the list's commands: add files, search a folder, export
-// and import a path list, the filter options. Each dialog is shown through the dialogs
-// interface (TFileListViewDialogs); without one nothing is shown.
+// and import a path list, the filter options. Each dialog is shown through
+// the dialogs interface (TFileListViewDialogs); without one nothing is
+// shown.
 #include "filelist/FileListView.h"
 
 #include "core/QKLPlatform.h"
