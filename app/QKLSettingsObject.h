@@ -575,6 +575,9 @@ class TSettingsObj {
   bool AutostartButtonClick();
   TShowFileAssociationsDialogProc ShowFileAssociationsDialogProc;
   TShowAutostartDialogProc ShowAutostartDialogProc;
+  // A kind-25 button: opens the column dialog of the record's LinkedObject
+  // (the program gives the file list's dialog; nothing without it).
+  std::function<void(QObject* ALinkedObject)> ShowColumnsDialogProc;
 
   // The save tab's buttons, by the button's object name:
   // "bt_save_save_start", "bt_save_save_profile", "bt_save_save_file" and

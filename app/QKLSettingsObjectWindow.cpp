@@ -847,8 +847,8 @@ void TSOWindow::ButtonClicked(int32_t AIndex) {
       break;
     case ctButtonResetControls: settings_.ResetControlsButtonClick(AIndex); break;
     case ctButtonColumnsDialog:
-      // The file list opens its column dialog through its own slot.
-      if (rec->LinkedObject) QMetaObject::invokeMethod(rec->LinkedObject, "ShowColumnsDialog");
+      if (rec->LinkedObject && settings_.ShowColumnsDialogProc)
+        settings_.ShowColumnsDialogProc(rec->LinkedObject);
       break;
     default: break;
   }

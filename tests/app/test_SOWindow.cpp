@@ -3,6 +3,7 @@
 // layout rules of a custom tab and the height rule.
 
 #include "app/QKLSettingsObjectWindow.h"
+#include "app/u_prog.h"
 
 #include "AppTestUtil.h"
 #include "controls/HTMLPanel.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -297,6 +299,29 @@ TEST(SOWindowRules, TheWindowGoesWithItsSettingsObject) {
     ASSERT_FALSE(window.isNull());
   }
   EXPECT_TRUE(window.isNull());
+}
+
+TEST(SOWindowRules, TheMainWindowOpensTheSettingsWindowAndItsLanguageReachesEverything) {
+  apptest::UseEnglish();
+  apptest::FakeDialogs dialogs;
+  Tprog prog(&dialogs);
+  auto* entry = prog.findChild<QAction*>(QStringLiteral("m_settings_window"));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->text(), "Settings...");
+  entry->trigger();
+  QPointer<TSOWindow> window = dynamic_cast<TSOWindow*>(prog.SP().Settings().WindowView());
+  ASSERT_FALSE(window.isNull());
+  window->SelectTab(kSOTabLanguage);
+  auto* german = window->findChild<QRadioButton*>(QStringLiteral("rb_language_1"));
+  ASSERT_NE(german, nullptr);
+  german->click();
+  EXPECT_EQ(prog.SP().Language(), 1);
+  EXPECT_EQ(entry->text(), QString::fromStdString(Text(11) + "..."));
+  EXPECT_NE(entry->text(), "Settings...");
+  window->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull());
+  LoadLanguage(0);
 }
 
 }  // namespace
