@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -272,6 +273,82 @@ TEST_F(SOWindowTest, TheWindowGrowsForALongTabAndNeverShrinks) {
   EXPECT_GT(grown, kSOWindowHeight);
   s_.ShowSettingsWindow(shortTab);
   EXPECT_EQ(Window()->height(), grown);
+}
+
+TEST_F(SOWindowTest, EveryKindIsBuiltAndTheButtonsAct) {
+  const int32_t tab = s_.AddCustomTab(478, "all");
+  std::vector<int32_t> ids;
+  for (int kind = ctHeading; kind <= ctCheckBoxChars; ++kind) {
+    const int32_t i = s_.AddCustomControl(tab, 1, true, "k" + std::to_string(kind), 0, "", false, 0, 0);
+    s_.CustomControl(i)->Kind = static_cast<TSOControlType>(kind);
+    ids.push_back(i);
+  }
+  const int32_t target = s_.AddCustomEdit(tab, 1, false, "target", "ab", false, 0, 0);
+  TSOCustomControlRec& chars = *s_.CustomControl(ids[ctCheckBoxChars]);
+  chars.LinkedIndex = target;
+  chars.ValueText = "c";
+  s_.CustomControl(ids[ctButtonResetControls])->ValueText = std::to_string(target);
+  s_.CustomControl(ids[ctComboBox])->ComboItems = {"x", "y"};
+  s_.CustomControl(ids[ctAlignmentComboBoxTextTop])->ValueInt = 2;
+  std::vector<int32_t> clicks;
+  s_.OnButtonClick = [&](int32_t AId) { clicks.push_back(AId); };
+  TRecordingDialogService recorder;
+  recorder.InputAnswers = {"typed text"};
+  TScopedDialogService scoped(recorder);
+  s_.ShowSettingsWindow(0);
+  QWidget* page = Page("tab0");
+  const char* prefixes[] = {"la", "la", "cb", "rb", "ed", "ed", "ed", "co", "co", "co", "bt", "bt", "",  "rb",
+                            "ce", "ce", "fe", "fe", "cp", "cp", "ac", "ac", "av", "av", "bt", "bt", "cb"};
+  for (int kind = ctHeading; kind <= ctCheckBoxChars; ++kind) {
+    SCOPED_TRACE(kind);
+    if (kind == ctRadioGroup) continue;
+    QWidget* c = page->findChild<QWidget*>(prefixes[kind] + QString::number(ids[static_cast<size_t>(kind)]));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(s_.CustomControls()[static_cast<size_t>(ids[static_cast<size_t>(kind)])].Control, c);
+  }
+  EXPECT_EQ(page->findChild<QComboBox*>("ac" + QString::number(ids[ctAlignmentComboBoxTextTop]))->currentText(),
+            "Center");
+  EXPECT_TRUE(reports_.empty());
+
+  const auto button = [&](int AKind) {
+    return page->findChild<QAbstractButton*>("bt" + QString::number(ids[static_cast<size_t>(AKind)]));
+  };
+  button(ctButtonEvent)->click();
+  EXPECT_EQ(clicks, std::vector<int32_t>{ids[ctButtonEvent]});
+  button(ctButtonTextInput)->click();
+  EXPECT_EQ(s_.GetCustomText(ids[ctButtonTextInput], ""), "typed text");
+  ASSERT_FALSE(recorder.Calls.empty());
+  EXPECT_EQ(recorder.Calls.back().Kind, rdkInputMemo);
+
+  auto* charsBox = page->findChild<QCheckBox*>("cb" + QString::number(ids[ctCheckBoxChars]));
+  auto* targetEdit = page->findChild<QLineEdit*>("ed" + QString::number(target));
+  reports_.clear();
+  charsBox->click();
+  EXPECT_EQ(targetEdit->text(), "abc");
+  EXPECT_EQ(s_.GetCustomText(target, ""), "abc");
+  ASSERT_FALSE(reports_.empty());
+  EXPECT_EQ(reports_.back(), (Report{target, "abc", 0}));
+  button(ctButtonResetControls)->click();
+  EXPECT_EQ(targetEdit->text(), "ab");
+  EXPECT_EQ(s_.GetCustomText(target, ""), "ab");
+}
+
+TEST_F(SOWindowTest, CodePageTabSetsTheEncodingAndTheMark) {
+  s_.SetTabCodePage(true);
+  std::vector<std::pair<int32_t, bool>> changes;
+  s_.OnCodePageChange = [&](int32_t ACode, bool ABom) { changes.emplace_back(ACode, ABom); };
+  s_.ShowSettingsWindow(kSOTabCodePage);
+  EXPECT_EQ(Window()->ActiveTabId(), kSOTabCodePage);
+  EXPECT_EQ(Find<QRadioButton>("rb_codepage_65002"), nullptr);
+  ASSERT_NE(Find<QRadioButton>("rb_codepage_65001"), nullptr);
+  EXPECT_TRUE(Find<QRadioButton>("rb_codepage_65001")->isChecked());
+  Find<QRadioButton>("rb_codepage_1252")->click();
+  Find<QCheckBox>("cb_writebom")->click();
+  EXPECT_EQ(changes, (std::vector<std::pair<int32_t, bool>>{{1252, false}, {1252, true}}));
+  s_.ResetSettings();
+  EXPECT_TRUE(Find<QRadioButton>("rb_codepage_65001")->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>("cb_writebom")->isChecked());
+  EXPECT_EQ(changes.size(), 2u);
 }
 
 TEST(SOWindowRules, HeightRuleAndHelpAddresses) {
