@@ -259,6 +259,16 @@ TEST_F(SettingsCommands, ProfileLoadWithoutProfilesSaysSoAndCancelChangesNothing
   EXPECT_TRUE(dialogs_.Take().empty());
 }
 
+TEST_F(SettingsCommands, AProfileThatCannotBeReadGivesFileNotFoundAndChangesNothing) {
+  const std::string path = UserDir() + "Big.tys";
+  WriteAll(path, "[export_csv]\r\nseparator=#\r\n");
+  fs::resize_file(path, uintmax_t{1} << 30);
+  dialogs_.inputs = {std::string("Big")};
+  s_.LoadButtonClick("bt_save_load_profile");
+  EXPECT_EQ(s_.GetCustomText(edit_, ""), ";");
+  EXPECT_EQ(dialogs_.Take(), (std::vector<int32_t>{kTextIdFileNotFound}));
+}
+
 TEST_F(SettingsCommands, StartSettingsButtonsSaveAndLoadWithTheirMessages) {
   s_.LoadButtonClick("bt_save_load_start");
   EXPECT_EQ(dialogs_.Take(), (std::vector<int32_t>{kTextIdNoStoredSettings}));
