@@ -635,8 +635,6 @@ void Tprog::BuildMenu() {
   divider("MenuItem3");
   m_exportfilelist = add("m_exportfilelist");
   m_importfilelist = add("m_importfilelist");
-  // Opens the settings window until the program's Settings menu is built.
-  m_settings_window = add("m_settings_window");
   divider("m_file_divider3");
   m_exit = add("m_exit");
 }
@@ -659,7 +657,6 @@ void Tprog::ConnectHandlers() {
   connect(m_exportfilelist, &QAction::triggered, this, [this] { List().ShowExportFileListDialog(); });
   connect(m_importfilelist, &QAction::triggered, this, [this] { List().ShowImportFileListDialog(); });
   connect(m_exit, &QAction::triggered, this, [this] { close(); });
-  connect(m_settings_window, &QAction::triggered, this, [this] { SP().Settings().ShowSettingsWindow(0); });
   connect(cb_files, &QCheckBox::toggled, this, [this] { RefreshFileFolderOption(); });
   connect(cb_folders, &QCheckBox::toggled, this, [this] { RefreshFileFolderOption(); });
   connect(cb_showpreview, &QCheckBox::toggled, this, [this] { RefreshShowPreview(); });
@@ -739,6 +736,7 @@ void Tprog::FormCreate() {
   sp.OnOpenFiles = [this](const TStrArray& AFiles, const TStrArray& AFolders) { SPOpenFiles(AFiles, AFolders); };
   sp.OnLanguageChange = [this](int32_t ALanguage) { SPLanguageChange(ALanguage); };
   InstallSettingsWindow(sp.Settings());
+  sp.ShowSettingsWindowProc = [&sp](int32_t ATab) { sp.Settings().ShowSettingsWindow(ATab); };
   const std::pair<QCheckBox*, std::pair<const char*, bool>> saved[] = {
       {cb_files, {"add_files", true}},
       {cb_folders, {"add_folders", false}},
@@ -794,7 +792,6 @@ void Tprog::SetLanguage(int32_t ALanguage) {
   m_exportfilelist->setText(dots(kTextExportFileList));
   m_importfilelist->setText(dots(kTextImportFileList));
   m_exit->setText(Q(Text(kTextExit)));
-  m_settings_window->setText(Q(Text(11) + "..."));
   RefreshFileCount();
   la_files_desc->setText(Q(Text(kTextDragHint)));
   bt_addfiles->setText(dots(kTextAddFiles));

@@ -339,7 +339,6 @@ class Tprog : public QMainWindow {
   QAction* m_exportfilelist = nullptr;
   QAction* m_importfilelist = nullptr;
   QAction* m_exit = nullptr;
-  QAction* m_settings_window = nullptr;  // temporary: opens the settings window
 
   // State.
   bool FInitDone = false;

@@ -156,7 +156,7 @@ TEST_F(ProgTest, ControlsCarryTheirNamesAndEnglishCaptions) {
       "m_save",          "m_print",           "m_clipbrd",        "m_file_divider1",
       "m_addfiles",      "m_searchdir",       "m_file_divider2",  "m_removeselected",
       "m_removenotselected", "m_removeall",   "MenuItem3",        "m_exportfilelist",
-      "m_importfilelist", "m_settings_window", "m_file_divider3", "m_exit"};
+      "m_importfilelist", "m_file_divider3", "m_exit"};
   EXPECT_EQ(menu, expected);
 }
 
