@@ -1631,6 +1631,10 @@ void TSettingsContainer::BuildControls() {
         break;
     }
     if (!control) continue;
+    // The page follows the scroll area's width: a wide item list, a long
+    // caption or a row of long button texts is cut at the right edge
+    // rather than pushing every tab's options button out of sight.
+    control->setMinimumWidth(1);
     SetSettingsContainerTag(control, id);
     layout->AddWidget(control, alTop, p.Spacing, p.Order);
     if (wheel) InstallWheelHandler(control);
@@ -1639,6 +1643,7 @@ void TSettingsContainer::BuildControls() {
       auto* label = new QLabel(caption, panel);
       label->setTextFormat(Qt::PlainText);
       label->setWordWrap(true);
+      label->setMinimumWidth(1);
       SetSettingsContainerTag(label, id);
       layout->AddWidget(label, alTop, p.CaptionSpacing, p.CaptionOrder);
       InstallWheelHandler(label);
