@@ -1423,6 +1423,8 @@ void TSettingsContainer::BuildControls() {
   }
   const bool updates = updatesEnabled();
   setUpdatesEnabled(false);
+  // A control that reports a change while it is being set up is no user change.
+  const bool wasUpdating = SetUpdating(true);
   const TSettingsContainerPlacements plan = PlanSettingsContainerLayout(Controls(), TabCount(), ControlIndent());
   for (const TSettingsContainerPlacement& p : plan) {
     TRawPanel* panel = TabContentPanel(p.TabIndex);
@@ -1657,6 +1659,7 @@ void TSettingsContainer::BuildControls() {
       r.CaptionLabel = label;
     }
   }
+  SetUpdating(wasUpdating);
   setUpdatesEnabled(updates);
   for (const TTabWidgets& w : FTabWidgets) {
     if (w.ContentLayout) w.ContentLayout->invalidate();
