@@ -11,11 +11,11 @@
 // panels, the two splitters QSplitters with the program's style handles.
 //
 // Deliberately not here yet: the program object (title, settings files,
-// language choice, menus beyond File) and the option catalogue: the option
-// container "SC" is built and follows the language, but holds no tabs yet.
-// The shown and the exported columns are fixed to Name, Format, Size and
-// Path, and text files are written as UTF-8 without byte-order mark, until
-// the option catalogue chooses them.
+// language choice, menus beyond File) and the option container (a
+// placeholder named "SC" stands where it goes). The shown and the exported
+// columns are fixed to Name, Format, Size and Path, and text files are
+// written as UTF-8 without byte-order mark, until the option catalogue
+// chooses them.
 //
 // The preview is rebuilt once per event-loop turn after any number of list
 // changes (SchedulePreview), never while a folder search is adding (the
@@ -301,6 +301,8 @@ class Tprog : public QMainWindow {
   QCheckBox* cb_folders = nullptr;
   TPaddingButton* bt_filter = nullptr;
   QLabel* la_columns = nullptr;
+  // The option container: built at start and re-captioned at every
+  // language switch; it holds no tabs until the option catalogue is declared.
   TSettingsContainerSpr* SC = nullptr;
   TCollapsiblePanel* pa_storageformat = nullptr;
   TComboBoxSpr* cb_storageformat = nullptr;
