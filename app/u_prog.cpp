@@ -10,6 +10,7 @@
 #include "controls/QKLControlHelpers.h"
 #include "controls/QKLPrinterTarget.h"
 #include "controls/RawPanel.h"
+#include "controls/SettingsContainerSpr.h"
 #include "controls/StyleSplitter.h"
 #include "core/QKLNumberFormat.h"
 #include "core/QKLImageAndPrintObj.h"
@@ -21,6 +22,7 @@
 #include "filelist/FileListViewWidgetOutputs.h"
 #include "lang/ProgramTexts.h"
 #include "lang/SprResGlobal.h"
+#include "search/QKLDirSelectDialogSpr.h"
 
 #include <QAction>
 #include <QApplication>
@@ -457,7 +459,14 @@ void Tprog::BuildControls() {
   bold.setBold(true);
   la_columns->setFont(bold);
   la_columns->setContentsMargins(0, 15, 0, 9);
-  SC = MakePanel("SC", pa_actions_client);
+  SC = new TSettingsContainerSpr(pa_actions_client);
+  SC->setObjectName(QStringLiteral("SC"));
+  SC->SetFolderDialog([](QWidget*, const std::string& AInitialDir) -> std::optional<std::string> {
+    TDirSelectDialogSpr dialog(false);
+    dialog.SetInitialDir(AInitialDir);
+    if (!dialog.Execute()) return std::nullopt;
+    return dialog.InitialDir();
+  });
   SC->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
 
   pa_storageformat = new TCollapsiblePanel(pa_actions_client);
@@ -759,6 +768,7 @@ void Tprog::FormCreate() {
                   kTextInfoWebSite - kProgramTextBase);
   sp.Init(startArguments_);
 
+  SC->CreateControls();
   SetLanguage(sp.Language());
   FInitDone = true;
 
@@ -810,6 +820,7 @@ void Tprog::SetLanguage(int32_t ALanguage) {
   bt_clipbrd->setText(Q(Text(kTextClipboard)));
 
   cb_storageformat->SetLanguage();
+  SC->SetLanguage(ALanguage);
   ApplyFileListTexts();
   TFileListViewExportFormatInfo& format = List().ExportFormat();
   format.HiddenYesText = Text(kTextYesLower);

@@ -71,6 +71,7 @@ class TCheckBoxML;
 class TCollapsiblePanel;
 class TFileListViewWidget;
 class TFileListViewSpr;
+class TSettingsContainerSpr;
 class TImageScrollBox;
 class TPaddingButton;
 class TStyleHandleSplitter;
@@ -301,7 +302,9 @@ class Tprog : public QMainWindow {
   QCheckBox* cb_folders = nullptr;
   TPaddingButton* bt_filter = nullptr;
   QLabel* la_columns = nullptr;
-  QWidget* SC = nullptr;
+  // The option container: built at start and re-captioned at every
+  // language switch; it holds no tabs until the option catalogue is declared.
+  TSettingsContainerSpr* SC = nullptr;
   TCollapsiblePanel* pa_storageformat = nullptr;
   TComboBoxSpr* cb_storageformat = nullptr;
   TCheckBoxML* cb_openfileaftercreation = nullptr;
