@@ -12,6 +12,7 @@ TALLY_PACKAGES=(
   qt6-base-dev libgl-dev zlib1g-dev libzip-dev libjpeg62-turbo-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev
+  shared-mime-info desktop-file-utils  # update-mime-database, update-desktop-database (association tests)
   fonts-dejavu-core xauth
   python3-openpyxl python3-odf   # independent readers of our XLSX and ODS files
   python3-html5lib               # a strict HTML5 parser for the HTML export check
@@ -19,7 +20,6 @@ TALLY_PACKAGES=(
   poppler-utils imagemagick       # pdfinfo/pdftotext and identify check rendered pages and pictures
   pcre2-utils                     # pcre2grep, the regex benchmarks' reference
   acl                             # setfacl gives the read-only flag test an ACL entry
-  shared-mime-info desktop-file-utils  # update-mime-database, update-desktop-database for the association tests
 )
 
 tally_install_packages() {
