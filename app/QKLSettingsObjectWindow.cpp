@@ -1097,6 +1097,19 @@ void InstallSettingsWindow(TSettingsObj& ASettings) {
     window->SelectTab(ATabId);
     ASelf.SetLanguage(ASelf.Language());
   };
+  // The System Integration page's two buttons open their dialogs over the
+  // open settings window.
+  TSettingsObj* settings = &ASettings;
+  ASettings.ShowAutostartDialogProc = [settings](const std::string& AProgName, const std::string& AExePath,
+                                                 int32_t AOptions, int32_t AMode) {
+    ShowAutostartDialog(AProgName, AExePath, AOptions, AMode, OpenWindowOf(*settings).data());
+  };
+  ASettings.ShowFileAssociationsDialogProc = [settings](const std::string& AProgName, const std::string& AExePath,
+                                                        const TFileAssociationPairs& APairs) {
+    TKeyValueArrayObj pairs;
+    for (const auto& [extension, description] : APairs) pairs.Add(extension, description);
+    ShowFileAssociationsDialog(AProgName, AExePath, pairs, OpenWindowOf(*settings).data());
+  };
 }
 
 void TQtSettingsDialogs::ShowMessage(TSOMessageType /*AType*/, int32_t ATitleTextId, int32_t ATextId) {

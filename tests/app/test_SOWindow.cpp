@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace tally {
 namespace {
@@ -398,6 +399,36 @@ TEST(SOWindowRules, TheMainWindowOpensTheSettingsWindowAndItsLanguageReachesEver
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(window.isNull());
   LoadLanguage(0);
+}
+
+TEST(SOWindowRules, SystemIntegrationButtonsOpenTheirDialogsOverTheWindow) {
+  apptest::UseEnglish();
+  apptest::UseScratchConfigFolder();
+  TSettingsObj s;
+  s.SetProgName("Tallyscope");
+  s.SetProgFileExtSettings("tys");
+  InstallSettingsWindow(s);
+  s.SetTabFileAssociations(true);
+  s.SetTabAutoStart(true);
+  s.ShowSettingsWindow(7003);
+  QPointer<TSOWindow> window = dynamic_cast<TSOWindow*>(s.WindowView());
+  ASSERT_FALSE(window.isNull());
+  for (const char* button : {"bt_fileassociations", "bt_autostart"}) {
+    QWidget* shown = nullptr;
+    QWidget* parent = nullptr;
+    QTimer::singleShot(0, [&] {
+      shown = QApplication::activeModalWidget();
+      if (shown == nullptr) return;
+      parent = shown->parentWidget();
+      shown->close();
+    });
+    auto* widget = window->findChild<QAbstractButton*>(QString::fromLatin1(button));
+    ASSERT_NE(widget, nullptr) << button;
+    widget->click();
+    ASSERT_NE(shown, nullptr) << button;
+    EXPECT_EQ(parent, window.data()) << button;
+  }
+  window->close();
 }
 
 }  // namespace
