@@ -2,7 +2,7 @@
 
 #include "app/QKTProgObj.h"
 #include "controls/QKLGraphicsHelpers.h"
-#include "controls/SettingsContainer.h"
+#include "controls/SettingsContainerSpr.h"
 #include "core/QKLDateTime.h"
 #include "filelist/FileListView.h"
 #include "lang/ProgramTexts.h"
@@ -445,7 +445,7 @@ std::string ControlDefaultText(const TOptControl& AControl, const TCatalogueDefa
   return text;
 }
 
-void DeclareControl(TSettingsContainerCore& ASC, const TOptControl& C, const TCatalogueDefaults& ADefaults) {
+void DeclareControl(TSettingsContainerSpr& ASC, const TOptControl& C, const TCatalogueDefaults& ADefaults) {
   const std::string def = ControlDefaultText(C, ADefaults);
   switch (C.Kind) {
     case ockLabel: ASC.AddLabel(C.TabId, C.CaptionId); break;
@@ -476,7 +476,7 @@ void DeclareControl(TSettingsContainerCore& ASC, const TOptControl& C, const TCa
     case ockOrderedList: {
       const int32_t id = ASC.AddOrderedIDList(C.TabId, C.Key, true, C.Id);
       for (const TOptItem& item : C.Items)
-        ASC.AddOrderedIDListItemById(C.TabId, id, item.Value, item.Key, item.CaptionId);
+        ASC.AddOrderedIDListItem(C.TabId, id, item.Value, item.Key, item.CaptionId);
       break;
     }
   }
@@ -484,7 +484,7 @@ void DeclareControl(TSettingsContainerCore& ASC, const TOptControl& C, const TCa
 
 }  // namespace
 
-void DeclareSettingsContainer(TSettingsContainerCore& ASC, const TCatalogueDefaults& ADefaults) {
+void DeclareSettingsContainer(TSettingsContainerSpr& ASC, const TCatalogueDefaults& ADefaults) {
   const std::vector<TOptControl>& controls = OptControls();
   const auto declareControlsOf = [&](int32_t ATab, bool AAfterHeader) {
     for (const TOptControl& c : controls)
@@ -497,13 +497,13 @@ void DeclareSettingsContainer(TSettingsContainerCore& ASC, const TCatalogueDefau
                                    [tab](const TOptGroupHead& h) { return h.TabId == tab; });
     if (head != heads.end()) {
       if (openHead != nullptr) ASC.EndSubTabs();
-      ASC.AddTab(Text(head->CaptionId), head->Section, tab, false, head->DefaultOpen, scTabTypeLabel, 1, 0,
+      ASC.AddTab(head->CaptionId, head->Section, tab, false, head->DefaultOpen, scTabTypeLabel, 1, 0,
                  head->BoldCaption, head->SpaceBefore);
       openHead = &*head;
       continue;
     }
     if (const TOptColumnTab* column = OptColumnTabOf(tab)) {
-      ASC.AddTab(Text(column->CaptionId), column->Section, tab, column->DefaultActive, false, scTabTypeDefault, 0,
+      ASC.AddTab(column->CaptionId, column->Section, tab, column->DefaultActive, false, scTabTypeDefault, 0,
                  0, false, false, column->ChangesWhileInactive);
       if (column->DefaultActive) ASC.SetTabActive(tab, true);
       declareControlsOf(tab, false);
@@ -514,7 +514,7 @@ void DeclareSettingsContainer(TSettingsContainerCore& ASC, const TCatalogueDefau
     }
     for (const TOptOutputTab& output : OptOutputTabs()) {
       if (output.TabId != tab) continue;
-      ASC.AddTab(Text(output.CaptionId), output.Section, tab, false, false, scTabTypeLabel, 0, 0);
+      ASC.AddTab(output.CaptionId, output.Section, tab, false, false, scTabTypeLabel, 0, 0);
       declareControlsOf(tab, false);
     }
   }

@@ -35,7 +35,7 @@ class QLocale;
 
 namespace tally {
 
-class TSettingsContainerCore;
+class TSettingsContainerSpr;
 class TQKTProgObj;
 
 // ---------------------------------------------------------------------------
@@ -183,7 +183,7 @@ std::vector<TOptItem> OptGroupingItems(bool AWithNone);
 
 // Declares the 84 tabs and their controls in id order; raises the
 // container's declaration errors.
-void DeclareSettingsContainer(TSettingsContainerCore& ASC, const TCatalogueDefaults& ADefaults);
+void DeclareSettingsContainer(TSettingsContainerSpr& ASC, const TCatalogueDefaults& ADefaults);
 
 // ---------------------------------------------------------------------------
 // The custom tabs of the settings window
