@@ -21,6 +21,7 @@
 #include "filelist/FileListViewWidgetOutputs.h"
 #include "lang/ProgramTexts.h"
 #include "lang/SprResGlobal.h"
+#include "search/QKLDirSelectDialogSpr.h"
 
 #include <QAction>
 #include <QApplication>
@@ -487,6 +488,12 @@ void Tprog::BuildControls() {
   la_columns->setContentsMargins(0, 15, 0, 9);
   SC = new TSettingsContainerSpr(pa_actions_client);
   SC->setObjectName(QStringLiteral("SC"));
+  SC->SetFolderDialog([](QWidget*, const std::string& AInitialDir) -> std::optional<std::string> {
+    TDirSelectDialogSpr dialog(false);
+    dialog.SetInitialDir(AInitialDir);
+    if (!dialog.Execute()) return std::nullopt;
+    return dialog.InitialDir();
+  });
   SC->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   SC->setContentsMargins(5, 0, 10, 0);
   SC->SetOpenWithCheckBox(false);
@@ -823,6 +830,7 @@ void Tprog::FormCreate() {
   // Language, title, start settings (which raise SPSettingsLoad), command line.
   sp.Init(startArguments_);
 
+  SC->CreateControls();
   SetLanguage(sp.Language());
   FInitDone = true;
 
@@ -870,8 +878,8 @@ void Tprog::SetLanguage(int32_t ALanguage) {
   bt_save->setText(dots(FStorageFormat == sfPrint ? kTextPrint : kTextSave));
   bt_clipbrd->setText(Q(Text(kTextClipboard)));
 
-  SC->SetLanguage(ALanguage);
   cb_storageformat->SetLanguage();
+  SC->SetLanguage(ALanguage);
   ApplyFileListTexts();
   TFileListViewExportFormatInfo& format = List().ExportFormat();
   format.HiddenYesText = Text(kTextYesLower);
