@@ -87,6 +87,8 @@ constexpr int32_t kPreviewPictureMaxRows = 250;
 // a whole text of 150,000 rows takes seconds and hundreds of megabytes to
 // build and to show, on every change.
 constexpr int32_t kPreviewTextMaxRows = 1000;
+// The pause after typing into an option edit before the preview follows.
+constexpr int kTypingPreviewDelayMs = 150;
 // How long a note stays in the status line.
 constexpr int kStatusNoteMs = 15000;
 
@@ -1136,6 +1138,7 @@ void Tprog::SchedulePreview() {
   if (previewPending_) return;
   previewPending_ = true;
   QTimer::singleShot(0, this, [this] {
+    if (!previewPending_) return;  // built in the meantime
     previewPending_ = false;
     // A search lets events run while it adds; the preview follows its
     // adding-done event instead of being built from a half-filled list.
@@ -1168,6 +1171,7 @@ void Tprog::SetPreviewNote(int64_t AShown, int64_t ATotal) {
 
 void Tprog::CreatePreview() {
   if (!FInitDone || !FPreviewOn) return;
+  previewPending_ = false;  // this build serves a pending request too
   ++previewBuildCount_;
   switch (FStorageFormat) {
     case sfTXT:
@@ -1608,10 +1612,25 @@ void Tprog::SCCustomTabValueChange(int32_t AControlID, const std::string& ANewVa
       if (const TOptMapping* m = OptionMappingOfControl(AControlID)) {
         ApplyContainerValue(*m, ANewValue, ANewValueInt);
         lv_files->RepaintAll();
+        if (m->Conversion == ocvText) {
+          ScheduleTypedPreview();
+          return;
+        }
       }
       break;
   }
   SchedulePreview();
+}
+
+void Tprog::ScheduleTypedPreview() {
+  // Typing: one preview once the keys pause.
+  if (typingTimer_ == nullptr) {
+    typingTimer_ = new QTimer(this);
+    typingTimer_->setSingleShot(true);
+    typingTimer_->setInterval(kTypingPreviewDelayMs);
+    connect(typingTimer_, &QTimer::timeout, this, [this] { SchedulePreview(); });
+  }
+  typingTimer_->start();
 }
 
 void Tprog::SCTabActivationChange(int32_t /*ATabID*/, bool /*ANewState*/) { RefreshColumns(true, true); }
@@ -1628,7 +1647,11 @@ void Tprog::SPSettingsCustomInputChange(int32_t AControlID, const std::string& A
     ApplyCustomValue(*m, ANewValue, ANewValueInt);
   }
   if (name == "preview_fontname" || name == "preview_fontsize") ApplyPreviewFont();
-  SchedulePreview();
+  const TOptMapping* m = OptionMappingOfCustom(tab, name);
+  if (m != nullptr && m->Conversion == ocvText)
+    ScheduleTypedPreview();
+  else
+    SchedulePreview();
 }
 
 void Tprog::ApplyPreviewFont() {

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdlib>
@@ -375,6 +376,43 @@ TEST_F(ProgOptionsTest, ASingleChangeAndApplyingAllGiveEveryFieldTheSameValue) {
     p.ApplySettings();
     EXPECT_TRUE(single == p.List().ExportFormat());
   }
+}
+
+TEST_F(ProgOptionsTest, ALoadOfFiftyChangesAndTypingIntoAHeaderBuildOnePreviewEach) {
+  Tprog& p = Start();
+  AddSample("a.txt", "alpha");
+  QApplication::processEvents();
+  std::string file;
+  int changes = 0;
+  for (const TOptColumnTab& t : OptColumnTabs()) {
+    if (changes == 50) break;
+    // Headers only: no reader starts and ends with a preview of its own.
+    file += "[" + std::string(t.Section) + "]\r\nactive=" + (t.DefaultActive ? "1" : "0") + "\r\nheader=H" +
+            std::to_string(changes) + "\r\n";
+    ++changes;
+  }
+  ASSERT_EQ(changes, 50);
+  const std::string path = data.path().toStdString() + "/fifty.tys";
+  apptest::WriteAll(path, file);
+  const int32_t before = p.PreviewBuildCount();
+  ASSERT_TRUE(p.SP().Settings().LoadSettingsFromPath(path, false));
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_EQ(p.PreviewBuildCount() - before, 1);
+  EXPECT_EQ(p.List().ExportFormat().ColumnFormats[flvColName].Caption, "H0");
+
+  // Keys typed in a row into the name column's header: one preview after
+  // the pause, with the last text.
+  const int32_t typed = p.PreviewBuildCount();
+  std::string header;
+  for (char c : std::string("Datei")) {
+    header += c;
+    p.SettingsContainer().ControlValueChange(4, TSettingsContainerValue{header, 0, 0});
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(p.PreviewBuildCount(), typed);
+  QTest::qWait(400);
+  EXPECT_EQ(p.PreviewBuildCount() - typed, 1);
+  EXPECT_EQ(p.List().ExportFormat().ColumnFormats[flvColName].Caption, "Datei");
 }
 
 }  // namespace
