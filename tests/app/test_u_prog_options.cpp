@@ -415,5 +415,55 @@ TEST_F(ProgOptionsTest, ALoadOfFiftyChangesAndTypingIntoAHeaderBuildOnePreviewEa
   EXPECT_EQ(p.List().ExportFormat().ColumnFormats[flvColName].Caption, "Datei");
 }
 
+// The program's own start settings as a fresh start writes them: every
+// section and key in order. Values that depend on the machine (the
+// monospace font and its size, the system's date format, the folder the
+// search starts in) are masked.
+std::string MaskMachineValues(const std::string& AText) {
+  std::string out;
+  size_t start = 0;
+  while (start < AText.size()) {
+    size_t end = AText.find('\n', start);
+    if (end == std::string::npos) end = AText.size();
+    std::string line = AText.substr(start, end - start);
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos) {
+      const std::string key = line.substr(0, eq);
+      const std::string value = line.substr(eq + 1);
+      if (key == "preview_fontname" || key == "preview_fontsize" || key == "initialdir_search" ||
+          value.find("yyyy") != std::string::npos)
+        line = key + "=<machine>\r";
+    }
+    out += line + "\n";
+    start = end + 1;
+  }
+  return out;
+}
+
+TEST_F(ProgOptionsTest, AFreshStartWritesTheGoldenStartSettingsAndReadsThemBackUnchanged) {
+  const std::string golden = std::string(TALLY_FIXTURES_DIR) + "/settings/program-start.tys";
+  Tprog& p = Start();
+  const std::string out = data.path().toStdString() + "/fresh.tys";
+  ASSERT_TRUE(p.SP().Settings().SaveSettings(kSaveModePath, out, false));
+  const std::string fresh = MaskMachineValues(apptest::ReadAll(out));
+  // TALLY_UPDATE_GOLDEN=1 rewrites the fixture after a deliberate change.
+  if (std::getenv("TALLY_UPDATE_GOLDEN") != nullptr) apptest::WriteAll(golden, fresh);
+  ASSERT_FALSE(apptest::ReadAll(golden).empty());
+  EXPECT_EQ(fresh, apptest::ReadAll(golden));
+  for (const char* section : {"[main]", "[column_name]", "[order_columns]", "[grouping]", "[filelist]",
+                              "[export_text]", "[export_print]", "[settings]"}) {
+    EXPECT_NE(fresh.find(section), std::string::npos) << section;
+  }
+
+  // Read back by a second start: the same file again.
+  prog.reset();
+  Tprog& again = Start();
+  ASSERT_TRUE(again.SP().Settings().LoadSettingsFromPath(out, false));
+  const std::string out2 = data.path().toStdString() + "/again.tys";
+  ASSERT_TRUE(again.SP().Settings().SaveSettings(kSaveModePath, out2, false));
+  EXPECT_EQ(MaskMachineValues(apptest::ReadAll(out2)), fresh);
+  EXPECT_EQ(again.List().ExportColumns().size(), 4u);
+}
+
 }  // namespace
 }  // namespace tally
