@@ -415,6 +415,19 @@ TEST_F(ProgOptionsTest, ALoadOfFiftyChangesAndTypingIntoAHeaderBuildOnePreviewEa
   EXPECT_EQ(p.List().ExportFormat().ColumnFormats[flvColName].Caption, "Datei");
 }
 
+TEST_F(ProgOptionsTest, ASaveFolderThatIsGoneLetsTheDialogChooseItsOwn) {
+  Tprog& p = Start("[main]\r\ninitialdir_save=" + data.path().toStdString() + "/gone/\r\n");
+  AddSample("a.txt", "alpha");
+  dialogs.savePath.clear();  // cancelled
+  p.bt_saveClick();
+  ASSERT_EQ(dialogs.saves.size(), 1u);
+  EXPECT_EQ(dialogs.saves[0].Folder, "");
+  p.SetInitialDirSave(data.path().toStdString() + "/");
+  p.bt_saveClick();
+  ASSERT_EQ(dialogs.saves.size(), 2u);
+  EXPECT_EQ(dialogs.saves[1].Folder, data.path().toStdString() + "/");
+}
+
 // The program's own start settings as a fresh start writes them: every
 // section and key in order. Values that depend on the machine (the
 // monospace font and its size, the system's date format, the folder the
