@@ -252,12 +252,13 @@ TEST_F(ProgOptionsTest, PathFirstInTheColumnOrderLeadsTheListAndTheTextOutput) {
 
 TEST_F(ProgOptionsTest, AnAudioColumnRunsTheAudioReaderOnlyWhileItIsOn) {
   Tprog& p = Start();
+  // As a click on the tab's check box: the container raises the event.
   p.SettingsContainer().SetTabActive(23, true);
-  p.SCTabActivationChange(23, true);
   EXPECT_TRUE(p.List().ReadOutAudioInfo());
+  EXPECT_EQ(p.List().ExportColumns().size(), 5u);
   p.SettingsContainer().SetTabActive(23, false);
-  p.SCTabActivationChange(23, false);
   EXPECT_FALSE(p.List().ReadOutAudioInfo());
+  EXPECT_EQ(p.List().ExportColumns().size(), 4u);
 }
 
 TEST_F(ProgOptionsTest, StartSettingsReachTheListWithoutAnyFurtherChange) {
