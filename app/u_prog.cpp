@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -37,6 +38,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPixmap>
@@ -86,6 +88,8 @@ constexpr int32_t kPreviewPictureMaxRows = 250;
 // a whole text of 150,000 rows takes seconds and hundreds of megabytes to
 // build and to show, on every change.
 constexpr int32_t kPreviewTextMaxRows = 1000;
+// The pause after typing into an option edit before the preview follows.
+constexpr int kTypingPreviewDelayMs = 150;
 // How long a note stays in the status line.
 constexpr int kStatusNoteMs = 15000;
 
@@ -188,11 +192,6 @@ constexpr double kPictureDrawShare = 0.7;
 // A text with its <X> and <Y> replaced by numbers with thousands separators.
 std::string TextWithNumbers(int32_t AId, int64_t AX, int64_t AY) {
   return ReplaceAll(ReplaceAll(Text(AId), "<X>", FormatInteger(AX, true)), "<Y>", FormatInteger(AY, true));
-}
-
-// The columns shown and exported until the option catalogue chooses them.
-TFileListViewColumnTypeIndexRecArr FixedColumns() {
-  return {{flvColName, 0}, {flvColExt, 0}, {flvColSize, 0}, {flvColPath, 0}};
 }
 
 // A panel with a layout of its own and no margins.
@@ -320,6 +319,37 @@ void SplitCommandLinePaths(const TStrArray& AArgs, TStrArray& AFiles, TStrArray&
 namespace {
 
 // A check box as the settings object saves it: "1" or "0".
+// The option container as the settings object saves, loads and resets it:
+// one section per tab.
+class TContainerRegistration : public TSORegisteredObject {
+ public:
+  explicit TContainerRegistration(TSettingsContainerSpr* AContainer) : sc_(AContainer) {}
+  void SaveToINI(TDocINI& ADocument, const std::string&, bool) override { sc_->SaveToINI(ADocument); }
+  void LoadFromINI(const TDocINI& ADocument, const std::string&) override { sc_->LoadFromINI(ADocument); }
+  void ResetToDefaults() override { sc_->ResetToDefaults(); }
+  void SetLanguage(int32_t ALanguage) override { sc_->SetLanguage(ALanguage); }
+  void CreateControls() override { sc_->CreateControls(); }
+
+ private:
+  TSettingsContainerSpr* sc_;
+};
+
+// The file list's own section (filters, search switches, column widths).
+class TFileListRegistration : public TSORegisteredObject {
+ public:
+  explicit TFileListRegistration(TFileListViewSpr* AList) : list_(AList) {}
+  void SaveToINI(TDocINI& ADocument, const std::string& ASection, bool ASaveWindowSize) override {
+    list_->SaveToINI(ADocument, ASaveWindowSize, ASection);
+  }
+  void LoadFromINI(const TDocINI& ADocument, const std::string& ASection) override {
+    list_->LoadFromINI(ADocument, ASection);
+  }
+  void SetLanguage(int32_t) override { list_->SetLanguage(); }
+
+ private:
+  TFileListViewSpr* list_;
+};
+
 class TSavedCheckBox : public TSORegisteredObject {
  public:
   explicit TSavedCheckBox(QCheckBox* ABox) : box_(ABox) {}
@@ -468,6 +498,9 @@ void Tprog::BuildControls() {
     return dialog.InitialDir();
   });
   SC->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  SC->setContentsMargins(5, 0, 10, 0);
+  SC->SetOpenWithCheckBox(false);
+  SC->SetStrCaptionOptionButtons("Options");
 
   pa_storageformat = new TCollapsiblePanel(pa_actions_client);
   pa_storageformat->setObjectName(QStringLiteral("pa_storageformat"));
@@ -724,13 +757,19 @@ void Tprog::FormCreate() {
   // Folder searches (Search Folder, dropped folders, the command line)
   // show the progress window that the list's view installs.
 
-  for (const TStorageFormatItem& item : StorageFormatItems())
-    cb_storageformat->AddItemProg(item.TextId - kProgramTextBase, item.StrId, item.IntId);
-  cb_storageformat->SetSelectedIntId(sfTXT);
+  // The defaults that depend on the system: the monospace font measured on
+  // la_donate (Qt's fixed font when no monospace font is installed, so no
+  // none marker reaches the settings files), the date format, the decimal
+  // separator.
+  std::string monoName;
+  int monoSize = 12;
+  GetMonospaceFontAndSize(la_donate, monoName, monoSize);
+  if (monoName == NoneMarker() || monoName.empty())
+    monoName = QFontDatabase::systemFont(QFontDatabase::FixedFont).family().toStdString();
+  catalogueDefaults_ = CatalogueDefaultsFor(QLocale::system(), monoName, monoSize);
 
   // The program object: this program's identity, the check boxes saved in
-  // [main], the info texts, then its start-up (language, title, start
-  // settings, command line).
+  // [main], the export tabs of the settings window, the info texts.
   TQKTProgObj& sp = SP();
   sp.SetProgID("TY");
   sp.SetProgName("Tallyscope");
@@ -746,6 +785,18 @@ void Tprog::FormCreate() {
   sp.OnLanguageChange = [this](int32_t ALanguage) { SPLanguageChange(ALanguage); };
   InstallSettingsWindow(sp.Settings());
   sp.ShowSettingsWindowProc = [&sp](int32_t ATab) { sp.Settings().ShowSettingsWindow(ATab); };
+  sp.OnSettingsCustomInputChange = [this](int32_t AId, const std::string& AValue, int32_t AValueInt) {
+    SPSettingsCustomInputChange(AId, AValue, AValueInt);
+  };
+  sp.OnSettingsLoad = [this](TConfigSaver& ASettings) { SPSettingsLoad(ASettings); };
+  sp.OnSettingsSave = [this](TConfigSaver& ASettings) { SPSettingsSave(ASettings); };
+  sp.OnSettingsReset = [this] { SPSettingsReset(); };
+  sp.OnWindowSizeLoad = [this](const std::string& ASection, TConfigSaver& ASettings) {
+    SPWindowSizeLoad(ASection, ASettings);
+  };
+  sp.OnWindowSizeSave = [this](const std::string& ASection, TConfigSaver& ASettings) {
+    SPWindowSizeSave(ASection, ASettings);
+  };
   const std::pair<QCheckBox*, std::pair<const char*, bool>> saved[] = {
       {cb_files, {"add_files", true}},
       {cb_folders, {"add_folders", false}},
@@ -764,19 +815,41 @@ void Tprog::FormCreate() {
   }
   sp.InfoThanks.assign(MakerCatalogue().Thanks.begin(), MakerCatalogue().Thanks.end());
   sp.RegisterWebLinkLabel(la_donate);
+  customIds_ = DeclareCustomTabs(sp, catalogueDefaults_);
+  for (const auto& [key, id] : customIds_) customKeyOfId_[id] = key;
   sp.SetInfoTexts(kTextInfoDescription - kProgramTextBase, kTextInfoHowTo - kProgramTextBase,
                   kTextInfoWebSite - kProgramTextBase);
+
+  // The option container's 84 tabs; its events reach the list from now on
+  // (RefreshColumns waits for the end of the start sequence).
+  DeclareSettingsContainer(*SC, catalogueDefaults_);
+  SC->OnCustomTabValueChange = [this](TSettingsContainerCore&, int32_t AId, const std::string& AValue,
+                                      int32_t AValueInt, double AValueDouble) {
+    SCCustomTabValueChange(AId, AValue, AValueInt, AValueDouble);
+  };
+  SC->OnTabActivationChange = [this](TSettingsContainerCore&, int32_t ATabID, bool ANewState) {
+    SCTabActivationChange(ATabID, ANewState);
+  };
+
+  for (const TStorageFormatItem& item : StorageFormatItems())
+    cb_storageformat->AddItemProg(item.TextId - kProgramTextBase, item.StrId, item.IntId);
+  cb_storageformat->SetSelectedIntId(sfTXT);
+
+  // Registration order is the order of the sections in settings files.
+  scRegistration_ = std::make_unique<TContainerRegistration>(SC);
+  sp.RegisterSettingsContainer(scRegistration_.get());
+  listRegistration_ = std::make_unique<TFileListRegistration>(listSpr_);
+  sp.RegisterFileList(listRegistration_.get(), "filelist");
+
+  // Language, title, start settings (which raise SPSettingsLoad), command line.
   sp.Init(startArguments_);
 
   SC->CreateControls();
   SetLanguage(sp.Language());
   FInitDone = true;
 
-  // The columns, until the option catalogue chooses them.
-  list.SetColumnsByTypeAndId(FixedColumns());
-  list.SetExportColumns(FixedColumns());
-  list.UpdateReadOutFlags();
-
+  RefreshColumns(true, false);
+  ApplySettings();
   SetStorageFormat(FStorageFormat);
   SplitterResize(true);
   RefreshFileCount();
@@ -877,6 +950,9 @@ void Tprog::SPOpenFiles(const TStrArray& AFiles, const TStrArray& AFolders) {
 
 void Tprog::SPLanguageChange(int32_t ANewLanguage) {
   SetLanguage(ANewLanguage);
+  // Headers and yes/no texts still at their defaults follow the language;
+  // those the user typed stay.
+  if (FInitDone) ApplySettings();
   if (FInitDone && FPreviewOn) SchedulePreview();
 }
 
@@ -1044,6 +1120,7 @@ void Tprog::SetStorageFormat(int32_t AIndex) {
   }
   FStorageFormat = index;
   cb_storageformat->SetSelectedIntId(AIndex);
+  ApplyPreviewFont();
   switch (index) {
     case sfTXT:
     case sfCSV:
@@ -1052,7 +1129,6 @@ void Tprog::SetStorageFormat(int32_t AIndex) {
       imagescrollbox_preview->hide();
       la_previewnote->hide();
       grid_preview->hide();
-      memo_preview->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
       memo_preview->show();
       break;
     case sfXLSX:
@@ -1074,6 +1150,7 @@ void Tprog::SchedulePreview() {
   if (previewPending_) return;
   previewPending_ = true;
   QTimer::singleShot(0, this, [this] {
+    if (!previewPending_) return;  // built in the meantime
     previewPending_ = false;
     // A search lets events run while it adds; the preview follows its
     // adding-done event instead of being built from a half-filled list.
@@ -1106,6 +1183,7 @@ void Tprog::SetPreviewNote(int64_t AShown, int64_t ATotal) {
 
 void Tprog::CreatePreview() {
   if (!FInitDone || !FPreviewOn) return;
+  previewPending_ = false;  // this build serves a pending request too
   ++previewBuildCount_;
   switch (FStorageFormat) {
     case sfTXT:
@@ -1202,7 +1280,10 @@ std::string Tprog::AskSavePath(const std::string& AFormatWord, bool AConfirmOver
     name = UTF8LowerCase(compact);
   }
   const std::string path =
-      ShowSaveFileDialog(Dialogs(), name, AFormatWord, FInitialDirSave, AConfirmOverwrite);
+      ShowSaveFileDialog(Dialogs(), name, AFormatWord,
+                         // A folder that is gone: the dialog's own default.
+                         FolderExists(FInitialDirSave) ? FInitialDirSave : std::string(),
+                         AConfirmOverwrite);
   if (path == NoneMarker()) return path;
   std::string folder, file;
   if (SplitFolderAndName(path, folder, file)) FInitialDirSave = IncludeTrailingPathDelimiter(folder);
@@ -1404,6 +1485,248 @@ void Tprog::PrintList() {
     // A cancelled job is given up: nothing reaches the printer.
     return job->Finish();
   });
+}
+
+// ---------------------------------------------------------------------------
+// Options into the list
+// ---------------------------------------------------------------------------
+
+void Tprog::RefreshColumns(bool ARebuildColumns, bool APreview) {
+  if (!FInitDone) return;
+  TFileListView& list = List();
+  TIntArray ids;
+  SC->ReadOrderAsIntIDs(kOptIdColumnOrder, true, ids);
+  TFileListViewColumnTypeIndexRecArr columns;
+  uint32_t readers = orgNone;
+  for (int32_t id : ids) {
+    const TOptColumnTab* tab = OptColumnTabOf(id);
+    if (tab == nullptr) continue;
+    columns.push_back({tab->Kind, 0});
+    readers |= ReaderGroupsOfColumnKind(tab->Kind);
+  }
+  if (SC->GetValueBool(kOptIdGrouping, false)) {
+    for (TFileListViewColumnType kind : list.ExportGroupColumns()) readers |= ReaderGroupsOfColumnKind(kind);
+  }
+  // The setters do nothing for an unchanged value, so a reader is started
+  // once however often this runs during a load.
+  list.SetReadOutAudioInfo((readers & orgAudio) != 0);
+  list.SetReadOutVideoInfo((readers & orgVideo) != 0);
+  list.SetReadOutImageInfo((readers & orgImage) != 0);
+  list.SetReadOutTextInfo((readers & orgText) != 0);
+  list.SetReadOutDocumentInfo((readers & orgDocument) != 0);
+  list.SetReadOutAttributes((readers & orgAttributes) != 0);
+  list.SetReadOutCheckSums((readers & orgCheckSums) != 0);
+  if (list.ReadOutVolumeInfo() != ((readers & orgVolume) != 0)) list.SetReadOutVolumeInfo((readers & orgVolume) != 0);
+  if (ARebuildColumns) {
+    if (columns != list.ExportColumns()) list.SetColumnsByTypeAndId(columns);
+    list.SetExportColumns(columns);
+  }
+  if (ARebuildColumns || APreview) SchedulePreview();
+}
+
+void Tprog::ApplyContainerValue(const TOptMapping& AMapping, const std::string& AText, int32_t AInt) {
+  TFileListView& list = List();
+  const TOptValue value = ConvertOptionValue(AMapping.Conversion, AText, AInt, AMapping.DefaultText);
+  if (AMapping.Set != nullptr) {
+    AMapping.Set(list.ExportFormat(), value);
+  } else if (AMapping.Kind != flvColNone && AMapping.Conversion == ocvText) {
+    list.SetExportColumnCaptionFromSettings(AMapping.Kind, value.Text);
+  } else if (AMapping.Kind != flvColNone) {
+    list.ExportFormat().ColumnFormats[static_cast<size_t>(AMapping.Kind)].Alignment =
+        static_cast<TAlignment>(value.Int);
+  }
+}
+
+void Tprog::ApplyCustomValue(const TOptMapping& AMapping, const std::string& AText, int32_t AInt) {
+  const TOptValue value = ConvertOptionValue(AMapping.Conversion, AText, AInt, AMapping.DefaultText);
+  if (AMapping.Set != nullptr) AMapping.Set(List().ExportFormat(), value);
+  const auto id = customIds_.find(CustomKey(AMapping.Section, AMapping.Key));
+  if (id != customIds_.end()) StoreSoundCustomValue(AMapping, id->second, value);
+}
+
+void Tprog::StoreSoundCustomValue(const TOptMapping& AMapping, int32_t AIndex, const TOptValue& AValue) {
+  // Margins and sizes outside their range are kept as clamped, so the
+  // settings window shows and the next save writes what the list uses.
+  if (AMapping.Conversion != ocvMargin && AMapping.Conversion != ocvFloatMargin) return;
+  TSOCustomControlRec* rec = SP().Settings().CustomControl(AIndex);
+  if (rec == nullptr) return;
+  double read = 0;
+  if (!TryStrToFloatAnySeparator(rec->ValueText, read)) return;  // unreadable: the default is used
+  const double used = AMapping.Conversion == ocvMargin ? static_cast<double>(AValue.Int) : AValue.Float;
+  if (read == used || (AMapping.Conversion == ocvMargin && read >= 0 && read <= 1000)) return;
+  rec->ValueText = AMapping.Conversion == ocvMargin
+                       ? std::to_string(AValue.Int)
+                       : OneDecimalText(AValue.Float, catalogueDefaults_.DecimalSeparator);
+  rec->ValueInt = AValue.Int;
+}
+
+void Tprog::ApplySettings() {
+  TFileListView& list = List();
+  TQKTProgObj& sp = SP();
+  for (const TOptMapping& m : OptionMappings()) {
+    if (!m.Custom) {
+      ApplyContainerValue(m, SC->GetValueText(m.ControlId, ""), SC->GetValueInt(m.ControlId, 0));
+      continue;
+    }
+    const auto id = customIds_.find(CustomKey(m.Section, m.Key));
+    if (id == customIds_.end()) continue;
+    const bool numeric = m.Conversion == ocvBool || m.Conversion == ocvInt;
+    const int32_t number =
+        m.Conversion == ocvBool ? (sp.GetCustomBool(id->second, m.DefaultText == "1") ? 1 : 0)
+                                : numeric ? sp.GetCustomInt(id->second, StrToIntDef(m.DefaultText, 0)) : 0;
+    ApplyCustomValue(m, sp.GetCustomText(id->second, m.DefaultText), number);
+  }
+  // The folder column: the direct folder, or the level chosen.
+  list.ExportFormat().FolderColumnLevel =
+      SC->GetValueInt(kOptIdFolderFormat, 1) == 1 ? -1 : SC->GetValueInt(kOptIdFolderLevel, 1);
+  list.SetExportGrouping(SC->GetValueBool(kOptIdGrouping, false));
+  RefreshGrouping();
+  list.SetExportGroupOrder(OptGroupOrder(SC->GetValueInt(kOptIdGroupOrder, 0)));
+  lv_files->RepaintAll();
+}
+
+void Tprog::RefreshGrouping() {
+  const std::string a = GroupingKeyToColumnId(SC->GetValueText(kOptIdGroupingCol1, "none"));
+  const std::string b = GroupingKeyToColumnId(SC->GetValueText(kOptIdGroupingCol2, "none"));
+  const std::string c = GroupingKeyToColumnId(SC->GetValueText(kOptIdGroupingCol3, "none"));
+  List().SetExportGroupColumns(a, b, c);
+  RefreshColumns(false, true);
+}
+
+void Tprog::SCCustomTabValueChange(int32_t AControlID, const std::string& ANewValue, int32_t ANewValueInt,
+                                   double /*ANewValueDouble*/) {
+  TFileListView& list = List();
+  switch (AControlID) {
+    case kOptIdFolderFormat:
+      list.ExportFormat().FolderColumnLevel = ANewValueInt == 1 ? -1 : SC->GetValueInt(kOptIdFolderLevel, 1);
+      lv_files->RepaintAll();
+      break;
+    case kOptIdFolderLevel:
+      if (SC->GetValueInt(kOptIdFolderFormat, 1) == 2) list.ExportFormat().FolderColumnLevel = ANewValueInt;
+      lv_files->RepaintAll();
+      break;
+    case kOptIdColumnOrder:
+      RefreshColumns(true, false);
+      break;
+    case kOptIdGrouping:
+      list.SetExportGrouping(ANewValueInt == 1);
+      RefreshColumns(false, true);
+      break;
+    case kOptIdGroupingCol1:
+    case kOptIdGroupingCol2:
+    case kOptIdGroupingCol3:
+      RefreshGrouping();
+      break;
+    case kOptIdGroupOrder:
+      list.SetExportGroupOrder(OptGroupOrder(ANewValueInt));
+      break;
+    default:
+      if (const TOptMapping* m = OptionMappingOfControl(AControlID)) {
+        ApplyContainerValue(*m, ANewValue, ANewValueInt);
+        lv_files->RepaintAll();
+        if (m->Conversion == ocvText) {
+          ScheduleTypedPreview();
+          return;
+        }
+      }
+      break;
+  }
+  SchedulePreview();
+}
+
+void Tprog::ScheduleTypedPreview() {
+  // Typing: one preview once the keys pause.
+  if (typingTimer_ == nullptr) {
+    typingTimer_ = new QTimer(this);
+    typingTimer_->setSingleShot(true);
+    typingTimer_->setInterval(kTypingPreviewDelayMs);
+    connect(typingTimer_, &QTimer::timeout, this, [this] { SchedulePreview(); });
+  }
+  typingTimer_->start();
+}
+
+void Tprog::SCTabActivationChange(int32_t /*ATabID*/, bool /*ANewState*/) { RefreshColumns(true, true); }
+
+void Tprog::SPSettingsCustomInputChange(int32_t AControlID, const std::string& ANewValue, int32_t ANewValueInt) {
+  const auto key = customKeyOfId_.find(AControlID);
+  if (key == customKeyOfId_.end()) return;
+  const size_t slash = key->second.find('/');
+  const std::string tab = key->second.substr(0, slash);
+  const std::string name = key->second.substr(slash + 1);
+  if (const TOptMapping* m = OptionMappingOfCustom(tab, name)) {
+    // Decimal numbers are read with either separator at once, as a load
+    // reads them.
+    ApplyCustomValue(*m, ANewValue, ANewValueInt);
+  }
+  if (name == "preview_fontname" || name == "preview_fontsize") ApplyPreviewFont();
+  const TOptMapping* m = OptionMappingOfCustom(tab, name);
+  if (m != nullptr && m->Conversion == ocvText)
+    ScheduleTypedPreview();
+  else
+    SchedulePreview();
+}
+
+void Tprog::ApplyPreviewFont() {
+  const char* tab = nullptr;
+  switch (FStorageFormat) {
+    case sfTXT:
+    case sfDIF: tab = "export_text"; break;
+    case sfCSV: tab = "export_csv"; break;
+    case sfHTML: tab = "export_html"; break;
+    default: return;
+  }
+  const auto name = customIds_.find(CustomKey(tab, "preview_fontname"));
+  const auto size = customIds_.find(CustomKey(tab, "preview_fontsize"));
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  if (name != customIds_.end()) {
+    const std::string family = SP().GetCustomText(name->second, "");
+    if (!family.empty() && family != NoneMarker()) font.setFamily(Q(family));
+  }
+  if (size != customIds_.end()) {
+    const int32_t points = SP().GetCustomInt(size->second, 0);
+    if (points > 0 && points <= 200) font.setPointSize(points);
+  }
+  memo_preview->setFont(font);
+}
+
+void Tprog::SPSettingsLoad(TConfigSaver& ASettings) {
+  cb_storageformat->SetSelectedStrId(
+      ASettings.ReadString("main", "storage_format", cb_storageformat->SelectedStrId()));
+  FInitialDirSave = ASettings.ReadString("main", "initialdir_save", FInitialDirSave);
+  ApplySettings();
+  RefreshColumns(true, true);
+  SetStorageFormat(cb_storageformat->SelectedIntId());
+  RefreshShowPreview();
+}
+
+void Tprog::SPSettingsSave(TConfigSaver& ASettings) {
+  ASettings.WriteString("main", "storage_format", cb_storageformat->SelectedStrId());
+  ASettings.WriteString("main", "initialdir_save", FInitialDirSave);
+}
+
+void Tprog::SPSettingsReset() {
+  cb_storageformat->SetSelectedIntId(sfTXT);
+  FInitialDirSave = IncludeTrailingPathDelimiter(QDir::currentPath().toStdString());
+  ApplySettings();
+  RefreshColumns(true, true);
+  SetStorageFormat(cb_storageformat->SelectedIntId());
+  RefreshShowPreview();
+}
+
+void Tprog::SPWindowSizeLoad(const std::string& APreferredSection, TConfigSaver& ASettings) {
+  int32_t value = 0;
+  if (ASettings.TryReadInteger(APreferredSection, "ratio_vertical", value)) {
+    filesPreviewRatio_ = std::clamp(value, 0, kSplitterRatioScale);
+  }
+  if (ASettings.TryReadInteger(APreferredSection, "ratio_horizontal", value) && value > 0) {
+    ApplyLeftRightSplitterPos(value);
+  }
+}
+
+void Tprog::SPWindowSizeSave(const std::string& APreferredSection, TConfigSaver& ASettings) {
+  ASettings.WriteInteger(APreferredSection, "ratio_vertical", filesPreviewRatio_);
+  const QList<int> sizes = splitter_left_right->sizes();
+  ASettings.WriteInteger(APreferredSection, "ratio_horizontal", sizes.isEmpty() ? 0 : sizes.first());
 }
 
 }  // namespace tally

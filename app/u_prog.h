@@ -12,11 +12,16 @@
 //
 // The program object (SP) gives the title, settings files, the language
 // and the Settings, Software and Info menus after File (F1: the info
-// window). Deliberately not here yet: the option container (a
-// placeholder named "SC" stands where it goes). The shown and the exported
-// columns are fixed to Name, Format, Size and Path, and text files are
-// written as UTF-8 without byte-order mark, until the option catalogue
-// chooses them.
+// window).
+//
+// The options live in two places: the settings container SC on the right
+// (columns, their order, headers, alignments, grouping, totals) and the
+// export tabs of the settings window behind the program object. The window
+// keeps no copy of them: RefreshColumns and ApplySettings copy them into
+// the file list (which columns are shown and written, which readers run,
+// every export option) after start, load and reset, and the change
+// handlers copy single values as they change, both through the one mapping
+// table of app/u_prog_options.h.
 //
 // The preview is rebuilt once per event-loop turn after any number of list
 // changes (SchedulePreview), never while a folder search is adding (the
@@ -39,6 +44,7 @@
 #include "app/OutputJob.h"
 #include "app/QKLSystemIntegrationDialogsSpr.h"
 #include "app/QKTProgObj.h"
+#include "app/u_prog_options.h"
 #include "controls/ComboBoxSpr.h"
 #include "core/QKLBasic.h"
 #include "core/QKLImageAndPrintObj.h"
@@ -50,6 +56,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -63,6 +70,7 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QTableView;
+class QTimer;
 class QUrl;
 
 namespace tally {
@@ -71,9 +79,9 @@ class TCheckBoxML;
 class TCollapsiblePanel;
 class TFileListViewWidget;
 class TFileListViewSpr;
-class TSettingsContainerSpr;
 class TImageScrollBox;
 class TPaddingButton;
+class TSettingsContainerSpr;
 class TStyleHandleSplitter;
 class TGridPreviewModel;
 
@@ -223,6 +231,35 @@ class Tprog : public QMainWindow {
   const std::string& InitialDirSave() const { return FInitialDirSave; }
   void SetInitialDirSave(std::string_view ADir) { FInitialDirSave = ADir; }
 
+  // The option container on the right and the settings window's export
+  // controls (their indexes by "tab/key").
+  TSettingsContainerSpr& SettingsContainer() { return *SC; }
+  const TCustomControlIds& CustomControlIds() const { return customIds_; }
+  // The system-dependent defaults the options were declared with.
+  const TCatalogueDefaults& CatalogueDefaults() const { return catalogueDefaults_; }
+
+  // Options into the list. RefreshColumns: the active column tabs in the
+  // order of "column_order" become the shown and exported columns (with
+  // ARebuildColumns) and decide which readers run; then the preview.
+  // Nothing before the start sequence has ended.
+  void RefreshColumns(bool ARebuildColumns, bool APreview);
+  // Every mapped value at once (no preview).
+  void ApplySettings();
+  // The three grouping columns, then the readers and the preview.
+  void RefreshGrouping();
+  // One value of the container or of the settings window changed.
+  void SCCustomTabValueChange(int32_t AControlID, const std::string& ANewValue, int32_t ANewValueInt,
+                              double ANewValueDouble);
+  void SCTabActivationChange(int32_t ATabID, bool ANewState);
+  void SPSettingsCustomInputChange(int32_t AControlID, const std::string& ANewValue, int32_t ANewValueInt);
+  // The settings hooks: [main] storage_format and initialdir_save, and the
+  // two splitter keys of the window-size section.
+  void SPSettingsLoad(TConfigSaver& ASettings);
+  void SPSettingsSave(TConfigSaver& ASettings);
+  void SPSettingsReset();
+  void SPWindowSizeLoad(const std::string& APreferredSection, TConfigSaver& ASettings);
+  void SPWindowSizeSave(const std::string& APreferredSection, TConfigSaver& ASettings);
+
   // Handlers, public so that menus, buttons and tests reach the same code.
   void bt_saveClick();
   void bt_clipbrdClick();
@@ -370,6 +407,24 @@ class Tprog : public QMainWindow {
   // The check boxes saved in [main], as the settings object sees them.
   std::vector<std::unique_ptr<TSORegisteredObject>> savedBoxes_;
   uint64_t statusNoteSerial_ = 0;
+  // Options: the defaults they were declared with, the settings window's
+  // control indexes (and back), the registrations of SC and the list.
+  TCatalogueDefaults catalogueDefaults_;
+  TCustomControlIds customIds_;
+  std::map<int32_t, std::string> customKeyOfId_;
+  std::unique_ptr<TSORegisteredObject> scRegistration_;
+  std::unique_ptr<TSORegisteredObject> listRegistration_;
+  // Applies one mapped value of the container (ApplySettings and the change
+  // handler share it).
+  void ApplyContainerValue(const TOptMapping& AMapping, const std::string& AText, int32_t AInt);
+  void ApplyCustomValue(const TOptMapping& AMapping, const std::string& AText, int32_t AInt);
+  // The preview font of the export tab that belongs to the storage format.
+  void ApplyPreviewFont();
+  // The preview after typing into an option edit: once per pause.
+  void ScheduleTypedPreview();
+  QTimer* typingTimer_ = nullptr;  // owned by the window
+  // Custom values that were out of range are stored back as read.
+  void StoreSoundCustomValue(const TOptMapping& AMapping, int32_t AIndex, const TOptValue& AValue);
 };
 
 }  // namespace tally
