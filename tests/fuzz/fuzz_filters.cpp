@@ -1,7 +1,8 @@
 // libFuzzer harness of the extension and name filter strings: the input
 // holds the current and the general extension list, a name filter and file
 // names, separated by NULs; the first byte sets regex and match case. Each
-// name is tested against both filters; an extension the parser kept must be
+// name (at most 16, two with a regular expression) is tested against both
+// filters; an extension the parser kept must be
 // allowed by its own list.
 //
 // Run e.g. build-fuzz/tests/fuzz_filters -dict=tests/fuzz/regex.dict -max_total_time=60 CORPUS
@@ -37,7 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TFileNameFilterObj names;
   names.SetFilter(name, (flags & 1) != 0, (flags & 2) != 0);
   names.StartPass();
-  for (int k = 0; k < 16; ++k) {
+  // A regular expression may spend the whole step budget on each name,
+  // which the instrumented build needs seconds for: two names then.
+  const int count = names.FilterStrIsRegex() ? 2 : 16;
+  for (int k = 0; k < count; ++k) {
     const std::string_view subject = in.Part();
     if (subject.empty() && k > 0) break;
     (void)names.Matches(subject);

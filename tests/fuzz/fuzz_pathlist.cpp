@@ -2,8 +2,9 @@
 // (an in-memory file), imported into a fresh file list. Lines may name the
 // files of a small fixed folder the harness makes under /tmp: two files, a
 // folder and a path-list file that names itself and a file, so nesting and
-// the self-reference guard are reached. The list then holds no more items
-// than the input has lines.
+// the self-reference guard are reached. Each line adds at most the item it
+// names and what the nested list adds, so the list holds at most three
+// items per line.
 //
 // Run e.g. build-fuzz/tests/fuzz_pathlist -dict=tests/fuzz/pathlist.dict -max_total_time=60 CORPUS
 
@@ -54,9 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TFileListViewEnvironment environment;
   TFileListView list(environment);
   if (!list.ImportFileList(file.Path(), size % 2 == 0)) return 0;
+  // An upper bound of the lines in any encoding: every byte that is or
+  // may carry a break the splitter knows (CR, LF, VT, FF, NL, NEL; LS and
+  // PS by their UTF-8 lead byte and their low UTF-16 byte).
   size_t lines = 1;
-  for (size_t k = 0; k < size; ++k) lines += data[k] == '\n' || data[k] == '\r';
-  // One nested list adds at most its own few items.
-  if (static_cast<size_t>(list.GetFileCount()) > lines + 4) std::abort();
+  for (size_t k = 0; k < size; ++k) {
+    const uint8_t c = data[k];
+    lines += c == 0x0A || c == 0x0D || c == 0x0B || c == 0x0C || c == 0x15 || c == 0x85 || c == 0xE2 ||
+             c == 0x28 || c == 0x29;
+  }
+  if (static_cast<size_t>(list.GetFileCount()) > 3 * lines) std::abort();
   return 0;
 }
