@@ -24,6 +24,8 @@ constexpr const char* kSectionTextFiles = "textfiles";
 constexpr const char* kSectionSettings = "settings";
 constexpr const char* kSectionOldSettings = "savesetting";  // read only, older files
 constexpr size_t kReadChunk = 64 * 1024;
+// The change handler's "nothing to report": one U+0000 character.
+const std::string kNoneText(1, '\0');
 
 // A name that stays inside the folder it is joined to.
 bool IsSafeFileName(const std::string& name) {
@@ -136,6 +138,12 @@ void TSORegisteredObject::SetItems(const TStrArray2D&) {}
 TSettingsObj::TSettingsObj() {
   SetProgFileExtSettings("cfg");
   ResetCodePage();
+}
+
+TSettingsObj::~TSettingsObj() {
+  TSOWindowView* window = window_;
+  window_ = nullptr;
+  if (window != nullptr) window->Release();
 }
 
 void TSettingsObj::SetProgFileExtSettings(const std::string& AExt) {
@@ -761,6 +769,202 @@ TStrArray TSettingsObj::GetProfileNames(bool AInProgramFolder, bool AInUserFolde
                           }),
               names.end());
   return names;
+}
+
+}  // namespace tally
+
+namespace tally {
+
+// ---------------------------------------------------------------------------
+// Settings window: the model's side
+// ---------------------------------------------------------------------------
+
+void TSettingsObj::ShowSettingsWindow(int32_t ATabId) {
+  if (ShowWindowProc) ShowWindowProc(*this, ATabId);
+}
+
+void TSettingsObj::CustomControlChange(int32_t AIndex, const TSOControlState& AState) {
+  if (!ValidIndex(AIndex)) return;
+  TSOCustomControlRec& rec = controls_[static_cast<size_t>(AIndex)];
+  std::string text = kNoneText;
+  int32_t value = 0;
+  const auto fromText = [&](const std::string& ATextValue) {
+    text = ATextValue;
+    if (!IsIntegerText(ATextValue, value)) value = rec.DefaultInt;
+  };
+  switch (rec.Kind) {
+    case ctCheckBox:
+      value = BoolToInt(AState.Checked);
+      text = std::to_string(value);
+      break;
+    case ctRadioButton:
+    case ctRadioItem:
+      if (AState.Checked) {
+        value = 1;
+        text = "1";
+      }
+      break;
+    case ctEdit:
+    case ctEditTextTop:
+    case ctEditTextRight:
+    case ctComboBox:
+    case ctComboBoxTextTop:
+    case ctComboBoxTextRight: fromText(AState.Text); break;
+    case ctColorEditTextTop:
+    case ctColorEditTextRight: {
+      TColor color = 0;
+      if (TryHexColor(AState.Text, color)) {
+        text = AState.Text;
+        value = static_cast<int32_t>(color);
+      }
+      break;
+    }
+    case ctFontNameEditTextTop:
+    case ctFontNameEditTextRight: text = AState.Text; break;
+    case ctCodePageComboBoxTextTop:
+    case ctCodePageComboBoxTextRight:
+      text = CodePageToShortName(AState.Code);
+      value = AState.Code;
+      break;
+    case ctAlignmentComboBoxTextTop:
+    case ctAlignmentComboBoxTextRight:
+      value = std::clamp(AState.Code, 0, 2);
+      text = value == 1 ? "right" : value == 2 ? "center" : "left";
+      break;
+    case ctAlignmentVerticalComboBoxTextTop:
+    case ctAlignmentVerticalComboBoxTextRight:
+      value = std::clamp(AState.Code, 0, 2);
+      text = value == tavCenter ? "center" : value == tavBottom ? "bottom" : "top";
+      break;
+    case ctButtonTextInput: fromText(rec.ValueText); break;
+    default: break;
+  }
+  if (text == kNoneText) return;  // an unchecked radio button, a colour that is none
+  int32_t reported = AIndex;
+  {
+    rec.ValueText = text;
+    rec.ValueInt = value;
+    if (rec.Kind == ctRadioItem && ValidIndex(rec.GroupIndex)) {
+      value = rec.ItemValue;
+      text = rec.ItemKey;
+      TSOCustomControlRec& group = controls_[static_cast<size_t>(rec.GroupIndex)];
+      group.ValueText = text;
+      group.ValueInt = value;
+      reported = rec.GroupIndex;
+    }
+  }
+  if (OnCustomControlChange) OnCustomControlChange(reported, text, value);
+}
+
+void TSettingsObj::TextInputDone(int32_t AIndex, const std::string& AText) {
+  if (!ValidIndex(AIndex)) return;
+  controls_[static_cast<size_t>(AIndex)].ValueText = AText;
+  CustomControlChange(AIndex, TSOControlState{});
+}
+
+void TSettingsObj::ResetControlsButtonClick(int32_t AIndex) {
+  if (!ValidIndex(AIndex)) return;
+  TIntArray indices;
+  StrToIntArray(indices, ",", controls_[static_cast<size_t>(AIndex)].ValueText);
+  for (const int32_t i : indices) ResetCustomControl(i);
+}
+
+int32_t TSettingsObj::CharsCheckBoxChange(int32_t AIndex, bool AChecked) {
+  if (!ValidIndex(AIndex)) return -1;
+  const TSOCustomControlRec& rec = controls_[static_cast<size_t>(AIndex)];
+  if (!ValidIndex(rec.LinkedIndex)) return -1;
+  TSOCustomControlRec& linked = controls_[static_cast<size_t>(rec.LinkedIndex)];
+  linked.ValueText = AChecked ? UTF8MergeChars(linked.ValueText, rec.ValueText)
+                              : UTF8CharsNotIn(linked.ValueText, rec.ValueText);
+  return rec.LinkedIndex;
+}
+
+bool TSettingsObj::CharsCheckBoxChecked(int32_t AIndex) const {
+  if (!ValidIndex(AIndex)) return false;
+  const TSOCustomControlRec& rec = controls_[static_cast<size_t>(AIndex)];
+  if (!ValidIndex(rec.LinkedIndex)) return false;
+  return UTF8AllCharsIn(controls_[static_cast<size_t>(rec.LinkedIndex)].ValueText, rec.ValueText);
+}
+
+TFileAssociationPairs TSettingsObj::FileAssociationPairs() const {
+  TFileAssociationPairs pairs;
+  if (fileExtensionSettings_) pairs.emplace_back(progFileExtSettings_, Text(11));
+  for (const std::string& line : fileExtensions_) {
+    const size_t bar = line.find('|');
+    if (bar == std::string::npos) continue;
+    pairs.emplace_back(Trim(line.substr(0, bar)), Trim(line.substr(bar + 1)));
+  }
+  return pairs;
+}
+
+namespace {
+std::string ExecutablePath() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.string();
+}
+}  // namespace
+
+bool TSettingsObj::FileAssociationsButtonClick() {
+  if (!ShowFileAssociationsDialogProc) return false;
+  ShowFileAssociationsDialogProc(progName_, ExecutablePath(), FileAssociationPairs());
+  return true;
+}
+
+bool TSettingsObj::AutostartButtonClick() {
+  if (!ShowAutostartDialogProc) return false;
+  ShowAutostartDialogProc(progName_, ExecutablePath(), enableParameterTray_ ? 7 : 3,
+                          enableBatchProcessor_ ? 1 : 0);
+  return true;
+}
+
+std::string TSettingsObj::SettingsFileFilter() const {
+  const std::string pattern = "*." + progFileExtSettings_;
+  return progName_ + " " + Text(11) + " (" + pattern + ")|" + pattern;
+}
+
+void TSettingsObj::SaveButtonClick(const std::string& AButtonName) {
+  if (AButtonName == "bt_save_save_start") {
+    SaveSettings(StorageSaveMode(), startSettingsFile_, true);
+  } else if (AButtonName == "bt_save_save_profile") {
+    if (dialogs_ == nullptr) return;
+    // A refused name says why and asks again with the typed text.
+    std::string typed;
+    for (;;) {
+      const std::optional<std::string> name = dialogs_->InputText(681, 682, 157, 154, typed);
+      if (!name || name->empty()) return;
+      if (IsSafeFileName(*name)) {
+        SaveProfile(*name, true);
+        return;
+      }
+      dialogs_->ShowMessage(TSOMessageType::Error, kTextIdError, kTextIdInvalidFileName);
+      typed = *name;
+    }
+  } else if (AButtonName == "bt_save_save_file") {
+    if (dialogs_ == nullptr) return;
+    const std::string path =
+        dialogs_->SaveFileName(476, SettingsFileFilter(), Text(11), progFileExtSettings_);
+    if (!path.empty()) SaveSettings(kSaveModePath, path, true);
+  }
+}
+
+void TSettingsObj::LoadButtonClick(const std::string& AButtonName) {
+  if (AButtonName == "bt_save_load_start") {
+    LoadSettings(startSettingsFile_, true);
+  } else if (AButtonName == "bt_save_load_profile") {
+    const TStrArray names = GetProfileNames(true, true);
+    if (names.empty()) {
+      Message(TSOMessageType::Error, kTextIdNoStoredSettings);
+      return;
+    }
+    if (dialogs_ == nullptr) return;
+    const std::optional<std::string> name = dialogs_->ChooseItem(683, 684, 174, 154, names);
+    if (name && !name->empty()) LoadSettings(*name + "." + progFileExtSettings_, true);
+  } else if (AButtonName == "bt_save_load_file") {
+    if (dialogs_ == nullptr) return;
+    const std::string path = dialogs_->OpenFileName(477, SettingsFileFilter(), progFileExtSettings_);
+    if (!path.empty()) LoadSettingsFromPath(path, true);
+  }
 }
 
 }  // namespace tally

@@ -39,6 +39,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -199,17 +201,65 @@ class TSOWindowView {
   virtual void ValueToWindow(int32_t AIndex) = 0;
   // Re-captions and lays out the page shown (after SetLanguage).
   virtual void LanguageToWindow() = 0;
+  // The settings object is going away: the window must close and forget it.
+  virtual void Release() {}
 };
 
 enum class TSOMessageType { Information, Error };
 
 // The message boxes of the settings files: an OK box with a title and a
 // text, both given as text ids of the text table.
+// The input dialogs of the save tab's commands have defaults that answer
+// "cancelled", so a dialogs object that only shows messages works too.
 class TSettingsDialogs {
  public:
   virtual ~TSettingsDialogs() = default;
   virtual void ShowMessage(TSOMessageType AType, int32_t ATitleTextId, int32_t ATextId) = 0;
+  // A one-line edit; the typed text, or std::nullopt when cancelled.
+  virtual std::optional<std::string> InputText(int32_t /*ATitleTextId*/, int32_t /*APromptTextId*/,
+                                               int32_t /*AOkTextId*/, int32_t /*ACancelTextId*/,
+                                               const std::string& /*ADefault*/) {
+    return std::nullopt;
+  }
+  // A pick from AItems; std::nullopt when cancelled.
+  virtual std::optional<std::string> ChooseItem(int32_t /*ATitleTextId*/, int32_t /*APromptTextId*/,
+                                                int32_t /*AOkTextId*/, int32_t /*ACancelTextId*/,
+                                                const TStrArray& /*AItems*/) {
+    return std::nullopt;
+  }
+  // File dialogs: AFilter is "Caption (*.ext)|*.ext". The chosen path, or
+  // "" when cancelled. The open dialog accepts existing files only.
+  virtual std::string SaveFileName(int32_t /*ATitleTextId*/, const std::string& /*AFilter*/,
+                                   const std::string& /*AFileName*/,
+                                   const std::string& /*ADefaultExt*/) {
+    return {};
+  }
+  virtual std::string OpenFileName(int32_t /*ATitleTextId*/, const std::string& /*AFilter*/,
+                                   const std::string& /*ADefaultExt*/) {
+    return {};
+  }
 };
+
+// What the window reads from a custom control when it changes; which
+// fields count depends on the record's kind (see CustomControlChange).
+struct TSOControlState {
+  bool Checked = false;  // check boxes and radio buttons
+  std::string Text;      // edits, combo boxes, "#RRGGBB" colours, font names, short encoding names
+  int32_t Code = 0;      // the colour, encoding code or alignment
+};
+
+// (extension, description) pairs offered in the file-association dialog.
+using TFileAssociationPairs = std::vector<std::pair<std::string, std::string>>;
+
+// The system-integration dialogs, given by the program: program name,
+// path of the executable, and the pairs / the two switches of the
+// autostart dialog (7 or 3 with or without the tray parameter, 1 or 0
+// with or without the batch processor).
+using TShowFileAssociationsDialogProc = std::function<void(
+    const std::string& AProgName, const std::string& AExePath, const TFileAssociationPairs& APairs)>;
+using TShowAutostartDialogProc =
+    std::function<void(const std::string& AProgName, const std::string& AExePath,
+                       int32_t AParameterOptions, int32_t ABatchOptions)>;
 
 // Text ids of the messages.
 inline constexpr int32_t kTextIdInformation = 1;      // "Information"
@@ -221,12 +271,14 @@ inline constexpr int32_t kTextIdNoStoredSettings = 685;  // "At the moment, you 
 inline constexpr int32_t kTextIdFileNotFound = 116;   // "File not found."
 inline constexpr int32_t kTextIdDeleted = 137;        // "Deleted successfully."
 inline constexpr int32_t kTextIdNotDeleted = 138;     // "The deletion was not successfully."
+inline constexpr int32_t kTextIdInvalidFileName = 110; // "Invalid Filename"
 
 using TCodePageChangeNotification = std::function<void(int32_t ANewCodePage, bool AWriteBOM)>;
 using TSettingsObjChangeNotification = std::function<void()>;
 using TSettingsButtonClickNotification = std::function<void(int32_t AControlID)>;
 using TSettingsLoadOrSaveNotification = std::function<void(TConfigSaver& ASettings)>;
 class TSettingsObj;
+using TShowSettingsWindowProc = std::function<void(TSettingsObj& ASettings, int32_t ATabId)>;
 using TSettingsNotifyEvent = std::function<void(TSettingsObj* ASender)>;
 using TTabCustomControlChangeNotification =
     std::function<void(int32_t AControlID, const std::string& ANewValue, int32_t ANewValueInt)>;
@@ -235,6 +287,8 @@ class TSettingsObj {
  public:
   // Defaults as the properties below say; the extension "cfg".
   TSettingsObj();
+  // Releases an open window.
+  ~TSettingsObj();
   TSettingsObj(const TSettingsObj&) = delete;
   TSettingsObj& operator=(const TSettingsObj&) = delete;
 
@@ -485,6 +539,54 @@ class TSettingsObj {
   // only when above 0; loading applies each key that holds an integer.
   bool SaveSplitterPositions(TDocINI& ADocument);
   bool LoadSplitterPositions(const TDocINI& ADocument);
+
+  // ---- Settings window -------------------------------------------------------
+  // Builds the window when none is open (through ShowWindowProc, which the
+  // window module installs), shows it and selects the tab ATabId.
+  void ShowSettingsWindow(int32_t ATabId);
+  TShowSettingsWindowProc ShowWindowProc;
+
+  // The change handler of a custom control, with what the window read from
+  // it. Builds text and value by the record's kind (edits: the text, its
+  // integer or DefaultInt; colours: "#RRGGBB" only; unchecked radio
+  // buttons report nothing), stores them, passes a radio item's choice to
+  // its group and raises OnCustomControlChange with the group's index.
+  // Nothing for an index out of range.
+  void CustomControlChange(int32_t AIndex, const TSOControlState& AState);
+  // The text of a kind-10 button's dialog: stored, then reported.
+  void TextInputDone(int32_t AIndex, const std::string& AText);
+  // A kind-24 button: every record listed in its ValueText back to its
+  // default.
+  void ResetControlsButtonClick(int32_t AIndex);
+  // A kind-26 box toggled: adds its characters to, or removes them from,
+  // the linked record's text; returns the linked index (-1 when none).
+  int32_t CharsCheckBoxChange(int32_t AIndex, bool AChecked);
+  // Whether a kind-26 box shows checked: every one of its characters is in
+  // the linked record's text (false without a valid link).
+  bool CharsCheckBoxChecked(int32_t AIndex) const;
+
+  // The pairs of the file-association dialog: the settings extension with
+  // text 11 first (when FileExtensionSettings), then every FileExtensions
+  // line holding a "|", trimmed on both sides of the first bar.
+  TFileAssociationPairs FileAssociationPairs() const;
+  // The system-integration buttons: run the dialog procs; false when the
+  // program gave none (the window then shows a stand-in).
+  bool FileAssociationsButtonClick();
+  bool AutostartButtonClick();
+  TShowFileAssociationsDialogProc ShowFileAssociationsDialogProc;
+  TShowAutostartDialogProc ShowAutostartDialogProc;
+  // A kind-25 button: opens the column dialog of the record's LinkedObject
+  // (the program gives the file list's dialog; nothing without it).
+  std::function<void(QObject* ALinkedObject)> ShowColumnsDialogProc;
+
+  // The save tab's buttons, by the button's object name:
+  // "bt_save_save_start", "bt_save_save_profile", "bt_save_save_file" and
+  // "bt_save_load_start", "bt_save_load_profile", "bt_save_load_file".
+  // Any other name does nothing.
+  void SaveButtonClick(const std::string& AButtonName);
+  void LoadButtonClick(const std::string& AButtonName);
+  // The filter of the settings file dialogs.
+  std::string SettingsFileFilter() const;
 
   // ---- Events --------------------------------------------------------------
   TLanguageChangeNotification OnLanguageChange;

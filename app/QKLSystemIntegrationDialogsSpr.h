@@ -12,11 +12,24 @@
 // TAppDialogs, so the logic runs in tests without showing a window;
 // TQtAppDialogs is the real one (QFileDialog, the run-time question and
 // message dialogs of the controls).
+//
+// The module also holds the autostart and file-association dialogs of the
+// settings window's system-integration tab. They work through the back end
+// of app/QKLSystemIntegration (a fake one in tests) and show their
+// questions and reports through the run-time dialogs of the controls.
+
+#include "core/QKLArrayObjects.h"
+
+#include <QDialog>
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QPrinter;
+class QPushButton;
+class QRadioButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace tally {
@@ -87,5 +100,115 @@ std::string ShowSaveFileDialog(TAppDialogs& ADialogs, const std::string& ADefaul
                                const std::string& AFormatWord, const std::string& AInitialDir,
                                bool AConfirmOverwrite, const std::string& ATitle = {},
                                const std::string& AFilterText = {});
+
+// ---------------------------------------------------------------------------
+// System integration: autostart and file associations
+// ---------------------------------------------------------------------------
+
+enum TSystemIntegrationAutoStartOption { siAutoStartOff, siAutoStartNormal, siAutoStartTray };
+
+// Offered options of the autostart dialog, summed.
+inline constexpr int kAutoStartOfferOff = 1;
+inline constexpr int kAutoStartOfferNormal = 2;
+inline constexpr int kAutoStartOfferTray = 4;
+
+// True when the program runs with administrator rights; otherwise shows
+// texts 653 and 655 as information and returns false. Nothing restarts
+// itself with raised rights (ARestartArguments is kept for callers).
+bool RequireAdminRights(const std::string& ARestartArguments);
+
+// The autostart state of the program as the dialog starts with it.
+struct TAutostartState {
+  TSystemIntegrationAutoStartOption Option = siAutoStartOff;
+  bool ForAllUsers = false;
+};
+// Reads the state for N (blanks already removed): the entry N of each
+// scope, in mode 1 also the shortcuts N and N + "Tray"; later findings win.
+TAutostartState ReadAutostartState(const std::string& AName, const std::string& AProgramPath,
+                                   int AMode);
+// Removes every autostart entry of N, then writes the chosen one; true
+// when all steps succeeded.
+bool ApplyAutostartChoice(const std::string& AName, const std::string& AProgramPath, int AMode,
+                          TSystemIntegrationAutoStartOption AOption, bool AForAllUsers);
+
+// The dialog with the offered options and the two scopes. The all-users
+// scope asks RequireAdminRights when chosen and stays disabled without them.
+class TSystemIntegrationAutostartDialog : public QDialog {
+ public:
+  TSystemIntegrationAutostartDialog(int AOptions, const TAutostartState& AState,
+                                    QWidget* AParent = nullptr);
+  TSystemIntegrationAutoStartOption SelectedAutoStartOption() const;
+  bool ForAllUsers() const;
+  // The radio buttons (nullptr for an option not offered) and buttons.
+  QRadioButton* OptionButton(TSystemIntegrationAutoStartOption AOption) const;
+  QRadioButton* ScopeButton(bool AAllUsers) const;
+  QPushButton* SaveButton() const { return save_; }
+  QPushButton* CancelButton() const { return cancel_; }
+
+ protected:
+  void showEvent(QShowEvent* AEvent) override;
+
+ private:
+  void AllUsersToggled(bool AChecked);
+  QRadioButton* options_[3] = {nullptr, nullptr, nullptr};
+  QRadioButton* currentUser_ = nullptr;
+  QRadioButton* allUsers_ = nullptr;
+  QPushButton* save_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+};
+
+// One row of the association dialog.
+struct TSystemIntegrationFileAssociationsRec {
+  std::string Extension;
+  std::string Description;
+  QPushButton* AssociateButton = nullptr;
+  QPushButton* DeleteButton = nullptr;
+  QWidget* StatusLabel = nullptr;  // a TColumnLabel
+};
+using TSystemIntegrationFileAssociationsRecArray =
+    std::vector<TSystemIntegrationFileAssociationsRec>;
+
+// The status text of a row (column-label mark-up) for the associated
+// program AAssociated (kNoneMarker: none) and our program path.
+std::string FileAssociationStatusText(const std::string& AExtension, const std::string& AAssociated,
+                                      const std::string& AProgramPath);
+
+class TSystemIntegrationFileAssociationsDialog : public QDialog {
+ public:
+  TSystemIntegrationFileAssociationsDialog(const std::string& AProgramName,
+                                           const std::string& AProgramPath,
+                                           const TKeyValueArrayObj& APairs,
+                                           QWidget* AParent = nullptr);
+  ~TSystemIntegrationFileAssociationsDialog() override;
+  const TSystemIntegrationFileAssociationsRecArray& Rows() const { return rows_; }
+  QPushButton* CloseButton() const { return close_; }
+  // The handler of both row buttons: Tag i + 1 associates row i, Tag -(i + 1)
+  // deletes its association.
+  void AssociateButtonClick(int ATag);
+  // Shows the state of row AIndex again.
+  void RefreshRow(int AIndex);
+  // True while the desktop databases are being updated after a change.
+  bool UpdatesRunning() const { return updating_; }
+
+ protected:
+  void showEvent(QShowEvent* AEvent) override;
+
+ private:
+  std::string programName_;
+  std::string programPath_;
+  TSystemIntegrationFileAssociationsRecArray rows_;
+  QPushButton* close_ = nullptr;
+  bool updating_ = false;
+};
+
+// The entry points of the settings window's system-integration tab.
+// AOptions: the offered options as a sum of kAutoStartOffer*; AMode 0 the
+// autostart entry, 1 the startup shortcut. APairs: (extension, description).
+// AParent (may be null) centres the dialog; the run-time dialogs' main
+// window is used otherwise.
+void ShowAutostartDialog(const std::string& AProgramName, const std::string& AProgramPath,
+                         int AOptions, int AMode, QWidget* AParent = nullptr);
+void ShowFileAssociationsDialog(const std::string& AProgramName, const std::string& AProgramPath,
+                                const TKeyValueArrayObj& APairs, QWidget* AParent = nullptr);
 
 }  // namespace tally

@@ -1,5 +1,7 @@
 #include "app/QKTProgObj.h"
 
+#include "app/QKLInfoDialogObj.h"
+#include "app/QKLProgMenuBar.h"
 #include "app/TallyBuildDate.h"
 
 #include "core/QKLPaths.h"
@@ -10,6 +12,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMainWindow>
@@ -27,7 +33,8 @@ namespace tally {
 namespace {
 
 // The word of the maker's site that settings containers use for their links.
-constexpr const char* kMakerSiteWord = "quillmark";
+const std::string kMakerSiteWord(MakerCatalogue().SiteWord);
+constexpr int32_t kTextThankYou = 662;
 // lang.cfg is one short line; anything longer is not read.
 constexpr std::streamsize kMaxLanguageConfigBytes = 4096;
 
@@ -295,10 +302,22 @@ TQKTProgObj::TQKTProgObj(QMainWindow* AOwner)
   s.SetLanguages(languages_);
   // Every text exists before a language is chosen.
   LoadLanguage(kLanguageNumberEN);
+
+  infoDialog_ = std::make_unique<TInfoDialogObj>(form_);
+  infoDialog_->OnFetchHeaderImage = [this](int32_t ALanguage, QImage& AHeaderImage) {
+    const QPixmap& picture = ALanguage == kLanguageNumberDE && !ImgHeaderDE.isNull() ? ImgHeaderDE : ImgHeaderEN;
+    if (!picture.isNull()) AHeaderImage = picture.toImage();
+  };
+  if (form_) {
+    ownMenus_ = std::make_unique<TProgMenuBar>(*form_, *this);
+    menus_ = ownMenus_.get();
+  }
 }
 
 TQKTProgObj::~TQKTProgObj() {
   if (form_ && hookInstalled_) form_->removeEventFilter(this);
+  for (const QPointer<QLabel>& label : webLinkLabels_)
+    if (label) label->removeEventFilter(this);
   delete trayIcon_;
 }
 
@@ -488,8 +507,59 @@ void TQKTProgObj::SetInfoTexts(const QVariant& A1, const QVariant& A2, const QVa
 }
 
 std::string TQKTProgObj::ReferrerFragment(char ASourceLetter) const {
-  return "&rf=" + UTF8LowerCase(progID_) + ASourceLetter + "w" + LanguageNumberToISO(language_, false) +
-         GetVersionYYMMDD();
+  return GetWebLink(std::string(1, ASourceLetter));
+}
+
+// ---------------------------------------------------------------------------
+// Menus and web links
+// ---------------------------------------------------------------------------
+
+void TQKTProgObj::BuildSettingsMenus() {
+  if (form_ && menus_) menus_->BuildSettingsMenus();
+}
+
+void TQKTProgObj::BuildProfilesMenu() {
+  if (form_ && menus_) menus_->BuildProfilesMenu();
+}
+
+std::string TQKTProgObj::GetWebLink(const std::string& L) const {
+  return WebLinkFragmentOf(progID_, L, language_, GetVersionYYMMDD());
+}
+
+std::string TQKTProgObj::GetInfoLink(int32_t AKind) const { return InfoLinkOf(AKind, language_, Websites()); }
+
+std::string TQKTProgObj::WebLinkURL(const std::string& AAddress, const std::string& L) const {
+  return RewriteWebLink(AAddress, L.empty() ? std::string() : GetWebLink(L), kMakerSiteWord);
+}
+
+void TQKTProgObj::OpenWebLink(const std::string& AAddress, const std::string& L) {
+  const QUrl url(QString::fromStdString(WebLinkURL(AAddress, L)), QUrl::StrictMode);
+  // Only web pages: an address never becomes a local file or another scheme.
+  if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) return;
+  if (OpenURLProc)
+    OpenURLProc(url);
+  else
+    QDesktopServices::openUrl(url);
+}
+
+void TQKTProgObj::RegisterWebLinkLabel(QLabel* ALabel) {
+  if (ALabel == nullptr) return;
+  ALabel->setCursor(Qt::PointingHandCursor);
+  ALabel->setTextFormat(Qt::PlainText);
+  ALabel->installEventFilter(this);
+  webLinkLabels_.emplace_back(ALabel);
+}
+
+void TQKTProgObj::ShowSettingsWindow(int32_t ATab) {
+  if (ShowSettingsWindowProc) ShowSettingsWindowProc(ATab);
+}
+
+TProgMenuCaptionContext TQKTProgObj::MenuCaptionContext() const {
+  TProgMenuCaptionContext context;
+  context.Language = language_;
+  context.Websites = Websites();
+  context.Settings = settings_.get();
+  return context;
 }
 
 // ---- Start-up -------------------------------------------------------------------
@@ -545,6 +615,17 @@ bool TQKTProgObj::Init(const TStrArray& AArguments) {
   s.SetEnableBatchProcessor(EnableBatchProcessor);
   s.SetFileExtensionSettings(fileExtensionSettings_);
   s.SetFileExtensions(fileExtensions_);
+  // The info window's identity.
+  TInfoDialogObj& info = *infoDialog_;
+  info.ProgID = progID_;
+  info.ProgYear = progYear_;
+  info.ProgCompilationYear = ProgCompilationYear();
+  info.ProgVersion = ProgVersion();
+  info.ProgVersionAsYYMMDD = GetVersionYYMMDD();
+  info.ProgURLRef = ReferrerFragment('h');
+  info.InfoThanks = InfoThanks;
+  info.HelpTexts = helpTexts_;
+  info.SetLanguage(language_);
   // 12. Start settings, then the containers rebuild themselves.
   s.LoadStartSettings(withProgram);
   s.RefreshContainers();
@@ -556,10 +637,8 @@ bool TQKTProgObj::Init(const TStrArray& AArguments) {
     return false;
   }
   // 16. Menus, tray icon, maximizing, captions.
-  if (menus_) {
-    menus_->BuildSettingsMenus();
-    menus_->BuildProfilesMenu();
-  }
+  BuildSettingsMenus();
+  BuildProfilesMenu();
   if (TrayMinimizeToTrayIcon || TrayCloseToTrayIcon || enableParameterTray_ || TrayIconAlwaysVisible)
     CreateTrayIcon();
   if (EnableAutoMaximizeIfProgIsTooBigForScreen) AutoMaximize();
@@ -581,8 +660,13 @@ void TQKTProgObj::SetLanguage(int32_t ANewLanguage) {
   settings_->SetContainersLanguage(ANewLanguage);
   settings_->SetProgURLRef(ReferrerFragment('e'));
   if (!progNameDE_.empty()) UpdateTitle();
+  infoDialog_->ProgURLRef = ReferrerFragment('h');
+  infoDialog_->SetLanguage(ANewLanguage);
   if (!form_) return;
   if (menus_) menus_->SetLanguage(ANewLanguage);
+  const QString thanks = QString::fromStdString(GetInfoLink(ilkDonation) + " - " + Text(kTextThankYou));
+  for (const QPointer<QLabel>& label : webLinkLabels_)
+    if (label) label->setText(thanks);
   if (trayIcon_) {
     trayIcon_->setToolTip(QApplication::applicationDisplayName());
     const QList<QAction*> actions = trayMenu_ ? trayMenu_->actions() : QList<QAction*>();
@@ -733,6 +817,13 @@ void TQKTProgObj::NewInstanceNotification() {
 }
 
 bool TQKTProgObj::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  if (AEvent->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(AEvent)->button() == Qt::LeftButton &&
+      std::any_of(webLinkLabels_.begin(), webLinkLabels_.end(),
+                  [AWatched](const QPointer<QLabel>& ALabel) { return ALabel.data() == AWatched; })) {
+    OpenWebLink(GetInfoLink(ilkDonation), "s");
+    return true;
+  }
   if (AWatched == form_) {
     if (AEvent->type() == QEvent::Close) {
       settings_->SaveOnExit();

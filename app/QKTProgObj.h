@@ -7,8 +7,13 @@
 // calls Init once, which runs the start-up: language, title, splash, start
 // settings, command line, menus.
 //
-// What it deliberately does not do itself: build menus (a TProgObjMenus the
-// window installs does), show the splash picture (ShowSplashProc), or hand
+// Menus: with an owner window it builds the Settings, Software and Info
+// menus through a TProgMenuBar of its own (QKLProgMenuBar.h; SetMenus
+// replaces it), owns the info window object and opens web links (always
+// through QUrl and the desktop services, never a command). The settings
+// window is opened through ShowSettingsWindowProc.
+//
+// What it deliberately does not do itself: show the splash picture (ShowSplashProc), or hand
 // arguments between instances (this program allows several instances, so
 // the single-instance manager is never created). Batch mode, "-hide" and
 // "-tray" exist as switches and stay off here.
@@ -17,6 +22,7 @@
 // window placement, the close rule) are free functions below, tested
 // without a window.
 
+#include "app/QKLProgMenus.h"
 #include "app/QKLSettingsObject.h"
 #include "core/QKLArrayObjects.h"
 #include "core/QKLBasic.h"
@@ -24,6 +30,7 @@
 
 #include <QObject>
 #include <QPixmap>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QVariant>
@@ -36,11 +43,15 @@
 #include <utility>
 #include <vector>
 
+class QLabel;
 class QMainWindow;
 class QMenu;
 class QSystemTrayIcon;
+class QUrl;
 
 namespace tally {
+
+class TInfoDialogObj;
 
 // ---------------------------------------------------------------------------
 // Pure decisions
@@ -239,7 +250,15 @@ class TQKTProgObj : public QObject {
   TWindowSizeLoadOrSaveNotification OnWindowSizeLoad;
 
   // ---- Collaborators (not owned) -------------------------------------------
+  // Replaces the menus (null: none are built).
   void SetMenus(TProgObjMenus* AMenus) { menus_ = AMenus; }
+  // Opens the settings window on a tab: custom tabs by index, 7000 code
+  // page, 7001 language, 7002 save and load, 7003 system integration.
+  // Empty: the Settings menu's items do nothing.
+  std::function<void(int32_t ATab)> ShowSettingsWindowProc;
+  // Opens a URL (default: QDesktopServices::openUrl). Only http and https
+  // URLs reach it.
+  std::function<void(const QUrl& AURL)> OpenURLProc;
   // Shows a splash picture for a duration; empty: no splash.
   std::function<void(const QPixmap& APicture, int32_t ADurationMs)> ShowSplashProc;
   // The title text for the display name (default: the name itself).
@@ -302,6 +321,30 @@ class TQKTProgObj : public QObject {
   // The referrer fragment of web links for a source letter.
   std::string ReferrerFragment(char ASourceLetter) const;
 
+  // ---- Menus and web links -----------------------------------------------------
+  // Builds the Settings, Software and Info menus (Init does, once).
+  void BuildSettingsMenus();
+  // Rebuilds the profile items at the end of the Settings menu (Init and
+  // every profile change do).
+  void BuildProfilesMenu();
+  // The referrer fragment for source letter(s) L: "&rf=" + lower-case
+  // ProgID + L + "w" + language code + YYMMDD of the build date.
+  std::string GetWebLink(const std::string& L) const;
+  // The address of a link kind in the current language ("" for unknown).
+  std::string GetInfoLink(int32_t AKind) const;
+  // Opens an address (or a caption "address - text") with the referrer
+  // fragment for L ("" for none) when it is on the maker's site.
+  void OpenWebLink(const std::string& AAddress, const std::string& L);
+  // The URL OpenWebLink opens.
+  std::string WebLinkURL(const std::string& AAddress, const std::string& L) const;
+  // A label that shows link kind 0 + " - " + "Thank you" and opens it on a
+  // click (hand cursor). Null is ignored. The label is not owned.
+  void RegisterWebLinkLabel(QLabel* ALabel);
+  void ShowSettingsWindow(int32_t ATab);
+  TInfoDialogObj& InfoDialog() { return *infoDialog_; }
+  TProgWebsites Websites() const { return {ProgWebsiteEN, ProgWebsiteDE, ProgWebsiteES, ProgWebsiteFR}; }
+  TProgMenuCaptionContext MenuCaptionContext() const;
+
   // ---- Start-up and after ------------------------------------------------------
   // The start-up sequence over the arguments after the program itself. True
   // when the program goes on interactively.
@@ -333,6 +376,9 @@ class TQKTProgObj : public QObject {
   QMainWindow* form_ = nullptr;
   std::unique_ptr<TSettingsObj> settings_;
   TProgObjMenus* menus_ = nullptr;
+  std::unique_ptr<TProgObjMenus> ownMenus_;
+  std::unique_ptr<TInfoDialogObj> infoDialog_;
+  std::vector<QPointer<QLabel>> webLinkLabels_;
   std::vector<std::pair<std::string, std::string>> batchDefaults_;
   std::string progID_ = "XX";
   std::string progName_ = "ProgName";

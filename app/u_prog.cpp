@@ -1,6 +1,7 @@
 #include "app/u_prog.h"
 
 #include "app/GridPreviewModel.h"
+#include "app/QKLSettingsObjectWindow.h"
 
 #include "controls/CheckBoxML.h"
 #include "controls/CollapsiblePanel.h"
@@ -9,6 +10,7 @@
 #include "controls/QKLControlHelpers.h"
 #include "controls/QKLPrinterTarget.h"
 #include "controls/RawPanel.h"
+#include "controls/SettingsContainerSpr.h"
 #include "controls/StyleSplitter.h"
 #include "core/QKLNumberFormat.h"
 #include "core/QKLImageAndPrintObj.h"
@@ -20,6 +22,7 @@
 #include "filelist/FileListViewWidgetOutputs.h"
 #include "lang/ProgramTexts.h"
 #include "lang/SprResGlobal.h"
+#include "search/QKLDirSelectDialogSpr.h"
 
 #include <QAction>
 #include <QApplication>
@@ -456,7 +459,14 @@ void Tprog::BuildControls() {
   bold.setBold(true);
   la_columns->setFont(bold);
   la_columns->setContentsMargins(0, 15, 0, 9);
-  SC = MakePanel("SC", pa_actions_client);
+  SC = new TSettingsContainerSpr(pa_actions_client);
+  SC->setObjectName(QStringLiteral("SC"));
+  SC->SetFolderDialog([](QWidget*, const std::string& AInitialDir) -> std::optional<std::string> {
+    TDirSelectDialogSpr dialog(false);
+    dialog.SetInitialDir(AInitialDir);
+    if (!dialog.Execute()) return std::nullopt;
+    return dialog.InitialDir();
+  });
   SC->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
 
   pa_storageformat = new TCollapsiblePanel(pa_actions_client);
@@ -734,6 +744,8 @@ void Tprog::FormCreate() {
   sp.AllowMultipleInstances = true;
   sp.OnOpenFiles = [this](const TStrArray& AFiles, const TStrArray& AFolders) { SPOpenFiles(AFiles, AFolders); };
   sp.OnLanguageChange = [this](int32_t ALanguage) { SPLanguageChange(ALanguage); };
+  InstallSettingsWindow(sp.Settings());
+  sp.ShowSettingsWindowProc = [&sp](int32_t ATab) { sp.Settings().ShowSettingsWindow(ATab); };
   const std::pair<QCheckBox*, std::pair<const char*, bool>> saved[] = {
       {cb_files, {"add_files", true}},
       {cb_folders, {"add_folders", false}},
@@ -743,10 +755,20 @@ void Tprog::FormCreate() {
     savedBoxes_.push_back(std::make_unique<TSavedCheckBox>(box));
     sp.RegisterCheckBox(savedBoxes_.back().get(), "main", keyAndDefault.second, keyAndDefault.first);
   }
+  // The program's pages, the thanks lines and the thanks label.
+  if (const TMakerProgram* own = MakerProgramById("TY")) {
+    sp.ProgWebsiteEN = MakerPageAddress(own->Slug, kLanguageNumberEN);
+    sp.ProgWebsiteDE = MakerPageAddress(own->Slug, kLanguageNumberDE);
+    sp.ProgWebsiteES = MakerPageAddress(own->Slug, kLanguageNumberES);
+    sp.ProgWebsiteFR = MakerPageAddress(own->Slug, kLanguageNumberFR);
+  }
+  sp.InfoThanks.assign(MakerCatalogue().Thanks.begin(), MakerCatalogue().Thanks.end());
+  sp.RegisterWebLinkLabel(la_donate);
   sp.SetInfoTexts(kTextInfoDescription - kProgramTextBase, kTextInfoHowTo - kProgramTextBase,
                   kTextInfoWebSite - kProgramTextBase);
   sp.Init(startArguments_);
 
+  SC->CreateControls();
   SetLanguage(sp.Language());
   FInitDone = true;
 
@@ -798,6 +820,7 @@ void Tprog::SetLanguage(int32_t ALanguage) {
   bt_clipbrd->setText(Q(Text(kTextClipboard)));
 
   cb_storageformat->SetLanguage();
+  SC->SetLanguage(ALanguage);
   ApplyFileListTexts();
   TFileListViewExportFormatInfo& format = List().ExportFormat();
   format.HiddenYesText = Text(kTextYesLower);

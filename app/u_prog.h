@@ -10,8 +10,9 @@
 // Panels are raw panels, the include and storage-format boxes collapsible
 // panels, the two splitters QSplitters with the program's style handles.
 //
-// Deliberately not here yet: the program object (title, settings files,
-// language choice, menus beyond File) and the option container (a
+// The program object (SP) gives the title, settings files, the language
+// and the Settings, Software and Info menus after File (F1: the info
+// window). Deliberately not here yet: the option container (a
 // placeholder named "SC" stands where it goes). The shown and the exported
 // columns are fixed to Name, Format, Size and Path, and text files are
 // written as UTF-8 without byte-order mark, until the option catalogue
@@ -70,6 +71,7 @@ class TCheckBoxML;
 class TCollapsiblePanel;
 class TFileListViewWidget;
 class TFileListViewSpr;
+class TSettingsContainerSpr;
 class TImageScrollBox;
 class TPaddingButton;
 class TStyleHandleSplitter;
@@ -300,7 +302,9 @@ class Tprog : public QMainWindow {
   QCheckBox* cb_folders = nullptr;
   TPaddingButton* bt_filter = nullptr;
   QLabel* la_columns = nullptr;
-  QWidget* SC = nullptr;
+  // The option container: built at start and re-captioned at every
+  // language switch; it holds no tabs until the option catalogue is declared.
+  TSettingsContainerSpr* SC = nullptr;
   TCollapsiblePanel* pa_storageformat = nullptr;
   TComboBoxSpr* cb_storageformat = nullptr;
   TCheckBoxML* cb_openfileaftercreation = nullptr;

@@ -1136,7 +1136,13 @@ class TFileListView {
   bool HasItemsNotMatchingFilter() const;
   // When some item fails the filters, asks through the shell (a question
   // without a shell counts as No) and on Yes runs RemoveNotMatchingFilter.
+  // The test and the removal read each file once.
   void AskRemoveNotMatchingFilter();
+  // The content test of the only-text switch (true: not a text file), for
+  // single added paths and ItemMatchesFilter; empty (the start): the core
+  // library's IsBinaryFile. Tests count the reads through it.
+  using TFileListViewBinaryFileTest = std::function<bool(const std::string& APath)>;
+  void SetBinaryFileTest(TFileListViewBinaryFileTest ATest) { binaryFileTest_ = std::move(ATest); }
 
   // -------------------------------------------------------------------------
   // Removing items, finishing an add and item actions
@@ -1637,11 +1643,14 @@ class TFileListView {
   // the folder the dialog ended in and every chosen file is added, with
   // one finish step.
   void ShowAddFilesDialog();
-  // The folder dialog ("Add Files from Folder" while AddFiles is on and
-  // AddFolders off, else "Search Folder") in InitialDir. On OK with a
-  // folder: InitialDir := it; an existing folder is added (AddFolder), a
-  // missing one gives the "Directory not found." error box. Search options
-  // are those already set; the dialog with its own options comes later.
+  // The folder dialog in its file-search form ("Add Files from Folder"
+  // while AddFiles is on and AddFolders off, else "Search Folder") with
+  // InitialDir, the search switches and both filters. On OK with a folder:
+  // InitialDir, SearchSubDirectories, AddHiddenFiles, AddOnlyTextFiles,
+  // the current extension list and the name filter take the user's values;
+  // then an existing folder is added (AddFolder), a missing one gives the
+  // "Directory not found." error box (the options stay stored). Cancel
+  // changes nothing.
   void ShowAddFolderDialog();
   // A save dialog proposing "File List"; on OK the path list is written to
   // the path as typed. True when a file was written.
@@ -1649,7 +1658,13 @@ class TFileListView {
   // A multi-select open dialog for path lists; on OK, when the first chosen
   // file exists, every chosen file is imported, with one finish step.
   void ShowImportFileListDialog();
-  // The filter options dialog: nothing yet.
+  // The filter options dialog ("Filter") with the search switches, both
+  // filters and UpdateFileListAfterFilterChange. On OK the four switches
+  // (subfolders, hidden, only text, single files), the update choice, the
+  // current extension list and the name filter take the user's values;
+  // then items failing the new filters are removed (anaOptAlways), kept
+  // (anaOptNever) or removed after asking (anaOptAsk, no question when
+  // every item matches). Cancel changes nothing.
   void ShowFilterOptionsDialog();
   // The columns dialog (EditColumnLayout of the dialogs) over the current
   // layout, after SyncColumnVisibleFlags; on OK the header widths are
@@ -2071,6 +2086,37 @@ class TFileListView {
   TFileListViewPort& Port() const;
 
  private:
+  // --- Dialogs ---------------------------------------------------------------
+  // The body of ShowAddFolderDialog; AAddFolder false only stores the options.
+  void ExecuteFolderDialog(bool AAddFolder);
+  // The list's switches and filters as the two filter dialogs take them.
+  TFileListViewFilterValues FilterDialogValues() const;
+
+  // While one lives, the only-text test of ItemMatchesFilter reads each
+  // path once and answers again from its memory: a filter check followed
+  // by the removal reads every file once. Scopes nest (the outer one holds
+  // the memory); after the last one ends every test reads the file again,
+  // so a file changed since is seen at the next filter change.
+  class TOnlyTextScope {
+   public:
+    explicit TOnlyTextScope(const TFileListView& AList);
+    ~TOnlyTextScope();
+    TOnlyTextScope(const TOnlyTextScope&) = delete;
+    TOnlyTextScope& operator=(const TOnlyTextScope&) = delete;
+
+   private:
+    const TFileListView& list_;
+    std::unordered_map<std::string, bool> binary_;  // path -> IsBinaryFile
+    bool owner_ = false;
+  };
+  // The memory of the outermost scope, nullptr outside any. Not owned.
+  mutable std::unordered_map<std::string, bool>* onlyTextBinary_ = nullptr;
+  // The binary-file test (IsBinaryFile or the installed one), through the
+  // memory of a live scope.
+  bool IsBinaryForFilter(const std::string& APath) const;
+  bool IsBinary(const std::string& APath) const;
+  TFileListViewBinaryFileTest binaryFileTest_;
+
   // --- Model state ---------------------------------------------------------
   void EmptyInfoArrays();
   void DefineDefaultColumns();

@@ -189,7 +189,7 @@ bool TFileListView::AdmitEntry(const TEntryFacts& AEntry) const {
     if (!fileNameFilter_->AllowAllNames() && !fileNameFilter_->Matches(AEntry.Path)) return false;
     if (!addHiddenFiles_ && AEntry.Rec.IsHidden()) return false;
     // During a search the finder has made this test already.
-    if (addOnlyTextFiles_ && !searching_ && !AEntry.IsFolder && IsBinaryFile(AEntry.Path)) {
+    if (addOnlyTextFiles_ && !searching_ && !AEntry.IsFolder && IsBinary(AEntry.Path)) {
       return false;
     }
   }
@@ -446,8 +446,31 @@ bool TFileListView::ItemMatchesFilter(int32_t AIndex) const {
     return false;
   }
   if (!addHiddenFiles_ && item->Hidden) return false;
-  if (addOnlyTextFiles_ && IsBinaryFile(item->FullPath)) return false;
+  if (addOnlyTextFiles_ && IsBinaryForFilter(item->FullPath)) return false;
   return true;
+}
+
+TFileListView::TOnlyTextScope::TOnlyTextScope(const TFileListView& AList) : list_(AList) {
+  if (list_.onlyTextBinary_ != nullptr) return;
+  list_.onlyTextBinary_ = &binary_;
+  owner_ = true;
+}
+
+TFileListView::TOnlyTextScope::~TOnlyTextScope() {
+  if (owner_) list_.onlyTextBinary_ = nullptr;
+}
+
+bool TFileListView::IsBinary(const std::string& APath) const {
+  return binaryFileTest_ ? binaryFileTest_(APath) : IsBinaryFile(APath);
+}
+
+bool TFileListView::IsBinaryForFilter(const std::string& APath) const {
+  if (onlyTextBinary_ == nullptr) return IsBinary(APath);
+  const auto known = onlyTextBinary_->find(APath);
+  if (known != onlyTextBinary_->end()) return known->second;
+  const bool binary = IsBinary(APath);
+  onlyTextBinary_->emplace(APath, binary);
+  return binary;
 }
 
 bool TFileListView::HasItemsNotMatchingFilter() const {
@@ -458,12 +481,23 @@ bool TFileListView::HasItemsNotMatchingFilter() const {
 }
 
 void TFileListView::AskRemoveNotMatchingFilter() {
+  // One pass over the files for the test and the removal.
+  const TOnlyTextScope scope(*this);
   if (!HasItemsNotMatchingFilter()) return;
   if (shell_ == nullptr) return;
-  std::string message = strRes_.FilterChangeQuestion1;
+  // Texts the language binding has not filled yet give the English words.
+  const auto textOr = [](const std::string& AText, std::string_view AEnglish) {
+    return AText.empty() ? std::string(AEnglish) : AText;
+  };
+  std::string message = textOr(strRes_.FilterChangeQuestion1,
+                               "Your file list contains files not matching your modified filter "
+                               "settings.");
   message += kQuestionLineGap;
-  message += strRes_.FilterChangeQuestion2;
-  if (shell_->AskYesNo(strRes_.Note, message, strRes_.Yes, strRes_.No)) RemoveNotMatchingFilter();
+  message += textOr(strRes_.FilterChangeQuestion2, "Do you want to remove those files?");
+  if (shell_->AskYesNo(textOr(strRes_.Note, "Note"), message, textOr(strRes_.Yes, "Yes"),
+                       textOr(strRes_.No, "No"))) {
+    RemoveNotMatchingFilter();
+  }
 }
 
 }  // namespace tally

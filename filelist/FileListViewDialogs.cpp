@@ -1,6 +1,7 @@
 // The dialogs of the list's commands: add files, search a folder, export
-// and import a path list. Each dialog is shown through the dialogs
-// interface (TFileListViewDialogs); without one nothing is shown.
+// and import a path list, the filter options. Each dialog is shown through
+// the dialogs interface (TFileListViewDialogs); without one nothing is
+// shown.
 #include "filelist/FileListView.h"
 
 #include "core/QKLPlatform.h"
@@ -26,6 +27,40 @@ std::string CurrentFolder() {
   return error ? std::string() : path.string();
 }
 
+// The captions both filter dialogs share; the caller sets Caption.
+TFileListViewFilterDialogTexts FilterDialogTexts(const TFileListViewStrRes& AStrRes) {
+  TFileListViewFilterDialogTexts texts;
+  texts.Ok = TextOr(AStrRes.OK, "OK");
+  texts.Cancel = TextOr(AStrRes.Cancel, "Cancel");
+  texts.Name = TextOr(AStrRes.FilterName, "Name");
+  texts.InterpretAsRegex = TextOr(AStrRes.InterpretAsRegex, "Interpret as Regular Expression");
+  texts.Extension = TextOr(AStrRes.FilterExtension, "Extension");
+  texts.FilterDesMultiCommaSemicolon =
+      TextOr(AStrRes.FilterSeparatorHint,
+             "Multiple terms can be separated by a comma or a semicolon (Example: word1,word2)");
+  texts.Optionen = TextOr(AStrRes.Options, "Options");
+  texts.SearchSubDirs = TextOr(AStrRes.SearchSubfolders, "Search Subfolders");
+  texts.IncludeHiddenFilesAndFolders =
+      TextOr(AStrRes.IncludeHiddenFilesAndFolders, "Include Hidden Files and Folders");
+  texts.Format = TextOr(AStrRes.FilterFormat, "Format");
+  texts.MatchCase = TextOr(AStrRes.MatchCase, "Match Case");
+  texts.Filter = TextOr(AStrRes.Filter, "Filter");
+  texts.OnlyTextFiles = TextOr(AStrRes.OnlyTextFiles, "Only Text Files");
+  texts.ApplyFilterOnlyForFolderSearch =
+      TextOr(AStrRes.ApplyFilterOnlyForFolderSearch, "Apply Filter only when searching Folders");
+  texts.ApplyFilterAlsoForSingleFiles =
+      TextOr(AStrRes.ApplyFilterAlsoForSingleFiles, "Apply Filter also when adding single Files");
+  texts.UpdateFileListAfterFilterChange =
+      TextOr(AStrRes.UpdateFileListAfterFilterChange, "Update File List after Filter Change");
+  texts.Always = TextOr(AStrRes.Always, "Always");
+  texts.Ask = TextOr(AStrRes.Ask, "Ask");
+  texts.Never = TextOr(AStrRes.Never, "Never");
+  texts.Settings = TextOr(AStrRes.Settings, "Settings");
+  texts.UpdateN = TextOr(AStrRes.Update, "Update");
+  texts.ApplicationApply = TextOr(AStrRes.Application, "Application");
+  return texts;
+}
+
 }  // namespace
 
 void TFileListView::ShowAddFilesDialog() {
@@ -41,21 +76,49 @@ void TFileListView::ShowAddFilesDialog() {
   AddFileStrings(files, true);
 }
 
-void TFileListView::ShowAddFolderDialog() {
+void TFileListView::ShowAddFolderDialog() { ExecuteFolderDialog(true); }
+
+void TFileListView::ExecuteFolderDialog(bool AAddFolder) {
   if (dialogs_ == nullptr) return;
-  const std::string caption = addFiles_ && !addFolders_
-                                  ? TextOr(strRes_.AddFilesFromFolder, "Add Files from Folder")
-                                  : TextOr(strRes_.SearchFolder, "Search Folder");
-  std::string folder = initialDir_;
-  if (!dialogs_->SelectFolder(caption, folder) || folder.empty()) return;
-  initialDir_ = folder;
-  if (FolderExists(folder)) {
-    AddFolder(folder);
+  TFileListViewFilterDialogTexts texts = FilterDialogTexts(strRes_);
+  texts.Caption = addFiles_ && !addFolders_
+                      ? TextOr(strRes_.AddFilesFromFolder, "Add Files from Folder")
+                      : TextOr(strRes_.SearchFolder, "Search Folder");
+  TFileListViewFilterValues values = FilterDialogValues();
+  values.Folder = initialDir_;
+  if (!dialogs_->SelectSearchFolder(texts, values) || values.Folder.empty()) return;
+  // The options stay stored whether or not the folder can be searched.
+  initialDir_ = values.Folder;
+  searchSubDirectories_ = values.SearchSubDirs;
+  addHiddenFiles_ = values.AddHiddenFiles;
+  addOnlyTextFiles_ = values.AddOnlyTextFiles;
+  fileExtensionFilter_->SetCurrentFilterStr(values.FilterExtensionCurrent);
+  fileNameFilter_->SetFilter(values.FilterNameStr, values.FilterNameIsRegEx,
+                             values.FilterNameMatchCase);
+  if (!AAddFolder) return;
+  if (FolderExists(values.Folder)) {
+    AddFolder(values.Folder);
   } else {
     dialogs_->ShowError(TextOr(strRes_.Error, "Error"),
                         TextOr(strRes_.DirectoryNotFound, "Directory not found."),
                         TextOr(strRes_.OK, "OK"));
   }
+}
+
+TFileListViewFilterValues TFileListView::FilterDialogValues() const {
+  TFileListViewFilterValues values;
+  values.SearchSubDirs = searchSubDirectories_;
+  values.AddHiddenFiles = addHiddenFiles_;
+  values.AddOnlyTextFiles = addOnlyTextFiles_;
+  values.ShowOptionOnlyTextFiles = showFilterOptOnlyTextFiles_;
+  values.ApplyFilterForSingleFiles = applyFilterForSingleFiles_;
+  values.UpdateFileListAfterFilterChange = updateFileListAfterFilterChange_;
+  values.FilterExtensionCurrent = fileExtensionFilter_->GetCurrentExtensionsText(",");
+  values.FilterExtensionGeneral = fileExtensionFilter_->GetGeneralExtensionsText(",");
+  values.FilterNameStr = fileNameFilter_->FilterStr();
+  values.FilterNameIsRegEx = fileNameFilter_->FilterStrIsRegex();
+  values.FilterNameMatchCase = fileNameFilter_->FilterStrMatchCase();
+  return values;
 }
 
 bool TFileListView::ShowExportFileListDialog() {
@@ -95,7 +158,31 @@ void TFileListView::ShowImportFileListDialog() {
   ImportFileLists(files, true);
 }
 
-void TFileListView::ShowFilterOptionsDialog() {}
+void TFileListView::ShowFilterOptionsDialog() {
+  if (dialogs_ == nullptr) return;
+  TFileListViewFilterDialogTexts texts = FilterDialogTexts(strRes_);
+  texts.Caption = texts.Filter;
+  TFileListViewFilterValues values = FilterDialogValues();
+  if (!dialogs_->EditFilterOptions(texts, values)) return;
+  searchSubDirectories_ = values.SearchSubDirs;
+  addHiddenFiles_ = values.AddHiddenFiles;
+  addOnlyTextFiles_ = values.AddOnlyTextFiles;
+  applyFilterForSingleFiles_ = values.ApplyFilterForSingleFiles;
+  updateFileListAfterFilterChange_ = values.UpdateFileListAfterFilterChange;
+  fileExtensionFilter_->SetCurrentFilterStr(values.FilterExtensionCurrent);
+  fileNameFilter_->SetFilter(values.FilterNameStr, values.FilterNameIsRegEx,
+                             values.FilterNameMatchCase);
+  switch (updateFileListAfterFilterChange_) {
+    case anaOptAlways: {
+      // One pass over the files for the test and the removal.
+      const TOnlyTextScope scope(*this);
+      if (HasItemsNotMatchingFilter()) RemoveNotMatchingFilter();
+      break;
+    }
+    case anaOptNever: break;
+    case anaOptAsk: AskRemoveNotMatchingFilter(); break;
+  }
+}
 
 void TFileListView::ShowColumnsDialog() {
   if (dialogs_ == nullptr) return;

@@ -12,4 +12,14 @@ bool TFileListViewDialogs::EditColumnLayout(const TFileListView&,
   return false;
 }
 
+bool TFileListViewDialogs::SelectSearchFolder(const TFileListViewFilterDialogTexts&,
+                                              TFileListViewFilterValues&) {
+  return false;
+}
+
+bool TFileListViewDialogs::EditFilterOptions(const TFileListViewFilterDialogTexts&,
+                                             TFileListViewFilterValues&) {
+  return false;
+}
+
 }  // namespace tally

@@ -79,8 +79,57 @@ class TFileListViewShell {
                         const std::string& AYes, const std::string& ANo) = 0;
 };
 
+// What the folder dialog (in its file-search form) and the filter options
+// dialog edit: the list's search switches and its two filters, as texts.
+// The extension lists are joined with ","; an empty current list allows
+// what the general list allows, an empty general list offers free text.
+struct TFileListViewFilterValues {
+  std::string Folder;                 // folder dialog only: start folder, then the choice
+  bool SearchSubDirs = true;
+  bool AddHiddenFiles = false;
+  bool AddOnlyTextFiles = false;
+  bool ShowOptionOnlyTextFiles = false;   // whether the only-text switch is offered
+  bool ApplyFilterForSingleFiles = false;  // filter dialog only
+  TAlwaysNeverAskOption UpdateFileListAfterFilterChange = anaOptAsk;  // filter dialog only
+  std::string FilterExtensionCurrent;
+  std::string FilterExtensionGeneral;
+  std::string FilterNameStr;
+  bool FilterNameIsRegEx = false;
+  bool FilterNameMatchCase = true;
+};
+
+// The captions of those two dialogs, as the list fills them from its texts
+// (never empty: a text the language binding left empty gives the English
+// one). Each dialog uses the captions it shows.
+struct TFileListViewFilterDialogTexts {
+  std::string Caption;
+  std::string Ok;
+  std::string Cancel;
+  std::string Name;
+  std::string InterpretAsRegex;
+  std::string Extension;
+  std::string FilterDesMultiCommaSemicolon;
+  std::string Optionen;
+  std::string SearchSubDirs;
+  std::string IncludeHiddenFilesAndFolders;
+  std::string Format;
+  std::string MatchCase;
+  std::string Filter;
+  std::string OnlyTextFiles;
+  // Filter options dialog only.
+  std::string ApplyFilterOnlyForFolderSearch;
+  std::string ApplyFilterAlsoForSingleFiles;
+  std::string UpdateFileListAfterFilterChange;
+  std::string Always;
+  std::string Ask;
+  std::string Never;
+  std::string Settings;
+  std::string UpdateN;
+  std::string ApplicationApply;
+};
+
 // The modal file dialogs of the list's commands (add files, search a
-// folder, export and import a path list). Filters are in the form
+// folder, export and import a path list, the filter options). Filters are in the form
 // "Caption|*.ext;*.ext2|Caption|*.*" (caption and patterns alternating,
 // joined with "|"); an empty filter offers every file. Every call returns
 // true only when the user confirmed with at least one path chosen.
@@ -95,9 +144,17 @@ class TFileListViewDialogs {
   // path as the user typed it (no extension is added).
   virtual bool SaveFile(const std::string& ACaption, const std::string& AFilter,
                         const std::string& AFolder, std::string& APath) = 0;
-  // A folder dialog; AFolder holds the start folder on entry and, on OK,
-  // the chosen folder.
-  virtual bool SelectFolder(const std::string& ACaption, std::string& AFolder) = 0;
+  // The folder dialog in its file-search form: a folder and the search
+  // options. AValues holds the list's values on entry and, on OK (true),
+  // the user's; Folder may then be empty or name a missing folder (the
+  // list checks it). After Cancel AValues is unchanged. The default shows
+  // nothing and answers false.
+  virtual bool SelectSearchFolder(const TFileListViewFilterDialogTexts& ATexts,
+                                  TFileListViewFilterValues& AValues);
+  // The filter options dialog; AValues as above (Folder is not used). The
+  // default shows nothing and answers false.
+  virtual bool EditFilterOptions(const TFileListViewFilterDialogTexts& ATexts,
+                                 TFileListViewFilterValues& AValues);
   // A modal error box with one button.
   virtual void ShowError(const std::string& ACaption, const std::string& AMessage,
                          const std::string& AOk) = 0;

@@ -1,11 +1,13 @@
-// The file list's dialogs: QFileDialog for files and folders, the run-time
-// message dialog for errors.
+// The file list's dialogs: QFileDialog for files, the search library's
+// folder and filter dialogs, the run-time message dialog for errors.
 #include "filelist/FileListViewWidgetDialogs.h"
 
 #include "controls/QKLControlHelpers.h"
 #include "controls/QKLFileListViewColumnsDialog.h"
 #include "filelist/FileListView.h"
 #include "core/QKLBasic.h"
+#include "search/QKLDirSelectDialogSpr.h"
+#include "search/QKLFileFilterOptionsDialog.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -103,11 +105,97 @@ bool TFileListViewWidgetDialogs::SaveFile(const std::string& ACaption, const std
   return true;
 }
 
-bool TFileListViewWidgetDialogs::SelectFolder(const std::string& ACaption, std::string& AFolder) {
-  const QString folder =
-      QFileDialog::getExistingDirectory(parent_, ToQString(ACaption), ToQString(AFolder));
-  if (folder.isEmpty()) return false;
-  AFolder = folder.toStdString();
+bool TFileListViewWidgetDialogs::SelectSearchFolder(const TFileListViewFilterDialogTexts& ATexts,
+                                                    TFileListViewFilterValues& AValues) {
+  // The dialog reads its captions from the text table first; the list's
+  // own texts (filled from the same table) then take their place.
+  TDirSelectDialogSpr dialog(true);
+  dialog.SetStrCaption(ATexts.Caption);
+  dialog.SetStrOk(ATexts.Ok);
+  dialog.SetStrCancel(ATexts.Cancel);
+  dialog.SetStrName(ATexts.Name);
+  dialog.SetStrInterpretAsRegex(ATexts.InterpretAsRegex);
+  dialog.SetStrExtension(ATexts.Extension);
+  dialog.SetStrFilterDesMultiCommaSemicolon(ATexts.FilterDesMultiCommaSemicolon);
+  dialog.SetStrOptionen(ATexts.Optionen);
+  dialog.SetStrSearchSubDirs(ATexts.SearchSubDirs);
+  dialog.SetStrIncludeHiddenFilesAndFolders(ATexts.IncludeHiddenFilesAndFolders);
+  dialog.SetStrFormat(ATexts.Format);
+  dialog.SetStrMatchCase(ATexts.MatchCase);
+  dialog.SetStrFilter(ATexts.Filter);
+  dialog.SetStrOnlyTextFiles(ATexts.OnlyTextFiles);
+
+  dialog.SetInitialDir(AValues.Folder);
+  dialog.SetSearchSubDirs(AValues.SearchSubDirs);
+  dialog.SetAddHiddenFiles(AValues.AddHiddenFiles);
+  dialog.SetAddOnlyTextFiles(AValues.AddOnlyTextFiles);
+  dialog.SetShowOptionOnlyTextFiles(AValues.ShowOptionOnlyTextFiles);
+  dialog.SetFilterExtensionCurrent(AValues.FilterExtensionCurrent);
+  dialog.SetFilterExtensionGeneral(AValues.FilterExtensionGeneral);
+  dialog.SetFilterNameStr(AValues.FilterNameStr);
+  dialog.SetFilterNameIsRegEx(AValues.FilterNameIsRegEx);
+  dialog.SetFilterNameMatchCase(AValues.FilterNameMatchCase);
+  if (!dialog.Execute()) return false;
+
+  AValues.Folder = dialog.InitialDir();
+  AValues.SearchSubDirs = dialog.SearchSubDirs();
+  AValues.AddHiddenFiles = dialog.AddHiddenFiles();
+  AValues.AddOnlyTextFiles = dialog.AddOnlyTextFiles();
+  AValues.FilterExtensionCurrent = dialog.FilterExtensionCurrent();
+  AValues.FilterNameStr = dialog.FilterNameStr();
+  AValues.FilterNameIsRegEx = dialog.FilterNameIsRegEx();
+  AValues.FilterNameMatchCase = dialog.FilterNameMatchCase();
+  return true;
+}
+
+bool TFileListViewWidgetDialogs::EditFilterOptions(const TFileListViewFilterDialogTexts& ATexts,
+                                                   TFileListViewFilterValues& AValues) {
+  TFileFilterOptionsDialog dialog;
+  dialog.StrCaption = ATexts.Caption;
+  dialog.StrName = ATexts.Name;
+  dialog.StrInterpretAsRegex = ATexts.InterpretAsRegex;
+  dialog.StrExtension = ATexts.Extension;
+  dialog.StrFilterDesMultiCommaSemicolon = ATexts.FilterDesMultiCommaSemicolon;
+  dialog.StrOptionen = ATexts.Optionen;
+  dialog.StrSearchSubDirs = ATexts.SearchSubDirs;
+  dialog.StrIncludeHiddenFilesAndFolders = ATexts.IncludeHiddenFilesAndFolders;
+  dialog.StrApplyFilterOnlyForFolderSearch = ATexts.ApplyFilterOnlyForFolderSearch;
+  dialog.StrApplyFilterAlsoForSingleFiles = ATexts.ApplyFilterAlsoForSingleFiles;
+  dialog.StrOk = ATexts.Ok;
+  dialog.StrCancel = ATexts.Cancel;
+  dialog.StrFormat = ATexts.Format;
+  dialog.StrMatchCase = ATexts.MatchCase;
+  dialog.StrOnlyTextFiles = ATexts.OnlyTextFiles;
+  dialog.StrUpdateFileListAfterFilterChange = ATexts.UpdateFileListAfterFilterChange;
+  dialog.StrAlways = ATexts.Always;
+  dialog.StrAsk = ATexts.Ask;
+  dialog.StrNever = ATexts.Never;
+  dialog.StrSettings = ATexts.Settings;
+  dialog.StrUpdateN = ATexts.UpdateN;
+  dialog.StrApplicationApply = ATexts.ApplicationApply;
+
+  dialog.SearchSubDirs = AValues.SearchSubDirs;
+  dialog.AddHiddenFiles = AValues.AddHiddenFiles;
+  dialog.AddOnlyTextFiles = AValues.AddOnlyTextFiles;
+  dialog.ApplyFilterForSingleFiles = AValues.ApplyFilterForSingleFiles;
+  dialog.FilterExtensionCurrent = AValues.FilterExtensionCurrent;
+  dialog.FilterExtensionGeneral = AValues.FilterExtensionGeneral;
+  dialog.FilterNameStr = AValues.FilterNameStr;
+  dialog.FilterNameIsRegEx = AValues.FilterNameIsRegEx;
+  dialog.FilterNameMatchCase = AValues.FilterNameMatchCase;
+  dialog.UpdateFileListAfterFilterChange = AValues.UpdateFileListAfterFilterChange;
+  dialog.ShowOptionOnlyTextFiles = AValues.ShowOptionOnlyTextFiles;
+  if (dialog.Execute() != TFileFilterOptionsDialog::kResultOk) return false;
+
+  AValues.SearchSubDirs = dialog.SearchSubDirs;
+  AValues.AddHiddenFiles = dialog.AddHiddenFiles;
+  AValues.AddOnlyTextFiles = dialog.AddOnlyTextFiles;
+  AValues.ApplyFilterForSingleFiles = dialog.ApplyFilterForSingleFiles;
+  AValues.FilterExtensionCurrent = dialog.FilterExtensionCurrent;
+  AValues.FilterNameStr = dialog.FilterNameStr;
+  AValues.FilterNameIsRegEx = dialog.FilterNameIsRegEx;
+  AValues.FilterNameMatchCase = dialog.FilterNameMatchCase;
+  AValues.UpdateFileListAfterFilterChange = dialog.UpdateFileListAfterFilterChange;
   return true;
 }
 

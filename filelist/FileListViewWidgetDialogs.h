@@ -1,7 +1,9 @@
 #pragma once
-// The file list's dialogs on the toolkit's own file dialogs: a multi-select
+// The file list's dialogs: the toolkit's own file dialogs (a multi-select
 // open dialog in the detail view, a save dialog that takes the name as
-// typed, a folder dialog and an error box. All are modal.
+// typed), the search library's folder dialog in its file-search form and
+// its filter options dialog, the columns dialog and an error box. All are
+// modal.
 
 #include "filelist/FileListViewServices.h"
 
@@ -29,7 +31,12 @@ class TFileListViewWidgetDialogs : public TFileListViewDialogs {
                  TStrArray& AFiles) override;
   bool SaveFile(const std::string& ACaption, const std::string& AFilter,
                 const std::string& AFolder, std::string& APath) override;
-  bool SelectFolder(const std::string& ACaption, std::string& AFolder) override;
+  // TDirSelectDialogSpr in its file-search form.
+  bool SelectSearchFolder(const TFileListViewFilterDialogTexts& ATexts,
+                          TFileListViewFilterValues& AValues) override;
+  // TFileFilterOptionsDialog.
+  bool EditFilterOptions(const TFileListViewFilterDialogTexts& ATexts,
+                         TFileListViewFilterValues& AValues) override;
   void ShowError(const std::string& ACaption, const std::string& AMessage,
                  const std::string& AOk) override;
   // The columns dialog of the controls library, captioned from AList's texts.

@@ -12,6 +12,7 @@ TALLY_PACKAGES=(
   qt6-base-dev libgl-dev zlib1g-dev libzip-dev libjpeg62-turbo-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev
+  shared-mime-info desktop-file-utils  # update-mime-database, update-desktop-database (association tests)
   fonts-dejavu-core xauth
   python3-openpyxl python3-odf   # independent readers of our XLSX and ODS files
   python3-html5lib               # a strict HTML5 parser for the HTML export check

@@ -6,6 +6,7 @@
 #include "controls/ImageScrollBox.h"
 #include "controls/PaddingButton.h"
 #include "controls/RawPanel.h"
+#include "controls/SettingsContainerSpr.h"
 #include "controls/StyleSplitter.h"
 #include "filelist/FileListViewWidget.h"
 #include "filelist/FileListViewWidgetSearchProgress.h"
@@ -118,6 +119,11 @@ TEST_F(ProgTest, ControlsCarryTheirNamesAndEnglishCaptions) {
         "pa_files_bottom", "pa_files_client", "pa_status", "pa_preview", "pa_previewarea"}) {
     Find<QWidget>(name);
   }
+  // The option container is built and took the language's texts.
+  auto* sc = dynamic_cast<TSettingsContainerSpr*>(Find<QWidget>("SC"));
+  ASSERT_NE(sc, nullptr);
+  EXPECT_TRUE(sc->ControlsCreated());
+  EXPECT_EQ(sc->StrCaptionOptionButtons(), "Options");
   EXPECT_EQ(Find<QPushButton>("bt_save")->text(), "Save...");
   EXPECT_EQ(Find<QPushButton>("bt_clipbrd")->text(), "Clipboard");
   EXPECT_EQ(Find<QPushButton>("bt_addfiles")->text(), "Add Files...");
@@ -156,7 +162,7 @@ TEST_F(ProgTest, ControlsCarryTheirNamesAndEnglishCaptions) {
       "m_save",          "m_print",           "m_clipbrd",        "m_file_divider1",
       "m_addfiles",      "m_searchdir",       "m_file_divider2",  "m_removeselected",
       "m_removenotselected", "m_removeall",   "MenuItem3",        "m_exportfilelist",
-      "m_importfilelist", "m_file_divider3",  "m_exit"};
+      "m_importfilelist", "m_file_divider3", "m_exit"};
   EXPECT_EQ(menu, expected);
 }
 
@@ -405,9 +411,14 @@ TEST_F(ProgTest, LanguageSwitchRecaptionsTheStorageFormatsAndKeepsTheChoice) {
   EXPECT_EQ(combo->ItemText(0), "Textdatei (TXT)");
   EXPECT_EQ(combo->ItemIndex(), 2);
   EXPECT_EQ(combo->SelectedStrId(), "csv");
+  auto* sc = dynamic_cast<TSettingsContainerSpr*>(Find<QWidget>("SC"));
+  ASSERT_NE(sc, nullptr);
+  EXPECT_EQ(sc->Language(), 1);
+  EXPECT_EQ(sc->StrCaptionOptionButtons(), Text(19));
   LoadLanguage(0);
   prog->SetLanguage(0);
   EXPECT_EQ(combo->ItemText(0), "Text File (TXT)");
+  EXPECT_EQ(sc->StrCaptionOptionButtons(), "Options");
 }
 
 TEST_F(ProgTest, EmptyListSaveShowsTheErrorAndWritesNothing) {

@@ -25,7 +25,6 @@ class TLayoutDialogs : public TFileListViewDialogs {
   bool SaveFile(const std::string&, const std::string&, const std::string&, std::string&) override {
     return false;
   }
-  bool SelectFolder(const std::string&, std::string&) override { return false; }
   void ShowError(const std::string&, const std::string&, const std::string&) override {}
   bool EditColumnLayout(const TFileListView&, TFileListViewColumnVisInfoArray& ALayout) override {
     given = ALayout;
