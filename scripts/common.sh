@@ -23,7 +23,7 @@ TALLY_PACKAGES=(
   # the end-to-end scenarios: a virtual display, a window manager, input and
   # window tools, and readers of every output that are not ours
   xvfb openbox xdotool wmctrl x11-utils xclip xxd
-  pngcheck jpeginfo xdg-utils shared-mime-info desktop-file-utils
+  pngcheck jpeginfo xdg-utils
   libreoffice-calc-nogui          # converts our DIF files to CSV headless
   clang llvm                      # the libFuzzer build of scripts/fuzz
 )
