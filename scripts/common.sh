@@ -20,6 +20,12 @@ TALLY_PACKAGES=(
   poppler-utils imagemagick       # pdfinfo/pdftotext and identify check rendered pages and pictures
   pcre2-utils                     # pcre2grep, the regex benchmarks' reference
   acl                             # setfacl gives the read-only flag test an ACL entry
+  # the end-to-end scenarios: a virtual display, a window manager, input and
+  # window tools, and readers of every output that are not ours
+  xvfb openbox xdotool wmctrl x11-utils xclip xxd
+  pngcheck jpeginfo xdg-utils
+  libreoffice-calc-nogui          # converts our DIF files to CSV headless
+  clang llvm                      # the libFuzzer build of scripts/fuzz
 )
 
 tally_install_packages() {

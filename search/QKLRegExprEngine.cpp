@@ -1363,8 +1363,11 @@ void TRegExprEngine<Traits>::BuildAccelerators() {
           a.low[u] = 1;
         } else {
           a.hasHigh = true;
+          a.high.push_back(*m);
         }
       }
+      std::sort(a.high.begin(), a.high.end());
+      a.high.erase(std::unique(a.high.begin(), a.high.end()), a.high.end());
       accelIndex_[at] = static_cast<int32_t>(accel_.size());
       accel_.push_back(a);
     }
@@ -1785,10 +1788,7 @@ bool TRegExprEngine<Traits>::ClassHas(const Char* node, Char c) const {
   const uint32_t u = Traits::Code(c);
   if (u < 256) return a.low[u] != 0;
   if (!a.hasHigh) return false;
-  for (const Char* m = code_.data() + a.members; *m != 0; ++m) {
-    if (*m == c) return true;
-  }
-  return false;
+  return std::binary_search(a.high.begin(), a.high.end(), c);
 }
 
 template <class Traits>

@@ -357,6 +357,10 @@ class TRegExprEngine {
     uint8_t low[256] = {};
     bool hasHigh = false;
     int members = 0;              // offset of the NUL-terminated member list
+    // The members of 256 and up, sorted and once each: a range such as
+    // "[!-\x{FFFF}]" lists tens of thousands, which one step of the
+    // matcher must not walk.
+    std::vector<Char> high;
   };
 
   // Compiler

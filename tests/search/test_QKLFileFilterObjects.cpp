@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 namespace tally {
 namespace {
 
@@ -233,6 +238,33 @@ TEST(NameFilter, SettersAndDefaults) {
   f.SetFilterStr("");
   EXPECT_TRUE(f.AllowAllNames());
   EXPECT_EQ(f.FilterStrUpper(), "");
+}
+
+// A regular-expression name filter whose class holds a range of some
+// fifty thousand UTF-16 units, over a name of invalid UTF-8: each class test
+// used to walk the whole member list, so one name kept the search busy for
+// seconds. The fixture is the input as found: flags byte, current and
+// general extension list, name filter, file name, separated by NULs.
+TEST(NameFilter, WideClassRangeOverInvalidName) {
+  std::ifstream file(std::string(TALLY_FIXTURES_DIR) + "/regex/name-filter-wide-range-freeze.bin",
+                     std::ios::binary);
+  ASSERT_TRUE(file);
+  const std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::string> parts;
+  size_t start = 1;
+  for (size_t k = 1; k <= data.size(); ++k) {
+    if (k == data.size() || data[k] == '\0') {
+      parts.push_back(data.substr(start, k - start));
+      start = k + 1;
+    }
+  }
+  ASSERT_GE(parts.size(), 4u);
+  TFileNameFilterObj filter;
+  filter.SetFilter(parts[2], true, false);
+  ASSERT_TRUE(filter.FilterStrIsRegex());
+  filter.StartPass();
+  EXPECT_FALSE(filter.Matches(parts[3]));
+  EXPECT_FALSE(filter.Matches(parts[3] + "t&"));
 }
 
 }  // namespace

@@ -171,3 +171,39 @@ TEST(QKLRegExprW, NulTerminatedTextRoutines) {
 }
 
 }  // namespace
+
+// Members of 256 and up are looked up in a sorted table: the answers are
+// those of the member list, for wide ranges, duplicates, unsorted lists,
+// negation and case-insensitive classes.
+TEST(QKLRegExprW, WideClassMembership) {
+  struct Row {
+    std::u16string pattern;
+    char16_t ch;
+    bool match;
+  };
+  // A range up to a lead surrogate unit: some fifty thousand members.
+  const std::u16string wide = u"[.-" + std::u16string(1, char16_t{0xD83D}) + u"z]";
+  const Row rows[] = {
+      {wide, u'.', true},
+      {wide, u'-', false},
+      {wide, u'z', true},
+      {wide, u'\u0100', true},
+      {wide, char16_t{0xD83D}, true},
+      {wide, char16_t{0xD83E}, false},
+      {wide, u'\uFFFD', false},
+      {u"[\u4E2F\u0100\u4E2D\u4E2D]", u'\u4E2D', true},
+      {u"[\u4E2F\u0100\u4E2D\u4E2D]", u'\u4E2E', false},
+      {u"[\u4E2F\u0100\u4E2D\u4E2D]", u'\u0100', true},
+      {u"[^\u0400-\u04FF]", u'\u0450', false},
+      {u"[^\u0400-\u04FF]", u'\u0500', true},
+      {u"(?i)[\u0100-\u0200a-c]", u'B', true},
+      {u"(?i)[\u0100-\u0200a-c]", u'\u0150', true},
+      {u"(?i)[\u0430-\u044F]", u'\u0416', false},  // no case swap above 127
+  };
+  for (const Row& row : rows) {
+    TRegExprW e;
+    e.SetExpression(std::u16string_view(row.pattern));
+    EXPECT_EQ(row.match, e.Exec(std::u16string_view(&row.ch, 1)))
+        << RegExprUtf16ToUtf8(row.pattern) << " on U+" << std::hex << static_cast<int>(row.ch);
+  }
+}
