@@ -1,5 +1,7 @@
 #include "app/QKTProgObj.h"
 
+#include "app/QKLSplashScreen.h"
+
 #include "app/TallyBuildDate.h"
 
 #include "core/QKLPaths.h"
@@ -254,6 +256,8 @@ TQKTProgObj::TQKTProgObj(QMainWindow* AOwner)
       settings_(std::make_unique<TSettingsObj>()),
       batchDefaults_(BatchParameterDefaults()),
       compilationDate_(ProgBuildDate()) {
+  // The splash window of the program; tests and tools replace it.
+  ShowSplashProc = [](const QPixmap& APicture, int32_t ADurationMs) { tally::ShowSplashScreen(APicture, ADurationMs); };
   TSettingsObj& s = *settings_;
   s.OnLanguageChange = [this](int32_t ALanguage) {
     language_ = ALanguage;

@@ -8,7 +8,8 @@
 // settings, command line, menus.
 //
 // What it deliberately does not do itself: build menus (a TProgObjMenus the
-// window installs does), show the splash picture (ShowSplashProc), or hand
+// window installs does), draw the splash window (ShowSplashProc, by default
+// the program's TSplashScreen), or hand
 // arguments between instances (this program allows several instances, so
 // the single-instance manager is never created). Batch mode, "-hide" and
 // "-tray" exist as switches and stay off here.
@@ -240,7 +241,8 @@ class TQKTProgObj : public QObject {
 
   // ---- Collaborators (not owned) -------------------------------------------
   void SetMenus(TProgObjMenus* AMenus) { menus_ = AMenus; }
-  // Shows a splash picture for a duration; empty: no splash.
+  // Shows a splash picture for a duration (default: ShowSplashScreen of
+  // QKLSplashScreen.h); empty: no splash.
   std::function<void(const QPixmap& APicture, int32_t ADurationMs)> ShowSplashProc;
   // The title text for the display name (default: the name itself).
   std::function<std::string(const std::string& ADisplayName)> TitleProc;

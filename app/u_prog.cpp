@@ -1,6 +1,7 @@
 #include "app/u_prog.h"
 
 #include "app/GridPreviewModel.h"
+#include "app/QKLSplashScreen.h"
 
 #include "controls/CheckBoxML.h"
 #include "controls/CollapsiblePanel.h"
@@ -51,6 +52,7 @@
 #include <QWindow>
 
 
+#include <algorithm>
 #include <cmath>
 
 namespace tally {
@@ -157,6 +159,21 @@ constexpr int32_t kTextDrawingRows = 963;
 constexpr int32_t kTextPrintingPage = 964;
 constexpr int32_t kTextOpenFailed = 965;
 constexpr int32_t kTextNoLower = 925;
+constexpr int32_t kTextEncodingFallback = 966;
+// Keys of the export tabs read here.
+constexpr const char* kTabExportText = "export_text";
+constexpr const char* kTabExportCsv = "export_csv";
+constexpr const char* kTabExportHtml = "export_html";
+constexpr const char* kKeyEncoding = "encoding";
+constexpr const char* kKeyBom = "bom";
+constexpr const char* kKeyPreviewFontName = "preview_fontname";
+constexpr const char* kKeyPreviewFontSize = "preview_fontsize";
+// Keys of the main window in [main] and in the window-size section.
+constexpr const char* kSectionMain = "main";
+constexpr const char* kKeyStorageFormat = "storage_format";
+constexpr const char* kKeyInitialDirSave = "initialdir_save";
+constexpr const char* kKeyRatioVertical = "ratio_vertical";
+constexpr const char* kKeyRatioHorizontal = "ratio_horizontal";
 
 const char* const kCRLF = "\r\n";
 
@@ -290,6 +307,50 @@ int32_t ClampLeftRightSplitterPos(int32_t APos, int32_t APaTopWidth) {
   return pos;
 }
 
+int32_t FindCustomControl(const TSettingsObj& ASettings, std::string_view ATabName, std::string_view AKey) {
+  const std::vector<TSOCustomTabRec>& tabs = ASettings.CustomTabs();
+  const std::vector<TSOCustomControlRec>& controls = ASettings.CustomControls();
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const TSOCustomControlRec& rec = controls[i];
+    if (rec.Key != AKey || rec.TabIndex < 0 || static_cast<size_t>(rec.TabIndex) >= tabs.size()) continue;
+    if (tabs[static_cast<size_t>(rec.TabIndex)].Name == ATabName) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+TTextSaveEncoding ResolveTextSaveEncoding(int32_t ACode, bool ABOM) {
+  TTextSaveEncoding result;
+  result.BOM = ABOM;
+  const TIntArray writable = GetCodePageList();
+  if (std::find(writable.begin(), writable.end(), ACode) != writable.end()) {
+    result.Code = ACode;
+  } else {
+    result.Code = kCodeUTF8;
+    result.FellBack = true;
+  }
+  return result;
+}
+
+QFont PreviewFontFor(const std::string& AName, int32_t ASize, const QFont& AFallback) {
+  QFont font = AFallback;
+  if (!AName.empty() && AName != NoneMarker()) {
+    const QString family = Q(AName);
+    if (QFontDatabase::families().contains(family, Qt::CaseInsensitive)) font.setFamily(family);
+  }
+  if (ASize > 0) font.setPointSize(std::clamp(ASize, kPreviewFontMinSize, kPreviewFontMaxSize));
+  return font;
+}
+
+const char* PreviewFontTabOf(int32_t AStorageFormat) {
+  switch (AStorageFormat) {
+    case sfTXT:
+    case sfDIF: return kTabExportText;
+    case sfCSV: return kTabExportCsv;
+    case sfHTML: return kTabExportHtml;
+    default: return "";
+  }
+}
+
 TStrArray LocalPathsFromUrls(const QList<QUrl>& AUrls) {
   TStrArray paths;
   for (const QUrl& url : AUrls) {
@@ -341,7 +402,36 @@ Tprog::Tprog(TAppDialogs* ADialogs, QWidget* AParent, const TStrArray& AArgument
   BuildControls();
   BuildMenu();
   ConnectHandlers();
+  SetUpProgObj();
   FormCreate();
+}
+
+void Tprog::SetUpProgObj() {
+  // The values stored with the program object: identity, languages,
+  // pictures, switches and the window's handlers of its events.
+  TQKTProgObj& sp = SP();
+  sp.SetProgID("TY");
+  sp.SetProgName("Tallyscope");
+  sp.SetProgNameDE("Zaehlsicht");
+  sp.SetProgFileExtSettings("tys");
+  sp.SetProgYear("2009");
+  TLanguageSet languages = TLanguageSet::All();
+  languages.Exclude(langSR);
+  sp.SetLanguages(languages);
+  sp.SettingsTabAutoStart = true;
+  sp.AllowMultipleInstances = true;
+  sp.ImgSplashScreenEN = QPixmap(QString::fromLatin1(kSplashPictureEN));
+  sp.ImgSplashScreenDE = QPixmap(QString::fromLatin1(kSplashPictureDE));
+  sp.OnOpenFiles = [this](const TStrArray& AFiles, const TStrArray& AFolders) { SPOpenFiles(AFiles, AFolders); };
+  sp.OnLanguageChange = [this](int32_t ALanguage) { SPLanguageChange(ALanguage); };
+  sp.OnSettingsSave = [this](TConfigSaver& ASettings) { SPSettingsSave(ASettings); };
+  sp.OnSettingsLoad = [this](TConfigSaver& ASettings) { SPSettingsLoad(ASettings); };
+  sp.OnWindowSizeSave = [this](const std::string& ASection, TConfigSaver& ASettings) {
+    SPWindowSizeSave(ASection, ASettings);
+  };
+  sp.OnWindowSizeLoad = [this](const std::string& ASection, TConfigSaver& ASettings) {
+    SPWindowSizeLoad(ASection, ASettings);
+  };
 }
 
 Tprog::~Tprog() {
@@ -691,13 +781,23 @@ void Tprog::ConnectHandlers() {
   };
 }
 
+void Tprog::StartStep(int32_t AStep) { startLog_.push_back("step " + std::to_string(AStep)); }
+
 void Tprog::FormCreate() {
+  // 1. The private state.
   FInitDone = false;
   FPreviewOn = true;
   FStorageFormat = sfTXT;
   FPendingSplitterPos = 0;
   FInitialDirSave.clear();
+  StartStep(1);
 
+  // 2. The window's size from design pixels to the screen: the toolkit
+  // scales every size by the screen's device-pixel ratio itself, so the
+  // designed size stands as it is.
+  StartStep(2);
+
+  // 3. An empty list with the window's stored list properties.
   TFileListView& list = List();
   list.ClearList();
   list.SetAllowDublicates(false);
@@ -713,27 +813,14 @@ void Tprog::FormCreate() {
   list.SetAddFolders(cb_folders->isChecked());
   // Folder searches (Search Folder, dropped folders, the command line)
   // show the progress window that the list's view installs.
+  StartStep(3);
 
-  for (const TStorageFormatItem& item : StorageFormatItems())
-    cb_storageformat->AddItemProg(item.TextId - kProgramTextBase, item.StrId, item.IntId);
-  cb_storageformat->SetSelectedIntId(sfTXT);
+  // 4. The monospace font and size the preview fonts default to.
+  GetMonospaceFontAndSize(la_donate, monoFontName_, monoFontSize_);
+  StartStep(4);
 
-  // The program object: this program's identity, the check boxes saved in
-  // [main], the info texts, then its start-up (language, title, start
-  // settings, command line).
+  // 5. The check boxes saved in [main].
   TQKTProgObj& sp = SP();
-  sp.SetProgID("TY");
-  sp.SetProgName("Tallyscope");
-  sp.SetProgNameDE("Zaehlsicht");
-  sp.SetProgFileExtSettings("tys");
-  sp.SetProgYear("2009");
-  TLanguageSet languages = TLanguageSet::All();
-  languages.Exclude(langSR);
-  sp.SetLanguages(languages);
-  sp.SettingsTabAutoStart = true;
-  sp.AllowMultipleInstances = true;
-  sp.OnOpenFiles = [this](const TStrArray& AFiles, const TStrArray& AFolders) { SPOpenFiles(AFiles, AFolders); };
-  sp.OnLanguageChange = [this](int32_t ALanguage) { SPLanguageChange(ALanguage); };
   const std::pair<QCheckBox*, std::pair<const char*, bool>> saved[] = {
       {cb_files, {"add_files", true}},
       {cb_folders, {"add_folders", false}},
@@ -741,24 +828,66 @@ void Tprog::FormCreate() {
       {cb_showpreview, {"show_preview", true}}};
   for (const auto& [box, keyAndDefault] : saved) {
     savedBoxes_.push_back(std::make_unique<TSavedCheckBox>(box));
-    sp.RegisterCheckBox(savedBoxes_.back().get(), "main", keyAndDefault.second, keyAndDefault.first);
+    sp.RegisterCheckBox(savedBoxes_.back().get(), kSectionMain, keyAndDefault.second, keyAndDefault.first);
   }
+  StartStep(5);
+
+  // 6. The custom tabs of the settings window (export options).
+  StartStep(6);
+
+  // 7. The link label in the bottom strip.
+  la_donate->setCursor(Qt::PointingHandCursor);
+  StartStep(7);
+
+  // 8. The info window's texts.
   sp.SetInfoTexts(kTextInfoDescription - kProgramTextBase, kTextInfoHowTo - kProgramTextBase,
                   kTextInfoWebSite - kProgramTextBase);
+  StartStep(8);
+
+  // 9. The tabs and controls of the option container.
+  StartStep(9);
+
+  // 10. The storage formats.
+  for (const TStorageFormatItem& item : StorageFormatItems())
+    cb_storageformat->AddItemProg(item.TextId - kProgramTextBase, item.StrId, item.IntId);
+  cb_storageformat->SetSelectedIntId(sfTXT);
+  StartStep(10);
+
+  // 11. The option container and the list, saved after the check boxes.
+  StartStep(11);
+
+  // 12. The program object's start-up: language, title, splash, start
+  // settings (SPSettingsLoad, SPWindowSizeLoad), command line, menus.
   sp.Init(startArguments_);
+  StartStep(12);
 
+  // 13. Captions.
   SetLanguage(sp.Language());
-  FInitDone = true;
+  StartStep(13);
 
-  // The columns, until the option catalogue chooses them.
+  // 14. From here on every change refreshes the preview.
+  FInitDone = true;
+  StartStep(14);
+
+  // 15. The columns, until the option catalogue chooses them.
   list.SetColumnsByTypeAndId(FixedColumns());
   list.SetExportColumns(FixedColumns());
   list.UpdateReadOutFlags();
-
-  SetStorageFormat(FStorageFormat);
-  SplitterResize(true);
   RefreshFileCount();
   CreatePreview();
+  StartStep(15);
+
+  // 16. Every option into the list (builds no preview).
+  StartStep(16);
+
+  // 17. The preview widget of the chosen format.
+  SetStorageFormat(FStorageFormat);
+  StartStep(17);
+
+  // 18. The list/preview splitter.
+  SplitterResize(true);
+  StartStep(18);
+  startDone_ = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -799,6 +928,12 @@ void Tprog::SetLanguage(int32_t ALanguage) {
 
   cb_storageformat->SetLanguage();
   ApplyFileListTexts();
+  CopyYesNoTexts();
+}
+
+void Tprog::CopyYesNoTexts() {
+  // Until the option container holds the yes/no settings, their defaults
+  // of the new language.
   TFileListViewExportFormatInfo& format = List().ExportFormat();
   format.HiddenYesText = Text(kTextYesLower);
   format.ReadOnlyYesText = Text(kTextYesLower);
@@ -914,6 +1049,36 @@ void Tprog::ApplyLeftRightSplitterPos(int32_t APos) {
   splitter_left_right->setSizes({pos, total > pos ? total - pos : 0});
 }
 
+int32_t Tprog::LeftRightSplitterPos() const {
+  const QList<int> sizes = splitter_left_right->sizes();
+  return sizes.isEmpty() ? 0 : sizes.first();
+}
+
+void Tprog::SPSettingsSave(TConfigSaver& ASettings) {
+  ASettings.WriteString(kSectionMain, kKeyStorageFormat, cb_storageformat->SelectedStrId());
+  ASettings.WriteString(kSectionMain, kKeyInitialDirSave, FInitialDirSave);
+}
+
+void Tprog::SPSettingsLoad(TConfigSaver& ASettings) {
+  // A stored id that names no format leaves the choice as it is.
+  cb_storageformat->SetSelectedStrId(
+      ASettings.ReadString(kSectionMain, kKeyStorageFormat, cb_storageformat->SelectedStrId()));
+  FInitialDirSave = ASettings.ReadString(kSectionMain, kKeyInitialDirSave, FInitialDirSave);
+  SetStorageFormat(cb_storageformat->SelectedIntId());
+  RefreshShowPreview();
+}
+
+void Tprog::SPWindowSizeSave(const std::string& ASection, TConfigSaver& ASettings) {
+  ASettings.WriteInteger(ASection, kKeyRatioVertical, filesPreviewRatio_);
+  ASettings.WriteInteger(ASection, kKeyRatioHorizontal, LeftRightSplitterPos());
+}
+
+void Tprog::SPWindowSizeLoad(const std::string& ASection, TConfigSaver& ASettings) {
+  int32_t value = 0;
+  if (ASettings.TryReadInteger(ASection, kKeyRatioVertical, value)) filesPreviewRatio_ = value;
+  if (ASettings.TryReadInteger(ASection, kKeyRatioHorizontal, value)) ApplyLeftRightSplitterPos(value);
+}
+
 void Tprog::lv_filesReadingOutStatus(int32_t AFileCurrent, int32_t AFileCount,
                                      const TFileListViewReadingOutStatusInfoArray& AStatusInfoArr) {
   int32_t percent = 0;
@@ -1011,16 +1176,27 @@ void Tprog::dropEvent(QDropEvent* AEvent) {
 // Storage format and preview
 // ---------------------------------------------------------------------------
 
+QFont Tprog::PreviewFontOf(StorageFormatIndex AFormat) const {
+  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  const char* tab = PreviewFontTabOf(AFormat);
+  if (*tab == '\0') return fixed;
+  const TSettingsObj& settings = SP_->Settings();
+  const std::string name =
+      SP_->GetCustomText(FindCustomControl(settings, tab, kKeyPreviewFontName), monoFontName_);
+  const int32_t size = SP_->GetCustomInt(FindCustomControl(settings, tab, kKeyPreviewFontSize), 0);
+  return PreviewFontFor(name, size, fixed);
+}
+
 void Tprog::SetStorageFormat(int32_t AIndex) {
-  if (AIndex < sfTXT || AIndex > sfPrint) return;
-  const auto index = static_cast<StorageFormatIndex>(AIndex);
+  // A number that names no format gives TXT.
+  const auto index = AIndex < sfTXT || AIndex > sfPrint ? sfTXT : static_cast<StorageFormatIndex>(AIndex);
   if (index == sfPrint && FStorageFormat != sfPrint) {
     bt_save->setText(Q(Text(kTextPrint) + "..."));
   } else if (index != sfPrint && FStorageFormat == sfPrint) {
     bt_save->setText(Q(Text(kTextSave) + "..."));
   }
   FStorageFormat = index;
-  cb_storageformat->SetSelectedIntId(AIndex);
+  cb_storageformat->SetSelectedIntId(index);
   switch (index) {
     case sfTXT:
     case sfCSV:
@@ -1029,7 +1205,7 @@ void Tprog::SetStorageFormat(int32_t AIndex) {
       imagescrollbox_preview->hide();
       la_previewnote->hide();
       grid_preview->hide();
-      memo_preview->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+      memo_preview->setFont(PreviewFontOf(index));
       memo_preview->show();
       break;
     case sfXLSX:
@@ -1084,6 +1260,7 @@ void Tprog::SetPreviewNote(int64_t AShown, int64_t ATotal) {
 void Tprog::CreatePreview() {
   if (!FInitDone || !FPreviewOn) return;
   ++previewBuildCount_;
+  if (!startDone_) startLog_.push_back("preview");
   switch (FStorageFormat) {
     case sfTXT:
     case sfCSV:
@@ -1229,13 +1406,24 @@ void Tprog::SaveAsText(StorageFormatIndex AFormat) {
   const std::string word = kWords[AFormat];
   const std::string path = AskSavePath(word, true);
   if (path == NoneMarker()) return;
-  // Until the export tabs choose them, TXT and CSV are written as UTF-8
-  // without byte-order mark, like HTML always is.
-  if (!WriteTextFile(TextOfFormat(AFormat), path, kCodeUTF8, false, false)) {
+  // HTML is always UTF-8 without mark; TXT and CSV as their tabs say.
+  TTextSaveEncoding encoding;
+  if (AFormat != sfHTML) encoding = TextSaveEncoding(AFormat == sfTXT ? kTabExportText : kTabExportCsv);
+  if (!WriteTextFile(TextOfFormat(AFormat), path, encoding.Code, encoding.BOM, false)) {
     ShowSaveFailed(path);
     return;
   }
+  if (encoding.FellBack) ShowStatusNote(ReplaceAll(Text(kTextEncodingFallback), "<X>", encoding.Name));
   OpenAfterCreation(path);
+}
+
+TTextSaveEncoding Tprog::TextSaveEncoding(const char* ATabName) const {
+  const TSettingsObj& settings = SP_->Settings();
+  const int32_t code = SP_->GetCustomInt(FindCustomControl(settings, ATabName, kKeyEncoding), kCodeUTF8);
+  const bool bom = SP_->GetCustomBool(FindCustomControl(settings, ATabName, kKeyBom), false);
+  TTextSaveEncoding encoding = ResolveTextSaveEncoding(code, bom);
+  if (encoding.FellBack) encoding.Name = std::to_string(code);
+  return encoding;
 }
 
 void Tprog::SaveAsTable(StorageFormatIndex AFormat) {

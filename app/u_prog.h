@@ -10,12 +10,17 @@
 // Panels are raw panels, the include and storage-format boxes collapsible
 // panels, the two splitters QSplitters with the program's style handles.
 //
-// Deliberately not here yet: the program object (title, settings files,
-// language choice, menus beyond File) and the option container (a
-// placeholder named "SC" stands where it goes). The shown and the exported
-// columns are fixed to Name, Format, Size and Path, and text files are
-// written as UTF-8 without byte-order mark, until the option catalogue
-// chooses them.
+// Deliberately not here yet: the option container (a placeholder named
+// "SC" stands where it goes). The shown and the exported columns are fixed
+// to Name, Format, Size and Path until the option catalogue chooses them.
+//
+// TXT and CSV are written in the encoding and with the byte-order mark of
+// their export tabs ("encoding", "bom" of [export_text] and [export_csv],
+// read when saving); an encoding the text writer cannot produce gives UTF-8
+// and one note in the status line. HTML is always UTF-8 without mark. The
+// text previews take the font of their export tab ("preview_fontname",
+// "preview_fontsize"): a family that is not installed gives the fixed font,
+// a size outside kPreviewFontMinSize..kPreviewFontMaxSize is clamped.
 //
 // The preview is rebuilt once per event-loop turn after any number of list
 // changes (SchedulePreview), never while a folder search is adding (the
@@ -43,6 +48,7 @@
 #include "core/QKLImageAndPrintObj.h"
 #include "filelist/FileListView.h"
 
+#include <QFont>
 #include <QList>
 #include <QMainWindow>
 
@@ -140,6 +146,35 @@ TStrArray LocalPathsFromUrls(const QList<QUrl>& AUrls);
 // into files and folders in order; the others are left out.
 void SplitCommandLinePaths(const TStrArray& AArgs, TStrArray& AFiles, TStrArray& AFolders);
 
+// The index of the custom control keyed AKey on the custom tab named
+// ATabName (also its INI section); -1 when there is none (the values read
+// through it are then the callers' defaults).
+int32_t FindCustomControl(const TSettingsObj& ASettings, std::string_view ATabName, std::string_view AKey);
+
+// The encoding a TXT or CSV save writes: ACode when the text writer can
+// produce it (one of GetCodePageList), else UTF-8 with FellBack set; the
+// byte-order mark as asked.
+struct TTextSaveEncoding {
+  int32_t Code = 65001;
+  bool BOM = false;
+  bool FellBack = false;
+  std::string Name;  // with FellBack: the code asked for, as text
+};
+TTextSaveEncoding ResolveTextSaveEncoding(int32_t ACode, bool ABOM);
+
+// Sizes the text previews accept; others are clamped.
+constexpr int32_t kPreviewFontMinSize = 4;
+constexpr int32_t kPreviewFontMaxSize = 200;
+// The font of the text previews for an export tab's font name and size: the
+// family when it is installed, else AFallback's; the size clamped to
+// kPreviewFontMinSize..kPreviewFontMaxSize, and AFallback's size when ASize
+// is 0 or less (not set).
+QFont PreviewFontFor(const std::string& AName, int32_t ASize, const QFont& AFallback);
+
+// The export tab whose preview font a storage format uses ("export_text"
+// for TXT and DIF, "export_csv", "export_html"); "" for the others.
+const char* PreviewFontTabOf(int32_t AStorageFormat);
+
 class Tprog : public QMainWindow {
  public:
   // Builds the window and runs the start sequence, the program object's
@@ -185,8 +220,30 @@ class Tprog : public QMainWindow {
   // Print caption, preview widget). SetStorageFormat builds no preview.
   StorageFormatIndex StorageFormat() const { return FStorageFormat; }
   void SetStorageFormat(int32_t AIndex);
-  // Captions from the text table of the current language.
+  // Captions from the text table of the current language, then the option
+  // container's and the storage-format list's; the list's yes/no texts
+  // follow the values their settings hold.
   void SetLanguage(int32_t ALanguage);
+  // The font memo_preview uses for a text format now.
+  QFont PreviewFontOf(StorageFormatIndex AFormat) const;
+  // The monospace font and size measured on la_donate at start (the
+  // defaults of the preview fonts); the none marker and 12 without one.
+  const std::string& MonospaceFontName() const { return monoFontName_; }
+  int32_t MonospaceFontSize() const { return monoFontSize_; }
+
+  // What the start sequence did, in order: "step 1" .. "step 18", with
+  // "preview" wherever a preview was built (tests check the order).
+  const TStrArray& StartLog() const { return startLog_; }
+
+  // The program object's settings-file hooks of the main window: the
+  // storage format and the save folder in [main], the splitter positions in
+  // the window-size section.
+  void SPSettingsSave(TConfigSaver& ASettings);
+  void SPSettingsLoad(TConfigSaver& ASettings);
+  void SPWindowSizeSave(const std::string& ASection, TConfigSaver& ASettings);
+  void SPWindowSizeLoad(const std::string& ASection, TConfigSaver& ASettings);
+  // The left/right splitter's left position (pixels).
+  int32_t LeftRightSplitterPos() const;
 
   // True when an output may go ahead: the list has items, columns are
   // chosen, and no reader is busy or the user agreed to output what has
@@ -251,11 +308,19 @@ class Tprog : public QMainWindow {
   void BuildControls();
   void BuildMenu();
   void ConnectHandlers();
+  void SetUpProgObj();
   void FormCreate();
   void ApplyFileListTexts();
+  // The list's yes/no texts of the hidden, read-only and byte-order-mark
+  // columns from the values their settings hold now.
+  void CopyYesNoTexts();
   void CreatePreviewImg(bool APrintLayout);
   void CreatePreviewSpreadSheet();
   void ClearGridPreview();
+  // One step of the start sequence is done.
+  void StartStep(int32_t AStep);
+  // The text save's encoding from the export tab ATabName.
+  TTextSaveEncoding TextSaveEncoding(const char* ATabName) const;
   // The save routines: dialog, writing, open-after.
   void SaveAsText(StorageFormatIndex AFormat);
   void SaveAsTable(StorageFormatIndex AFormat);
@@ -366,6 +431,10 @@ class Tprog : public QMainWindow {
   // The check boxes saved in [main], as the settings object sees them.
   std::vector<std::unique_ptr<TSORegisteredObject>> savedBoxes_;
   uint64_t statusNoteSerial_ = 0;
+  std::string monoFontName_;
+  int32_t monoFontSize_ = 12;
+  TStrArray startLog_;
+  bool startDone_ = false;
 };
 
 }  // namespace tally
