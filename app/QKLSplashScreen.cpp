@@ -90,6 +90,10 @@ TSplashScreen* ShowSplashScreen(const QPixmap& APicture, int32_t ADurationMs) {
   }
   gSplashScreen = new TSplashScreen(APicture, ADurationMs);
   gSplashScreen->show();
+  // The main window is shown after the start-up that called this; without a
+  // window manager that keeps the splash on top, it is raised above it in
+  // the first turn of the event loop.
+  QTimer::singleShot(0, gSplashScreen, [splash = gSplashScreen] { splash->raise(); });
   return gSplashScreen;
 }
 
