@@ -424,6 +424,9 @@ void Tprog::SetUpProgObj() {
   sp.ImgSplashScreenDE = QPixmap(QString::fromLatin1(kSplashPictureDE));
   sp.OnOpenFiles = [this](const TStrArray& AFiles, const TStrArray& AFolders) { SPOpenFiles(AFiles, AFolders); };
   sp.OnLanguageChange = [this](int32_t ALanguage) { SPLanguageChange(ALanguage); };
+  sp.OnSettingsCustomInputChange = [this](int32_t AId, const std::string& AValue, int32_t AValueInt) {
+    SPSettingsCustomInputChange(AId, AValue, AValueInt);
+  };
   sp.OnSettingsSave = [this](TConfigSaver& ASettings) { SPSettingsSave(ASettings); };
   sp.OnSettingsLoad = [this](TConfigSaver& ASettings) { SPSettingsLoad(ASettings); };
   sp.OnWindowSizeSave = [this](const std::string& ASection, TConfigSaver& ASettings) {
@@ -1054,6 +1057,13 @@ int32_t Tprog::LeftRightSplitterPos() const {
   return sizes.isEmpty() ? 0 : sizes.first();
 }
 
+void Tprog::SPSettingsCustomInputChange(int32_t AId, const std::string& /*ANewValue*/,
+                                        int32_t /*ANewValueInt*/) {
+  // The preview font of the shown format's tab applies at once.
+  if (IsCurrentPreviewFontControl(AId)) ApplyPreviewFont();
+  CreatePreview();
+}
+
 void Tprog::SPSettingsSave(TConfigSaver& ASettings) {
   ASettings.WriteString(kSectionMain, kKeyStorageFormat, cb_storageformat->SelectedStrId());
   ASettings.WriteString(kSectionMain, kKeyInitialDirSave, FInitialDirSave);
@@ -1187,6 +1197,18 @@ QFont Tprog::PreviewFontOf(StorageFormatIndex AFormat) const {
   return PreviewFontFor(name, size, fixed);
 }
 
+void Tprog::ApplyPreviewFont() {
+  if (*PreviewFontTabOf(FStorageFormat) != '\0') memo_preview->setFont(PreviewFontOf(FStorageFormat));
+}
+
+bool Tprog::IsCurrentPreviewFontControl(int32_t AIndex) const {
+  const char* tab = PreviewFontTabOf(FStorageFormat);
+  if (*tab == '\0') return false;
+  const TSettingsObj& settings = SP_->Settings();
+  return AIndex >= 0 && (AIndex == FindCustomControl(settings, tab, kKeyPreviewFontName) ||
+                         AIndex == FindCustomControl(settings, tab, kKeyPreviewFontSize));
+}
+
 void Tprog::SetStorageFormat(int32_t AIndex) {
   // A number that names no format gives TXT.
   const auto index = AIndex < sfTXT || AIndex > sfPrint ? sfTXT : static_cast<StorageFormatIndex>(AIndex);
@@ -1205,7 +1227,7 @@ void Tprog::SetStorageFormat(int32_t AIndex) {
       imagescrollbox_preview->hide();
       la_previewnote->hide();
       grid_preview->hide();
-      memo_preview->setFont(PreviewFontOf(index));
+      ApplyPreviewFont();
       memo_preview->show();
       break;
     case sfXLSX:

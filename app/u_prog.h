@@ -226,6 +226,12 @@ class Tprog : public QMainWindow {
   void SetLanguage(int32_t ALanguage);
   // The font memo_preview uses for a text format now.
   QFont PreviewFontOf(StorageFormatIndex AFormat) const;
+  // memo_preview takes the preview font of the current format's export tab
+  // (nothing for the formats without one).
+  void ApplyPreviewFont();
+  // Whether the custom control AIndex is the preview font name or size of
+  // the current format's export tab (a change of it applies at once).
+  bool IsCurrentPreviewFontControl(int32_t AIndex) const;
   // The monospace font and size measured on la_donate at start (the
   // defaults of the preview fonts); the none marker and 12 without one.
   const std::string& MonospaceFontName() const { return monoFontName_; }
@@ -238,6 +244,8 @@ class Tprog : public QMainWindow {
   // The program object's settings-file hooks of the main window: the
   // storage format and the save folder in [main], the splitter positions in
   // the window-size section.
+  // A value of the settings window's custom tabs changed.
+  void SPSettingsCustomInputChange(int32_t AId, const std::string& ANewValue, int32_t ANewValueInt);
   void SPSettingsSave(TConfigSaver& ASettings);
   void SPSettingsLoad(TConfigSaver& ASettings);
   void SPWindowSizeSave(const std::string& ASection, TConfigSaver& ASettings);

@@ -290,3 +290,26 @@ TEST_F(ProgOutputsTest, SettingsHooksWriteAndReadTheMainWindowsKeys) {
 
 }  // namespace
 }  // namespace tally
+
+namespace tally {
+namespace {
+
+// A change of the shown format's preview font in the settings window
+// applies at once; the font of another format's tab waits for its format.
+TEST_F(ProgOutputsTest, PreviewFontChangeOfTheShownFormatAppliesAtOnce) {
+  AddFiles({"a.txt"});
+  Select("csv");
+  SetCustomInt(*prog, "export_csv", "preview_fontsize", 19);
+  SetCustomInt(*prog, "export_text", "preview_fontsize", 23);
+  auto* memo = prog->findChild<QPlainTextEdit*>(QStringLiteral("memo_preview"));
+  const TSettingsObj& settings = prog->SP().Settings();
+  prog->SPSettingsCustomInputChange(FindCustomControl(settings, "export_text", "preview_fontsize"), "23", 23);
+  EXPECT_NE(memo->font().pointSize(), 23);
+  prog->SPSettingsCustomInputChange(FindCustomControl(settings, "export_csv", "preview_fontsize"), "19", 19);
+  EXPECT_EQ(memo->font().pointSize(), 19);
+  Select("txt");
+  EXPECT_EQ(memo->font().pointSize(), 23);
+}
+
+}  // namespace
+}  // namespace tally
