@@ -10,6 +10,7 @@
 #include "controls/QKLControlHelpers.h"
 #include "controls/QKLPrinterTarget.h"
 #include "controls/RawPanel.h"
+#include "controls/SettingsContainerSpr.h"
 #include "controls/StyleSplitter.h"
 #include "core/QKLNumberFormat.h"
 #include "core/QKLImageAndPrintObj.h"
@@ -27,6 +28,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -35,6 +37,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPixmap>
@@ -151,15 +154,15 @@ constexpr int32_t kTextNotReadYet = 837;
 constexpr int32_t kTextNoFullExport = 838;
 constexpr int32_t kTextMissingInfo = 839;
 constexpr int32_t kTextSaveUnfinished = 841;
-constexpr int32_t kTextYesLower = 924;
 constexpr int32_t kTextPreviewNote = 960;
 constexpr int32_t kTextPictureTooLarge = 961;
 constexpr int32_t kTextPictureAlternatives = 962;
 constexpr int32_t kTextDrawingRows = 963;
 constexpr int32_t kTextPrintingPage = 964;
 constexpr int32_t kTextOpenFailed = 965;
-constexpr int32_t kTextNoLower = 925;
 constexpr int32_t kTextEncodingFallback = 966;
+// The yes/no texts of the byte-order-mark, hidden and read-only columns.
+constexpr int32_t kYesNoControlIds[] = {140, 141, 158, 159, 162, 163};
 // Keys of the export tabs read here.
 constexpr const char* kTabExportText = "export_text";
 constexpr const char* kTabExportCsv = "export_csv";
@@ -202,11 +205,6 @@ constexpr double kPictureDrawShare = 0.7;
 // A text with its <X> and <Y> replaced by numbers with thousands separators.
 std::string TextWithNumbers(int32_t AId, int64_t AX, int64_t AY) {
   return ReplaceAll(ReplaceAll(Text(AId), "<X>", FormatInteger(AX, true)), "<Y>", FormatInteger(AY, true));
-}
-
-// The columns shown and exported until the option catalogue chooses them.
-TFileListViewColumnTypeIndexRecArr FixedColumns() {
-  return {{flvColName, 0}, {flvColExt, 0}, {flvColSize, 0}, {flvColPath, 0}};
 }
 
 // A panel with a layout of its own and no margins.
@@ -378,6 +376,37 @@ void SplitCommandLinePaths(const TStrArray& AArgs, TStrArray& AFiles, TStrArray&
 namespace {
 
 // A check box as the settings object saves it: "1" or "0".
+// The option container as the settings object saves, loads and resets it:
+// one section per tab.
+class TContainerRegistration : public TSORegisteredObject {
+ public:
+  explicit TContainerRegistration(TSettingsContainerSpr* AContainer) : sc_(AContainer) {}
+  void SaveToINI(TDocINI& ADocument, const std::string&, bool) override { sc_->SaveToINI(ADocument); }
+  void LoadFromINI(const TDocINI& ADocument, const std::string&) override { sc_->LoadFromINI(ADocument); }
+  void ResetToDefaults() override { sc_->ResetToDefaults(); }
+  void SetLanguage(int32_t ALanguage) override { sc_->SetLanguage(ALanguage); }
+  void CreateControls() override { sc_->CreateControls(); }
+
+ private:
+  TSettingsContainerSpr* sc_;
+};
+
+// The file list's own section (filters, search switches, column widths).
+class TFileListRegistration : public TSORegisteredObject {
+ public:
+  explicit TFileListRegistration(TFileListViewSpr* AList) : list_(AList) {}
+  void SaveToINI(TDocINI& ADocument, const std::string& ASection, bool ASaveWindowSize) override {
+    list_->SaveToINI(ADocument, ASaveWindowSize, ASection);
+  }
+  void LoadFromINI(const TDocINI& ADocument, const std::string& ASection) override {
+    list_->LoadFromINI(ADocument, ASection);
+  }
+  void SetLanguage(int32_t) override { list_->SetLanguage(); }
+
+ private:
+  TFileListViewSpr* list_;
+};
+
 class TSavedCheckBox : public TSORegisteredObject {
  public:
   explicit TSavedCheckBox(QCheckBox* ABox) : box_(ABox) {}
@@ -428,6 +457,7 @@ void Tprog::SetUpProgObj() {
     SPSettingsCustomInputChange(AId, AValue, AValueInt);
   };
   sp.OnSettingsSave = [this](TConfigSaver& ASettings) { SPSettingsSave(ASettings); };
+  sp.OnSettingsReset = [this] { SPSettingsReset(); };
   sp.OnSettingsLoad = [this](TConfigSaver& ASettings) { SPSettingsLoad(ASettings); };
   sp.OnWindowSizeSave = [this](const std::string& ASection, TConfigSaver& ASettings) {
     SPWindowSizeSave(ASection, ASettings);
@@ -549,8 +579,12 @@ void Tprog::BuildControls() {
   bold.setBold(true);
   la_columns->setFont(bold);
   la_columns->setContentsMargins(0, 15, 0, 9);
-  SC = MakePanel("SC", pa_actions_client);
+  SC = new TSettingsContainerSpr(pa_actions_client);
+  SC->setObjectName(QStringLiteral("SC"));
   SC->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  SC->setContentsMargins(5, 0, 10, 0);
+  SC->SetOpenWithCheckBox(false);
+  SC->SetStrCaptionOptionButtons("Options");
 
   pa_storageformat = new TCollapsiblePanel(pa_actions_client);
   pa_storageformat->setObjectName(QStringLiteral("pa_storageformat"));
@@ -818,8 +852,17 @@ void Tprog::FormCreate() {
   // show the progress window that the list's view installs.
   StartStep(3);
 
-  // 4. The monospace font and size the preview fonts default to.
+  // 4. The monospace font and size the preview fonts default to, and the
+  // other defaults that depend on the system (the date format, the decimal
+  // separator). Without a monospace font the options default to Qt's fixed
+  // font, so no none marker reaches the settings files.
   GetMonospaceFontAndSize(la_donate, monoFontName_, monoFontSize_);
+  {
+    std::string monoName = monoFontName_;
+    if (monoName == NoneMarker() || monoName.empty())
+      monoName = QFontDatabase::systemFont(QFontDatabase::FixedFont).family().toStdString();
+    catalogueDefaults_ = CatalogueDefaultsFor(QLocale::system(), monoName, monoFontSize_);
+  }
   StartStep(4);
 
   // 5. The check boxes saved in [main].
@@ -836,6 +879,8 @@ void Tprog::FormCreate() {
   StartStep(5);
 
   // 6. The custom tabs of the settings window (export options).
+  customIds_ = DeclareCustomTabs(sp, catalogueDefaults_);
+  for (const auto& [key, id] : customIds_) customKeyOfId_[id] = key;
   StartStep(6);
 
   // 7. The link label in the bottom strip.
@@ -847,7 +892,16 @@ void Tprog::FormCreate() {
                   kTextInfoWebSite - kProgramTextBase);
   StartStep(8);
 
-  // 9. The tabs and controls of the option container.
+  // 9. The option container's 84 tabs; its events reach the list from now
+  // on (RefreshColumns waits for the end of the start sequence).
+  DeclareSettingsContainer(*SC, catalogueDefaults_);
+  SC->OnCustomTabValueChange = [this](TSettingsContainerCore&, int32_t AId, const std::string& AValue,
+                                      int32_t AValueInt, double AValueDouble) {
+    SCCustomTabValueChange(AId, AValue, AValueInt, AValueDouble);
+  };
+  SC->OnTabActivationChange = [this](TSettingsContainerCore&, int32_t ATabID, bool ANewState) {
+    SCTabActivationChange(ATabID, ANewState);
+  };
   StartStep(9);
 
   // 10. The storage formats.
@@ -856,7 +910,12 @@ void Tprog::FormCreate() {
   cb_storageformat->SetSelectedIntId(sfTXT);
   StartStep(10);
 
-  // 11. The option container and the list, saved after the check boxes.
+  // 11. The option container and the list; registration order is the order
+  // of the sections in settings files (the check boxes first).
+  scRegistration_ = std::make_unique<TContainerRegistration>(SC);
+  sp.RegisterSettingsContainer(scRegistration_.get());
+  listRegistration_ = std::make_unique<TFileListRegistration>(listSpr_);
+  sp.RegisterFileList(listRegistration_.get(), "filelist");
   StartStep(11);
 
   // 12. The program object's start-up: language, title, splash, start
@@ -872,15 +931,13 @@ void Tprog::FormCreate() {
   FInitDone = true;
   StartStep(14);
 
-  // 15. The columns, until the option catalogue chooses them.
-  list.SetColumnsByTypeAndId(FixedColumns());
-  list.SetExportColumns(FixedColumns());
-  list.UpdateReadOutFlags();
+  // 15. Columns and readers from the options, then the preview.
+  RefreshColumns(true, true);
   RefreshFileCount();
-  CreatePreview();
   StartStep(15);
 
   // 16. Every option into the list (builds no preview).
+  ApplySettings();
   StartStep(16);
 
   // 17. The preview widget of the chosen format.
@@ -929,19 +986,20 @@ void Tprog::SetLanguage(int32_t ALanguage) {
   bt_save->setText(dots(FStorageFormat == sfPrint ? kTextPrint : kTextSave));
   bt_clipbrd->setText(Q(Text(kTextClipboard)));
 
+  SC->SetLanguage(ALanguage);
   cb_storageformat->SetLanguage();
   ApplyFileListTexts();
   CopyYesNoTexts();
 }
 
 void Tprog::CopyYesNoTexts() {
-  // Until the option container holds the yes/no settings, their defaults
-  // of the new language.
-  TFileListViewExportFormatInfo& format = List().ExportFormat();
-  format.HiddenYesText = Text(kTextYesLower);
-  format.ReadOnlyYesText = Text(kTextYesLower);
-  format.HiddenNoText = Text(kTextNoLower);
-  format.ReadOnlyNoText = Text(kTextNoLower);
+  // The values the container holds after its language switch: those still
+  // at their defaults are the new language's "yes" and "no", those the user
+  // typed stay as typed.
+  for (const int32_t id : kYesNoControlIds) {
+    if (const TOptMapping* mapping = OptionMappingOfControl(id))
+      ApplyContainerValue(*mapping, SC->GetValueText(id, ""), SC->GetValueInt(id, 0));
+  }
 }
 
 // The list's own texts (columns, menus, dialogs, status texts) from the
@@ -992,6 +1050,9 @@ void Tprog::SPOpenFiles(const TStrArray& AFiles, const TStrArray& AFolders) {
 
 void Tprog::SPLanguageChange(int32_t ANewLanguage) {
   SetLanguage(ANewLanguage);
+  // Headers and yes/no texts still at their defaults follow the language;
+  // those the user typed stay.
+  if (FInitDone) ApplySettings();
   if (FInitDone && FPreviewOn) SchedulePreview();
 }
 
@@ -1055,38 +1116,6 @@ void Tprog::ApplyLeftRightSplitterPos(int32_t APos) {
 int32_t Tprog::LeftRightSplitterPos() const {
   const QList<int> sizes = splitter_left_right->sizes();
   return sizes.isEmpty() ? 0 : sizes.first();
-}
-
-void Tprog::SPSettingsCustomInputChange(int32_t AId, const std::string& /*ANewValue*/,
-                                        int32_t /*ANewValueInt*/) {
-  // The preview font of the shown format's tab applies at once.
-  if (IsCurrentPreviewFontControl(AId)) ApplyPreviewFont();
-  CreatePreview();
-}
-
-void Tprog::SPSettingsSave(TConfigSaver& ASettings) {
-  ASettings.WriteString(kSectionMain, kKeyStorageFormat, cb_storageformat->SelectedStrId());
-  ASettings.WriteString(kSectionMain, kKeyInitialDirSave, FInitialDirSave);
-}
-
-void Tprog::SPSettingsLoad(TConfigSaver& ASettings) {
-  // A stored id that names no format leaves the choice as it is.
-  cb_storageformat->SetSelectedStrId(
-      ASettings.ReadString(kSectionMain, kKeyStorageFormat, cb_storageformat->SelectedStrId()));
-  FInitialDirSave = ASettings.ReadString(kSectionMain, kKeyInitialDirSave, FInitialDirSave);
-  SetStorageFormat(cb_storageformat->SelectedIntId());
-  RefreshShowPreview();
-}
-
-void Tprog::SPWindowSizeSave(const std::string& ASection, TConfigSaver& ASettings) {
-  ASettings.WriteInteger(ASection, kKeyRatioVertical, filesPreviewRatio_);
-  ASettings.WriteInteger(ASection, kKeyRatioHorizontal, LeftRightSplitterPos());
-}
-
-void Tprog::SPWindowSizeLoad(const std::string& ASection, TConfigSaver& ASettings) {
-  int32_t value = 0;
-  if (ASettings.TryReadInteger(ASection, kKeyRatioVertical, value)) filesPreviewRatio_ = value;
-  if (ASettings.TryReadInteger(ASection, kKeyRatioHorizontal, value)) ApplyLeftRightSplitterPos(value);
 }
 
 void Tprog::lv_filesReadingOutStatus(int32_t AFileCurrent, int32_t AFileCount,
@@ -1199,14 +1228,6 @@ QFont Tprog::PreviewFontOf(StorageFormatIndex AFormat) const {
 
 void Tprog::ApplyPreviewFont() {
   if (*PreviewFontTabOf(FStorageFormat) != '\0') memo_preview->setFont(PreviewFontOf(FStorageFormat));
-}
-
-bool Tprog::IsCurrentPreviewFontControl(int32_t AIndex) const {
-  const char* tab = PreviewFontTabOf(FStorageFormat);
-  if (*tab == '\0') return false;
-  const TSettingsObj& settings = SP_->Settings();
-  return AIndex >= 0 && (AIndex == FindCustomControl(settings, tab, kKeyPreviewFontName) ||
-                         AIndex == FindCustomControl(settings, tab, kKeyPreviewFontSize));
 }
 
 void Tprog::SetStorageFormat(int32_t AIndex) {
@@ -1378,7 +1399,10 @@ std::string Tprog::AskSavePath(const std::string& AFormatWord, bool AConfirmOver
     name = UTF8LowerCase(compact);
   }
   const std::string path =
-      ShowSaveFileDialog(Dialogs(), name, AFormatWord, FInitialDirSave, AConfirmOverwrite);
+      ShowSaveFileDialog(Dialogs(), name, AFormatWord,
+                         // A folder that is gone: the dialog's own default.
+                         FolderExists(FInitialDirSave) ? FInitialDirSave : std::string(),
+                         AConfirmOverwrite);
   if (path == NoneMarker()) return path;
   std::string folder, file;
   if (SplitFolderAndName(path, folder, file)) FInitialDirSave = IncludeTrailingPathDelimiter(folder);
@@ -1591,6 +1615,205 @@ void Tprog::PrintList() {
     // A cancelled job is given up: nothing reaches the printer.
     return job->Finish();
   });
+}
+
+// ---------------------------------------------------------------------------
+// Options into the list
+// ---------------------------------------------------------------------------
+
+void Tprog::RefreshColumns(bool ARebuildColumns, bool APreview) {
+  if (!FInitDone) return;
+  TFileListView& list = List();
+  TIntArray ids;
+  SC->ReadOrderAsIntIDs(kOptIdColumnOrder, true, ids);
+  TFileListViewColumnTypeIndexRecArr columns;
+  uint32_t readers = orgNone;
+  for (int32_t id : ids) {
+    const TOptColumnTab* tab = OptColumnTabOf(id);
+    if (tab == nullptr) continue;
+    columns.push_back({tab->Kind, 0});
+    readers |= ReaderGroupsOfColumnKind(tab->Kind);
+  }
+  if (SC->GetValueBool(kOptIdGrouping, false)) {
+    for (TFileListViewColumnType kind : list.ExportGroupColumns()) readers |= ReaderGroupsOfColumnKind(kind);
+  }
+  // The setters do nothing for an unchanged value, so a reader is started
+  // once however often this runs during a load.
+  list.SetReadOutAudioInfo((readers & orgAudio) != 0);
+  list.SetReadOutVideoInfo((readers & orgVideo) != 0);
+  list.SetReadOutImageInfo((readers & orgImage) != 0);
+  list.SetReadOutTextInfo((readers & orgText) != 0);
+  list.SetReadOutDocumentInfo((readers & orgDocument) != 0);
+  list.SetReadOutAttributes((readers & orgAttributes) != 0);
+  list.SetReadOutCheckSums((readers & orgCheckSums) != 0);
+  if (list.ReadOutVolumeInfo() != ((readers & orgVolume) != 0)) list.SetReadOutVolumeInfo((readers & orgVolume) != 0);
+  if (ARebuildColumns) {
+    if (columns != list.ExportColumns()) list.SetColumnsByTypeAndId(columns);
+    list.SetExportColumns(columns);
+  }
+  if (ARebuildColumns || APreview) SchedulePreview();
+}
+
+void Tprog::ApplyContainerValue(const TOptMapping& AMapping, const std::string& AText, int32_t AInt) {
+  TFileListView& list = List();
+  const TOptValue value = ConvertOptionValue(AMapping.Conversion, AText, AInt, AMapping.DefaultText);
+  if (AMapping.Set != nullptr) {
+    AMapping.Set(list.ExportFormat(), value);
+  } else if (AMapping.Kind != flvColNone && AMapping.Conversion == ocvText) {
+    list.SetExportColumnCaptionFromSettings(AMapping.Kind, value.Text);
+  } else if (AMapping.Kind != flvColNone) {
+    list.ExportFormat().ColumnFormats[static_cast<size_t>(AMapping.Kind)].Alignment =
+        static_cast<TAlignment>(value.Int);
+  }
+}
+
+void Tprog::ApplyCustomValue(const TOptMapping& AMapping, const std::string& AText, int32_t AInt) {
+  const TOptValue value = ConvertOptionValue(AMapping.Conversion, AText, AInt, AMapping.DefaultText);
+  if (AMapping.Set != nullptr) AMapping.Set(List().ExportFormat(), value);
+  const auto id = customIds_.find(CustomKey(AMapping.Section, AMapping.Key));
+  if (id != customIds_.end()) StoreSoundCustomValue(AMapping, id->second, value);
+}
+
+void Tprog::StoreSoundCustomValue(const TOptMapping& AMapping, int32_t AIndex, const TOptValue& AValue) {
+  // Margins and sizes outside their range are kept as clamped, so the
+  // settings window shows and the next save writes what the list uses.
+  if (AMapping.Conversion != ocvMargin && AMapping.Conversion != ocvFloatMargin) return;
+  TSOCustomControlRec* rec = SP().Settings().CustomControl(AIndex);
+  if (rec == nullptr) return;
+  double read = 0;
+  if (!TryStrToFloatAnySeparator(rec->ValueText, read)) return;  // unreadable: the default is used
+  const double used = AMapping.Conversion == ocvMargin ? static_cast<double>(AValue.Int) : AValue.Float;
+  if (read == used || (AMapping.Conversion == ocvMargin && read >= 0 && read <= 1000)) return;
+  rec->ValueText = AMapping.Conversion == ocvMargin
+                       ? std::to_string(AValue.Int)
+                       : OneDecimalText(AValue.Float, catalogueDefaults_.DecimalSeparator);
+  rec->ValueInt = AValue.Int;
+}
+
+void Tprog::ApplySettings() {
+  TFileListView& list = List();
+  TQKTProgObj& sp = SP();
+  for (const TOptMapping& m : OptionMappings()) {
+    if (!m.Custom) {
+      ApplyContainerValue(m, SC->GetValueText(m.ControlId, ""), SC->GetValueInt(m.ControlId, 0));
+      continue;
+    }
+    const auto id = customIds_.find(CustomKey(m.Section, m.Key));
+    if (id == customIds_.end()) continue;
+    const bool numeric = m.Conversion == ocvBool || m.Conversion == ocvInt;
+    const int32_t number =
+        m.Conversion == ocvBool ? (sp.GetCustomBool(id->second, m.DefaultText == "1") ? 1 : 0)
+                                : numeric ? sp.GetCustomInt(id->second, StrToIntDef(m.DefaultText, 0)) : 0;
+    ApplyCustomValue(m, sp.GetCustomText(id->second, m.DefaultText), number);
+  }
+  // The folder column: the direct folder, or the level chosen.
+  list.ExportFormat().FolderColumnLevel =
+      SC->GetValueInt(kOptIdFolderFormat, 1) == 1 ? -1 : SC->GetValueInt(kOptIdFolderLevel, 1);
+  list.SetExportGrouping(SC->GetValueBool(kOptIdGrouping, false));
+  RefreshGrouping();
+  list.SetExportGroupOrder(OptGroupOrder(SC->GetValueInt(kOptIdGroupOrder, 0)));
+  lv_files->RepaintAll();
+}
+
+void Tprog::RefreshGrouping() {
+  const std::string a = GroupingKeyToColumnId(SC->GetValueText(kOptIdGroupingCol1, "none"));
+  const std::string b = GroupingKeyToColumnId(SC->GetValueText(kOptIdGroupingCol2, "none"));
+  const std::string c = GroupingKeyToColumnId(SC->GetValueText(kOptIdGroupingCol3, "none"));
+  List().SetExportGroupColumns(a, b, c);
+  RefreshColumns(false, true);
+}
+
+void Tprog::SCCustomTabValueChange(int32_t AControlID, const std::string& ANewValue, int32_t ANewValueInt,
+                                   double /*ANewValueDouble*/) {
+  TFileListView& list = List();
+  switch (AControlID) {
+    case kOptIdFolderFormat:
+      list.ExportFormat().FolderColumnLevel = ANewValueInt == 1 ? -1 : SC->GetValueInt(kOptIdFolderLevel, 1);
+      lv_files->RepaintAll();
+      break;
+    case kOptIdFolderLevel:
+      if (SC->GetValueInt(kOptIdFolderFormat, 1) == 2) list.ExportFormat().FolderColumnLevel = ANewValueInt;
+      lv_files->RepaintAll();
+      break;
+    case kOptIdColumnOrder:
+      RefreshColumns(true, false);
+      break;
+    case kOptIdGrouping:
+      list.SetExportGrouping(ANewValueInt == 1);
+      RefreshColumns(false, true);
+      break;
+    case kOptIdGroupingCol1:
+    case kOptIdGroupingCol2:
+    case kOptIdGroupingCol3:
+      RefreshGrouping();
+      break;
+    case kOptIdGroupOrder:
+      list.SetExportGroupOrder(OptGroupOrder(ANewValueInt));
+      break;
+    default:
+      if (const TOptMapping* m = OptionMappingOfControl(AControlID)) {
+        ApplyContainerValue(*m, ANewValue, ANewValueInt);
+        lv_files->RepaintAll();
+      }
+      break;
+  }
+  SchedulePreview();
+}
+
+void Tprog::SCTabActivationChange(int32_t /*ATabID*/, bool /*ANewState*/) { RefreshColumns(true, true); }
+
+void Tprog::SPSettingsCustomInputChange(int32_t AControlID, const std::string& ANewValue, int32_t ANewValueInt) {
+  const auto key = customKeyOfId_.find(AControlID);
+  if (key == customKeyOfId_.end()) return;
+  const size_t slash = key->second.find('/');
+  const std::string tab = key->second.substr(0, slash);
+  const std::string name = key->second.substr(slash + 1);
+  if (const TOptMapping* m = OptionMappingOfCustom(tab, name)) {
+    // Decimal numbers are read with either separator at once, as a load
+    // reads them.
+    ApplyCustomValue(*m, ANewValue, ANewValueInt);
+  }
+  if (name == "preview_fontname" || name == "preview_fontsize") ApplyPreviewFont();
+  SchedulePreview();
+}
+
+void Tprog::SPSettingsLoad(TConfigSaver& ASettings) {
+  cb_storageformat->SetSelectedStrId(
+      ASettings.ReadString("main", "storage_format", cb_storageformat->SelectedStrId()));
+  FInitialDirSave = ASettings.ReadString("main", "initialdir_save", FInitialDirSave);
+  ApplySettings();
+  RefreshColumns(true, true);
+  SetStorageFormat(cb_storageformat->SelectedIntId());
+  RefreshShowPreview();
+}
+
+void Tprog::SPSettingsSave(TConfigSaver& ASettings) {
+  ASettings.WriteString("main", "storage_format", cb_storageformat->SelectedStrId());
+  ASettings.WriteString("main", "initialdir_save", FInitialDirSave);
+}
+
+void Tprog::SPSettingsReset() {
+  cb_storageformat->SetSelectedIntId(sfTXT);
+  FInitialDirSave = IncludeTrailingPathDelimiter(QDir::currentPath().toStdString());
+  ApplySettings();
+  RefreshColumns(true, true);
+  SetStorageFormat(cb_storageformat->SelectedIntId());
+  RefreshShowPreview();
+}
+
+void Tprog::SPWindowSizeLoad(const std::string& APreferredSection, TConfigSaver& ASettings) {
+  int32_t value = 0;
+  if (ASettings.TryReadInteger(APreferredSection, "ratio_vertical", value)) {
+    filesPreviewRatio_ = std::clamp(value, 0, kSplitterRatioScale);
+  }
+  if (ASettings.TryReadInteger(APreferredSection, "ratio_horizontal", value) && value > 0) {
+    ApplyLeftRightSplitterPos(value);
+  }
+}
+
+void Tprog::SPWindowSizeSave(const std::string& APreferredSection, TConfigSaver& ASettings) {
+  ASettings.WriteInteger(APreferredSection, kKeyRatioVertical, filesPreviewRatio_);
+  ASettings.WriteInteger(APreferredSection, kKeyRatioHorizontal, LeftRightSplitterPos());
 }
 
 }  // namespace tally

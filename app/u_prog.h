@@ -10,9 +10,14 @@
 // Panels are raw panels, the include and storage-format boxes collapsible
 // panels, the two splitters QSplitters with the program's style handles.
 //
-// Deliberately not here yet: the option container (a placeholder named
-// "SC" stands where it goes). The shown and the exported columns are fixed
-// to Name, Format, Size and Path until the option catalogue chooses them.
+// The options live in two places: the settings container SC on the right
+// (columns, their order, headers, alignments, grouping, totals) and the
+// export tabs of the settings window behind the program object. The window
+// keeps no copy of them: RefreshColumns and ApplySettings copy them into
+// the file list (which columns are shown and written, which readers run,
+// every export option) after start, load and reset, and the change
+// handlers copy single values as they change, both through the one mapping
+// table of app/u_prog_options.h.
 //
 // TXT and CSV are written in the encoding and with the byte-order mark of
 // their export tabs ("encoding", "bom" of [export_text] and [export_csv],
@@ -43,6 +48,7 @@
 #include "app/OutputJob.h"
 #include "app/QKLSystemIntegrationDialogsSpr.h"
 #include "app/QKTProgObj.h"
+#include "app/u_prog_options.h"
 #include "controls/ComboBoxSpr.h"
 #include "core/QKLBasic.h"
 #include "core/QKLImageAndPrintObj.h"
@@ -55,6 +61,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -78,6 +85,7 @@ class TFileListViewWidget;
 class TFileListViewSpr;
 class TImageScrollBox;
 class TPaddingButton;
+class TSettingsContainerSpr;
 class TStyleHandleSplitter;
 class TGridPreviewModel;
 
@@ -229,9 +237,6 @@ class Tprog : public QMainWindow {
   // memo_preview takes the preview font of the current format's export tab
   // (nothing for the formats without one).
   void ApplyPreviewFont();
-  // Whether the custom control AIndex is the preview font name or size of
-  // the current format's export tab (a change of it applies at once).
-  bool IsCurrentPreviewFontControl(int32_t AIndex) const;
   // The monospace font and size measured on la_donate at start (the
   // defaults of the preview fonts); the none marker and 12 without one.
   const std::string& MonospaceFontName() const { return monoFontName_; }
@@ -241,15 +246,6 @@ class Tprog : public QMainWindow {
   // "preview" wherever a preview was built (tests check the order).
   const TStrArray& StartLog() const { return startLog_; }
 
-  // The program object's settings-file hooks of the main window: the
-  // storage format and the save folder in [main], the splitter positions in
-  // the window-size section.
-  // A value of the settings window's custom tabs changed.
-  void SPSettingsCustomInputChange(int32_t AId, const std::string& ANewValue, int32_t ANewValueInt);
-  void SPSettingsSave(TConfigSaver& ASettings);
-  void SPSettingsLoad(TConfigSaver& ASettings);
-  void SPWindowSizeSave(const std::string& ASection, TConfigSaver& ASettings);
-  void SPWindowSizeLoad(const std::string& ASection, TConfigSaver& ASettings);
   // The left/right splitter's left position (pixels).
   int32_t LeftRightSplitterPos() const;
 
@@ -285,6 +281,35 @@ class Tprog : public QMainWindow {
   // with a trailing "/" after every choice.
   const std::string& InitialDirSave() const { return FInitialDirSave; }
   void SetInitialDirSave(std::string_view ADir) { FInitialDirSave = ADir; }
+
+  // The option container on the right and the settings window's export
+  // controls (their indexes by "tab/key").
+  TSettingsContainerSpr& SettingsContainer() { return *SC; }
+  const TCustomControlIds& CustomControlIds() const { return customIds_; }
+  // The system-dependent defaults the options were declared with.
+  const TCatalogueDefaults& CatalogueDefaults() const { return catalogueDefaults_; }
+
+  // Options into the list. RefreshColumns: the active column tabs in the
+  // order of "column_order" become the shown and exported columns (with
+  // ARebuildColumns) and decide which readers run; then the preview.
+  // Nothing before the start sequence has ended.
+  void RefreshColumns(bool ARebuildColumns, bool APreview);
+  // Every mapped value at once (no preview).
+  void ApplySettings();
+  // The three grouping columns, then the readers and the preview.
+  void RefreshGrouping();
+  // One value of the container or of the settings window changed.
+  void SCCustomTabValueChange(int32_t AControlID, const std::string& ANewValue, int32_t ANewValueInt,
+                              double ANewValueDouble);
+  void SCTabActivationChange(int32_t ATabID, bool ANewState);
+  void SPSettingsCustomInputChange(int32_t AControlID, const std::string& ANewValue, int32_t ANewValueInt);
+  // The settings hooks: [main] storage_format and initialdir_save, and the
+  // two splitter keys of the window-size section.
+  void SPSettingsLoad(TConfigSaver& ASettings);
+  void SPSettingsSave(TConfigSaver& ASettings);
+  void SPSettingsReset();
+  void SPWindowSizeLoad(const std::string& APreferredSection, TConfigSaver& ASettings);
+  void SPWindowSizeSave(const std::string& APreferredSection, TConfigSaver& ASettings);
 
   // Handlers, public so that menus, buttons and tests reach the same code.
   void bt_saveClick();
@@ -373,7 +398,7 @@ class Tprog : public QMainWindow {
   QCheckBox* cb_folders = nullptr;
   TPaddingButton* bt_filter = nullptr;
   QLabel* la_columns = nullptr;
-  QWidget* SC = nullptr;
+  TSettingsContainerSpr* SC = nullptr;
   TCollapsiblePanel* pa_storageformat = nullptr;
   TComboBoxSpr* cb_storageformat = nullptr;
   TCheckBoxML* cb_openfileaftercreation = nullptr;
@@ -443,6 +468,19 @@ class Tprog : public QMainWindow {
   int32_t monoFontSize_ = 12;
   TStrArray startLog_;
   bool startDone_ = false;
+  // Options: the defaults they were declared with, the settings window's
+  // control indexes (and back), the registrations of SC and the list.
+  TCatalogueDefaults catalogueDefaults_;
+  TCustomControlIds customIds_;
+  std::map<int32_t, std::string> customKeyOfId_;
+  std::unique_ptr<TSORegisteredObject> scRegistration_;
+  std::unique_ptr<TSORegisteredObject> listRegistration_;
+  // Applies one mapped value of the container (ApplySettings and the change
+  // handler share it).
+  void ApplyContainerValue(const TOptMapping& AMapping, const std::string& AText, int32_t AInt);
+  void ApplyCustomValue(const TOptMapping& AMapping, const std::string& AText, int32_t AInt);
+  // Custom values that were out of range are stored back as read.
+  void StoreSoundCustomValue(const TOptMapping& AMapping, int32_t AIndex, const TOptValue& AValue);
 };
 
 }  // namespace tally

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -21,6 +22,8 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace tally {
@@ -234,15 +237,14 @@ TEST_F(ProgOutputsTest, PreviewFontAppliesToTheCappedPreviewAndTheSaveHasEveryRo
 }
 
 // The start sequence runs its eighteen steps in order and builds no preview
-// before the window's state is complete (step 14).
+// while it runs: the one preview of the start follows in the next turn.
 TEST_F(ProgOutputsTest, StartRunsTheEighteenStepsInOrder) {
   TStrArray want;
-  for (int i = 1; i <= 18; ++i) {
-    want.push_back("step " + std::to_string(i));
-    if (i == 14) want.push_back("preview");  // step 15 builds the first
-  }
+  for (int i = 1; i <= 18; ++i) want.push_back("step " + std::to_string(i));
   EXPECT_EQ(prog->StartLog(), want);
-  EXPECT_EQ(prog->SP().Language(), 0);
+  EXPECT_EQ(prog->PreviewBuildCount(), 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(prog->PreviewBuildCount(), 1);
 }
 
 TEST_F(ProgOutputsTest, TheSplashShowsAtStartForItsDuration) {
@@ -309,6 +311,80 @@ TEST_F(ProgOutputsTest, PreviewFontChangeOfTheShownFormatAppliesAtOnce) {
   EXPECT_EQ(memo->font().pointSize(), 19);
   Select("txt");
   EXPECT_EQ(memo->font().pointSize(), 23);
+}
+
+}  // namespace
+}  // namespace tally
+
+namespace tally {
+namespace {
+
+// Start settings reach the window through the real option tabs: the
+// storage format of [main] and the preview font of [export_csv]; a load
+// during the start (step 12) builds no preview either.
+TEST(ProgStartSettings, StoredFormatAndPreviewFontApplyAtStartWithoutAnEarlyPreview) {
+  QTemporaryDir config;
+  ASSERT_TRUE(config.isValid());
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string oldXdg = old ? old : "";
+  ::setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+  apptest::UseEnglish();
+  const std::string userDir = config.path().toStdString() + "/Quillmark Media/Tallyscope/";
+  QDir().mkpath(QString::fromStdString(userDir));
+  apptest::WriteAll(userDir + "start.tys",
+                    "[main]\r\nstorage_format=csv\r\n[export_csv]\r\npreview_fontsize=21\r\n");
+  {
+    FakeDialogs dialogs;
+    Tprog prog(&dialogs);
+    EXPECT_EQ(std::count(prog.StartLog().begin(), prog.StartLog().end(), std::string("preview")), 0);
+    EXPECT_EQ(prog.StorageFormat(), sfCSV);
+    auto* memo = prog.findChild<QPlainTextEdit*>(QStringLiteral("memo_preview"));
+    EXPECT_EQ(memo->font().pointSize(), 21);
+    // The text tab keeps its declared default: the monospace size measured
+    // at start, or the fixed font's when none was found.
+    EXPECT_GT(prog.MonospaceFontSize(), 0);
+  }
+  if (old)
+    ::setenv("XDG_CONFIG_HOME", oldXdg.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
+}  // namespace tally
+
+#include "controls/SettingsContainerSpr.h"
+
+namespace tally {
+namespace {
+
+// A language switch keeps the yes/no texts the user typed and moves those
+// still at their defaults to the new language.
+TEST_F(ProgOutputsTest, LanguageSwitchKeepsTypedYesNoTexts) {
+  TSettingsContainerSpr& sc = prog->SettingsContainer();
+  sc.ControlValueChange(140, TSettingsContainerValue{"ja!", 0, 0});
+  ASSERT_EQ(sc.GetValueText(140, ""), "ja!");
+  auto& change = prog->SP().Settings().OnLanguageChange;
+  ASSERT_TRUE(change);
+  const TFileListViewExportFormatInfo& format = prog->List().ExportFormat();
+  // The list holds what the container holds for all six texts.
+  const auto expectContainerTexts = [&] {
+    EXPECT_EQ(format.BOMYesText, sc.GetValueText(140, "?"));
+    EXPECT_EQ(format.BOMNoText, sc.GetValueText(141, "?"));
+    EXPECT_EQ(format.HiddenYesText, sc.GetValueText(158, "?"));
+    EXPECT_EQ(format.HiddenNoText, sc.GetValueText(159, "?"));
+    EXPECT_EQ(format.ReadOnlyYesText, sc.GetValueText(162, "?"));
+    EXPECT_EQ(format.ReadOnlyNoText, sc.GetValueText(163, "?"));
+  };
+  change(6);  // French
+  EXPECT_EQ(format.BOMYesText, "ja!");
+  expectContainerTexts();
+  change(0);
+  EXPECT_EQ(format.BOMYesText, "ja!");
+  EXPECT_EQ(format.HiddenYesText, "yes");
+  EXPECT_EQ(format.ReadOnlyNoText, "no");
+  expectContainerTexts();
+  EXPECT_EQ(prog->findChild<QPushButton*>(QStringLiteral("bt_save"))->text().toStdString(), "Save...");
 }
 
 }  // namespace
