@@ -1465,10 +1465,21 @@ void Tprog::SaveAsText(StorageFormatIndex AFormat) {
 
 TTextSaveEncoding Tprog::TextSaveEncoding(const char* ATabName) const {
   const TSettingsObj& settings = SP_->Settings();
-  const int32_t code = SP_->GetCustomInt(FindCustomControl(settings, ATabName, kKeyEncoding), kCodeUTF8);
+  const int32_t index = FindCustomControl(settings, ATabName, kKeyEncoding);
+  const int32_t code = SP_->GetCustomInt(index, kCodeUTF8);
   const bool bom = SP_->GetCustomBool(FindCustomControl(settings, ATabName, kKeyBom), false);
   TTextSaveEncoding encoding = ResolveTextSaveEncoding(code, bom);
   if (encoding.FellBack) encoding.Name = std::to_string(code);
+  // A name in a settings file that names no encoding reads as UTF-8; it is
+  // told as one the writer cannot produce.
+  const std::string name = Trim(SP_->GetCustomText(index, ""));
+  int32_t number = 0;
+  int parsed = 0;
+  if (index >= 0 && !name.empty() && !TryStrToInt(name, number) && !TryParseCodePage(name, parsed)) {
+    encoding.Code = kCodeUTF8;
+    encoding.FellBack = true;
+    encoding.Name = name;
+  }
   return encoding;
 }
 

@@ -389,3 +389,52 @@ TEST_F(ProgOutputsTest, LanguageSwitchKeepsTypedYesNoTexts) {
 
 }  // namespace
 }  // namespace tally
+
+namespace tally {
+namespace {
+
+// An encoding of [export_text] by name: a known one is written, a name that
+// names none gives UTF-8 and the note with the name.
+TEST(ProgStartSettings, EncodingNamesFromTheSettingsFile) {
+  QTemporaryDir config, data;
+  ASSERT_TRUE(config.isValid() && data.isValid());
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string oldXdg = old ? old : "";
+  ::setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+  apptest::UseEnglish();
+  const std::string userDir = config.path().toStdString() + "/Quillmark Media/Tallyscope/";
+  QDir().mkpath(QString::fromStdString(userDir));
+  const std::string folder = data.path().toStdString();
+  apptest::WriteAll(folder + "/a.txt", "x");
+  struct Case {
+    const char* Name;
+    std::string Start;  // the file's first bytes
+    const char* Note;   // "" for none
+  };
+  const Case cases[] = {
+      {"UTF-16 BE", std::string("\0N", 2), ""},
+      {"Klingon-8", "Name", "The encoding Klingon-8 cannot be written; the file has been saved as UTF-8."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    apptest::WriteAll(userDir + "start.tys", std::string("[export_text]\r\nencoding=") + c.Name + "\r\n");
+    FakeDialogs dialogs;
+    Tprog prog(&dialogs);
+    prog.SetOpenDocumentProc([](const std::string&) { return true; });
+    prog.FormDropFiles({folder + "/a.txt"});
+    dialogs.savePath = folder + "/out.txt";
+    prog.bt_saveClick();
+    const std::string bytes = apptest::ReadAll(dialogs.savePath);
+    EXPECT_EQ(bytes.substr(0, c.Start.size()), c.Start);
+    auto* status = prog.findChild<QLabel*>(QStringLiteral("la_status"));
+    if (*c.Note != '\0') EXPECT_EQ(status->text().toStdString(), c.Note);
+    else EXPECT_TRUE(status->text().isEmpty() || prog.findChild<QWidget*>(QStringLiteral("pa_status"))->isHidden());
+  }
+  if (old)
+    ::setenv("XDG_CONFIG_HOME", oldXdg.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
+}  // namespace tally
