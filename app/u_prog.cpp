@@ -820,6 +820,10 @@ void Tprog::ConnectHandlers() {
 
 void Tprog::StartStep(int32_t AStep) { startLog_.push_back("step " + std::to_string(AStep)); }
 
+void Tprog::NoteStart(const char* AWhat) {
+  if (!startDone_) startLog_.emplace_back(AWhat);
+}
+
 void Tprog::FormCreate() {
   // 1. The private state.
   FInitDone = false;
@@ -955,6 +959,7 @@ void Tprog::FormCreate() {
 // ---------------------------------------------------------------------------
 
 void Tprog::SetLanguage(int32_t ALanguage) {
+  NoteStart("captions");
   language_ = ALanguage;
   const auto dots = [](int32_t AId) { return Q(Text(AId) + "..."); };
   m_file->setTitle(Q(Text(kTextFile)));
@@ -1039,6 +1044,7 @@ void Tprog::RunPendingCommandLine() {
 }
 
 void Tprog::SPOpenFiles(const TStrArray& AFiles, const TStrArray& AFolders) {
+  NoteStart("open files");
   TStrArray paths = AFiles;
   paths.insert(paths.end(), AFolders.begin(), AFolders.end());
   // At start the window has not painted yet: the search waits for it.
@@ -1303,7 +1309,7 @@ void Tprog::SetPreviewNote(int64_t AShown, int64_t ATotal) {
 void Tprog::CreatePreview() {
   if (!FInitDone || !FPreviewOn) return;
   ++previewBuildCount_;
-  if (!startDone_) startLog_.push_back("preview");
+  NoteStart("preview");
   switch (FStorageFormat) {
     case sfTXT:
     case sfCSV:
@@ -1789,6 +1795,7 @@ void Tprog::SPSettingsCustomInputChange(int32_t AControlID, const std::string& A
 }
 
 void Tprog::SPSettingsLoad(TConfigSaver& ASettings) {
+  NoteStart("settings load");
   cb_storageformat->SetSelectedStrId(
       ASettings.ReadString("main", "storage_format", cb_storageformat->SelectedStrId()));
   FInitialDirSave = ASettings.ReadString("main", "initialdir_save", FInitialDirSave);
@@ -1813,6 +1820,7 @@ void Tprog::SPSettingsReset() {
 }
 
 void Tprog::SPWindowSizeLoad(const std::string& APreferredSection, TConfigSaver& ASettings) {
+  NoteStart("window size load");
   int32_t value = 0;
   if (ASettings.TryReadInteger(APreferredSection, "ratio_vertical", value)) {
     filesPreviewRatio_ = std::clamp(value, 0, kSplitterRatioScale);

@@ -242,8 +242,10 @@ class Tprog : public QMainWindow {
   const std::string& MonospaceFontName() const { return monoFontName_; }
   int32_t MonospaceFontSize() const { return monoFontSize_; }
 
-  // What the start sequence did, in order: "step 1" .. "step 18", with
-  // "preview" wherever a preview was built (tests check the order).
+  // What the start sequence did, in order: "step 1" .. "step 18" as each
+  // ends, and between them "settings load", "window size load", "open
+  // files", "captions" and "preview" where those handlers ran (tests check
+  // the order).
   const TStrArray& StartLog() const { return startLog_; }
 
   // The left/right splitter's left position (pixels).
@@ -352,6 +354,8 @@ class Tprog : public QMainWindow {
   void ClearGridPreview();
   // One step of the start sequence is done.
   void StartStep(int32_t AStep);
+  // Something of note happened during the start sequence (for StartLog).
+  void NoteStart(const char* AWhat);
   // The text save's encoding from the export tab ATabName.
   TTextSaveEncoding TextSaveEncoding(const char* ATabName) const;
   // The save routines: dialog, writing, open-after.

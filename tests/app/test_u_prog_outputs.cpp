@@ -240,7 +240,10 @@ TEST_F(ProgOutputsTest, PreviewFontAppliesToTheCappedPreviewAndTheSaveHasEveryRo
 // while it runs: the one preview of the start follows in the next turn.
 TEST_F(ProgOutputsTest, StartRunsTheEighteenStepsInOrder) {
   TStrArray want;
-  for (int i = 1; i <= 18; ++i) want.push_back("step " + std::to_string(i));
+  for (int i = 1; i <= 18; ++i) {
+    if (i == 13) want.push_back("captions");
+    want.push_back("step " + std::to_string(i));
+  }
   EXPECT_EQ(prog->StartLog(), want);
   EXPECT_EQ(prog->PreviewBuildCount(), 0);
   QCoreApplication::processEvents();
@@ -429,6 +432,55 @@ TEST(ProgStartSettings, EncodingNamesFromTheSettingsFile) {
     auto* status = prog.findChild<QLabel*>(QStringLiteral("la_status"));
     if (*c.Note != '\0') EXPECT_EQ(status->text().toStdString(), c.Note);
     else EXPECT_TRUE(status->text().isEmpty() || prog.findChild<QWidget*>(QStringLiteral("pa_status"))->isHidden());
+  }
+  if (old)
+    ::setenv("XDG_CONFIG_HOME", oldXdg.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
+}  // namespace tally
+
+namespace tally {
+namespace {
+
+// The start with a settings file (window sizes kept) and a file on the
+// command line: the program object's load and open events run inside step
+// 12, the captions in step 13, and no preview is built before step 14.
+TEST(ProgStartSettings, HandlersRunInsideTheirStartSteps) {
+  QTemporaryDir config, data;
+  ASSERT_TRUE(config.isValid() && data.isValid());
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string oldXdg = old ? old : "";
+  ::setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+  apptest::UseEnglish();
+  const std::string userDir = config.path().toStdString() + "/Quillmark Media/Tallyscope/";
+  QDir().mkpath(QString::fromStdString(userDir));
+  apptest::WriteAll(userDir + "start.tys",
+                    "[main]\r\nstorage_format=html\r\n[settings]\r\nwindowsize=1\r\n"
+                    "[windowsize]\r\nratio_vertical=7000\r\n");
+  const std::string file = data.path().toStdString() + "/a.txt";
+  apptest::WriteAll(file, "x");
+  {
+    FakeDialogs dialogs;
+    Tprog prog(&dialogs, nullptr, {file});
+    const TStrArray& log = prog.StartLog();
+    const auto at = [&](const std::string& AWhat) {
+      return std::find(log.begin(), log.end(), AWhat) - log.begin();
+    };
+    for (int i = 1; i < 18; ++i) EXPECT_LT(at("step " + std::to_string(i)), at("step " + std::to_string(i + 1)));
+    for (const char* inStep12 : {"settings load", "window size load", "open files"}) {
+      SCOPED_TRACE(inStep12);
+      EXPECT_GT(at(inStep12), at("step 11"));
+      EXPECT_LT(at(inStep12), at("step 12"));
+    }
+    EXPECT_GT(std::find(log.begin(), log.end(), "captions") - log.begin(), at("step 11"));
+    EXPECT_LT(at("captions"), static_cast<std::ptrdiff_t>(log.size()));
+    EXPECT_EQ(log[static_cast<size_t>(at("step 13")) - 1], "captions");
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("preview")), 0);
+    EXPECT_EQ(prog.StorageFormat(), sfHTML);
+    EXPECT_EQ(prog.FilesPreviewRatio(), 7000);
   }
   if (old)
     ::setenv("XDG_CONFIG_HOME", oldXdg.c_str(), 1);
