@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace tally {
 namespace {
@@ -322,18 +323,33 @@ TEST_F(ProgOutputsTest, PreviewFontChangeOfTheShownFormatAppliesAtOnce) {
 namespace tally {
 namespace {
 
+// Start settings of their own: a scratch configuration folder with the
+// program's folder made, and a data folder.
+class ProgStartSettings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(config.isValid() && data.isValid());
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) oldXdg_ = old;
+    ::setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+    apptest::UseEnglish();
+    userDir = config.path().toStdString() + "/Quillmark Media/Tallyscope/";
+    QDir().mkpath(QString::fromStdString(userDir));
+  }
+  void TearDown() override {
+    if (oldXdg_)
+      ::setenv("XDG_CONFIG_HOME", oldXdg_->c_str(), 1);
+    else
+      ::unsetenv("XDG_CONFIG_HOME");
+  }
+  QTemporaryDir config, data;
+  std::string userDir;
+  std::optional<std::string> oldXdg_;
+};
+
 // Start settings reach the window through the real option tabs: the
 // storage format of [main] and the preview font of [export_csv]; a load
 // during the start (step 12) builds no preview either.
-TEST(ProgStartSettings, StoredFormatAndPreviewFontApplyAtStartWithoutAnEarlyPreview) {
-  QTemporaryDir config;
-  ASSERT_TRUE(config.isValid());
-  const char* old = std::getenv("XDG_CONFIG_HOME");
-  const std::string oldXdg = old ? old : "";
-  ::setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-  apptest::UseEnglish();
-  const std::string userDir = config.path().toStdString() + "/Quillmark Media/Tallyscope/";
-  QDir().mkpath(QString::fromStdString(userDir));
+TEST_F(ProgStartSettings, StoredFormatAndPreviewFontApplyAtStartWithoutAnEarlyPreview) {
   apptest::WriteAll(userDir + "start.tys",
                     "[main]\r\nstorage_format=csv\r\n[export_csv]\r\npreview_fontsize=21\r\n");
   {
@@ -347,10 +363,6 @@ TEST(ProgStartSettings, StoredFormatAndPreviewFontApplyAtStartWithoutAnEarlyPrev
     // at start, or the fixed font's when none was found.
     EXPECT_GT(prog.MonospaceFontSize(), 0);
   }
-  if (old)
-    ::setenv("XDG_CONFIG_HOME", oldXdg.c_str(), 1);
-  else
-    ::unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace
@@ -398,15 +410,7 @@ namespace {
 
 // An encoding of [export_text] by name: a known one is written, a name that
 // names none gives UTF-8 and the note with the name.
-TEST(ProgStartSettings, EncodingNamesFromTheSettingsFile) {
-  QTemporaryDir config, data;
-  ASSERT_TRUE(config.isValid() && data.isValid());
-  const char* old = std::getenv("XDG_CONFIG_HOME");
-  const std::string oldXdg = old ? old : "";
-  ::setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-  apptest::UseEnglish();
-  const std::string userDir = config.path().toStdString() + "/Quillmark Media/Tallyscope/";
-  QDir().mkpath(QString::fromStdString(userDir));
+TEST_F(ProgStartSettings, EncodingNamesFromTheSettingsFile) {
   const std::string folder = data.path().toStdString();
   apptest::WriteAll(folder + "/a.txt", "x");
   struct Case {
@@ -433,10 +437,6 @@ TEST(ProgStartSettings, EncodingNamesFromTheSettingsFile) {
     if (*c.Note != '\0') EXPECT_EQ(status->text().toStdString(), c.Note);
     else EXPECT_TRUE(status->text().isEmpty() || prog.findChild<QWidget*>(QStringLiteral("pa_status"))->isHidden());
   }
-  if (old)
-    ::setenv("XDG_CONFIG_HOME", oldXdg.c_str(), 1);
-  else
-    ::unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace
@@ -448,15 +448,7 @@ namespace {
 // The start with a settings file (window sizes kept) and a file on the
 // command line: the program object's load and open events run inside step
 // 12, the captions in step 13, and no preview is built before step 14.
-TEST(ProgStartSettings, HandlersRunInsideTheirStartSteps) {
-  QTemporaryDir config, data;
-  ASSERT_TRUE(config.isValid() && data.isValid());
-  const char* old = std::getenv("XDG_CONFIG_HOME");
-  const std::string oldXdg = old ? old : "";
-  ::setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-  apptest::UseEnglish();
-  const std::string userDir = config.path().toStdString() + "/Quillmark Media/Tallyscope/";
-  QDir().mkpath(QString::fromStdString(userDir));
+TEST_F(ProgStartSettings, HandlersRunInsideTheirStartSteps) {
   apptest::WriteAll(userDir + "start.tys",
                     "[main]\r\nstorage_format=html\r\n[settings]\r\nwindowsize=1\r\n"
                     "[windowsize]\r\nratio_vertical=7000\r\n");
@@ -482,10 +474,6 @@ TEST(ProgStartSettings, HandlersRunInsideTheirStartSteps) {
     EXPECT_EQ(prog.StorageFormat(), sfHTML);
     EXPECT_EQ(prog.FilesPreviewRatio(), 7000);
   }
-  if (old)
-    ::setenv("XDG_CONFIG_HOME", oldXdg.c_str(), 1);
-  else
-    ::unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace
