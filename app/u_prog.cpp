@@ -22,6 +22,7 @@
 #include "filelist/FileListViewWidgetOutputs.h"
 #include "lang/ProgramTexts.h"
 #include "lang/SprResGlobal.h"
+#include "search/QKLDirSelectDialogSpr.h"
 
 #include <QAction>
 #include <QApplication>
@@ -88,6 +89,8 @@ constexpr int32_t kPreviewPictureMaxRows = 250;
 // a whole text of 150,000 rows takes seconds and hundreds of megabytes to
 // build and to show, on every change.
 constexpr int32_t kPreviewTextMaxRows = 1000;
+// The pause after typing into an option edit before the preview follows.
+constexpr int kTypingPreviewDelayMs = 150;
 // How long a note stays in the status line.
 constexpr int kStatusNoteMs = 15000;
 
@@ -581,6 +584,12 @@ void Tprog::BuildControls() {
   la_columns->setContentsMargins(0, 15, 0, 9);
   SC = new TSettingsContainerSpr(pa_actions_client);
   SC->setObjectName(QStringLiteral("SC"));
+  SC->SetFolderDialog([](QWidget*, const std::string& AInitialDir) -> std::optional<std::string> {
+    TDirSelectDialogSpr dialog(false);
+    dialog.SetInitialDir(AInitialDir);
+    if (!dialog.Execute()) return std::nullopt;
+    return dialog.InitialDir();
+  });
   SC->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   SC->setContentsMargins(5, 0, 10, 0);
   SC->SetOpenWithCheckBox(false);
@@ -927,7 +936,9 @@ void Tprog::FormCreate() {
   sp.Init(startArguments_);
   StartStep(12);
 
-  // 13. Captions.
+  // 13. Captions (the container's controls are built first, so that they
+  // take theirs).
+  SC->CreateControls();
   SetLanguage(sp.Language());
   StartStep(13);
 
@@ -1276,6 +1287,7 @@ void Tprog::SchedulePreview() {
   if (previewPending_) return;
   previewPending_ = true;
   QTimer::singleShot(0, this, [this] {
+    if (!previewPending_) return;  // built in the meantime
     previewPending_ = false;
     // A search lets events run while it adds; the preview follows its
     // adding-done event instead of being built from a half-filled list.
@@ -1308,6 +1320,7 @@ void Tprog::SetPreviewNote(int64_t AShown, int64_t ATotal) {
 
 void Tprog::CreatePreview() {
   if (!FInitDone || !FPreviewOn) return;
+  previewPending_ = false;  // this build serves a pending request too
   ++previewBuildCount_;
   NoteStart("preview");
   switch (FStorageFormat) {
@@ -1771,10 +1784,25 @@ void Tprog::SCCustomTabValueChange(int32_t AControlID, const std::string& ANewVa
       if (const TOptMapping* m = OptionMappingOfControl(AControlID)) {
         ApplyContainerValue(*m, ANewValue, ANewValueInt);
         lv_files->RepaintAll();
+        if (m->Conversion == ocvText) {
+          ScheduleTypedPreview();
+          return;
+        }
       }
       break;
   }
   SchedulePreview();
+}
+
+void Tprog::ScheduleTypedPreview() {
+  // Typing: one preview once the keys pause.
+  if (typingTimer_ == nullptr) {
+    typingTimer_ = new QTimer(this);
+    typingTimer_->setSingleShot(true);
+    typingTimer_->setInterval(kTypingPreviewDelayMs);
+    connect(typingTimer_, &QTimer::timeout, this, [this] { SchedulePreview(); });
+  }
+  typingTimer_->start();
 }
 
 void Tprog::SCTabActivationChange(int32_t /*ATabID*/, bool /*ANewState*/) { RefreshColumns(true, true); }
@@ -1791,7 +1819,11 @@ void Tprog::SPSettingsCustomInputChange(int32_t AControlID, const std::string& A
     ApplyCustomValue(*m, ANewValue, ANewValueInt);
   }
   if (name == "preview_fontname" || name == "preview_fontsize") ApplyPreviewFont();
-  SchedulePreview();
+  const TOptMapping* m = OptionMappingOfCustom(tab, name);
+  if (m != nullptr && m->Conversion == ocvText)
+    ScheduleTypedPreview();
+  else
+    SchedulePreview();
 }
 
 void Tprog::SPSettingsLoad(TConfigSaver& ASettings) {

@@ -75,6 +75,7 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QTableView;
+class QTimer;
 class QUrl;
 
 namespace tally {
@@ -483,6 +484,9 @@ class Tprog : public QMainWindow {
   // handler share it).
   void ApplyContainerValue(const TOptMapping& AMapping, const std::string& AText, int32_t AInt);
   void ApplyCustomValue(const TOptMapping& AMapping, const std::string& AText, int32_t AInt);
+  // The preview after typing into an option edit: once per pause.
+  void ScheduleTypedPreview();
+  QTimer* typingTimer_ = nullptr;  // owned by the window
   // Custom values that were out of range are stored back as read.
   void StoreSoundCustomValue(const TOptMapping& AMapping, int32_t AIndex, const TOptValue& AValue);
 };

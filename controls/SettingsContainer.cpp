@@ -1,14 +1,37 @@
 #include "controls/SettingsContainer.h"
 
+#include "controls/AlignmentComboBox.h"
+#include "controls/CheckBoxML.h"
+#include "controls/CodePageComboBox.h"
+#include "controls/ColumnLabel.h"
+#include "controls/DateTimeEdit.h"
+#include "controls/EditWithButton.h"
+#include "controls/FileFormatComboBox.h"
+#include "controls/HTMLPanel.h"
+#include "controls/IDComboBox.h"
 #include "controls/ImageCheckBox.h"
+#include "controls/LineBreakComboBox.h"
+#include "controls/MultiLabel.h"
+#include "controls/NumberComboBox.h"
 #include "controls/PaddingButton.h"
+#include "controls/RadioButtonML.h"
+#include "controls/SettingsContainerDialogs.h"
+#include "controls/SizeTypeComboBox.h"
+#include "controls/VirtualListBox.h"
+#include "controls/VirtualListView.h"
+#include "lang/SprResGlobal.h"
 #include "controls/QKLControlHelpers.h"
 #include "controls/QKLGraphicsHelpers.h"
 #include "controls/RawPanel.h"
 #include "core/QKLDocINI.h"
 #include "core/QKLTextFiles.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QEvent>
 #include <QFont>
 #include <QLabel>
@@ -1133,6 +1156,548 @@ bool TSettingsContainer::eventFilter(QObject* AWatched, QEvent* AEvent) {
     return true;
   }
   return QWidget::eventFilter(AWatched, AEvent);
+}
+
+
+// ---- Layout plan -------------------------------------------------------------------
+
+TSettingsContainerKindLayout SettingsContainerKindLayout(int32_t AKind) {
+  TSettingsContainerKindLayout k;
+  switch (AKind) {
+    case sckText: case sckLabel: case sckColumnLabel: case sckHTMLPanel: case sckEdit: case sckEditPlain:
+    case sckButton: case sckMemo: case sckCheckBox: case sckRadioButton: case sckGroupRadioButton:
+    case sckIDComboBox: case sckDateTimeEdit: case sckListView: case sckOrderedIDList: case sckOrderedTabList:
+      k.Built = true;
+      k.SpaceApplies = true;
+      break;
+    case sckLabeledEdit: case sckLabeledMemo: case sckLabeledIDComboBox: case sckComboBox:
+    case sckLabeledNumberComboBox: case sckLabeledFileFormatComboBox: case sckAlignmentComboBox:
+    case sckSizeTypeComboBox: case sckCodePageComboBox: case sckLineBreakComboBox: case sckLabeledDateTimeEdit:
+    case sckEditWithButton:
+      k.Built = true;
+      k.CaptionLine = sccLabel;
+      break;
+    case sckMultiLabelEdit:
+      k.Built = true;
+      k.CaptionLine = sccMultiLabel;
+      break;
+    case sckNumberComboBox: case sckFileFormatComboBox:
+      k.Built = true;
+      break;
+    case sckListButtonRow:
+      k.Built = true;
+      k.ButtonRow = true;
+      break;
+    default:  // radio groups, list-view columns, ordered-list items
+      break;
+  }
+  return k;
+}
+
+TSettingsContainerPlacements PlanSettingsContainerLayout(const TSettingsContainerControls& AControls,
+                                                        int32_t ATabCount, int AIndent) {
+  // Tab by tab, records in id order: bucket the ids first so that the pass
+  // stays linear in the number of records.
+  std::vector<std::vector<int32_t>> byTab(static_cast<size_t>(std::max<int32_t>(ATabCount, 0)));
+  for (size_t id = 0; id < AControls.size(); ++id) {
+    const TSettingsContainerControl& record = AControls[id];
+    if (!record.InUse || record.TabIndex < 0 || record.TabIndex >= ATabCount) continue;
+    if (!SettingsContainerKindLayout(record.Kind).Built) continue;
+    byTab[static_cast<size_t>(record.TabIndex)].push_back(static_cast<int32_t>(id));
+  }
+  TSettingsContainerPlacements plan;
+  for (size_t tab = 0; tab < byTab.size(); ++tab) {
+    if (!plan.empty() && tab > 0 && !byTab[tab - 1].empty()) plan.back().Spacing.Bottom = kSCSpacingBottomLastOfTab;
+    for (const int32_t id : byTab[tab]) {
+      const TSettingsContainerControl& record = AControls[static_cast<size_t>(id)];
+      const TSettingsContainerKindLayout kind = SettingsContainerKindLayout(record.Kind);
+      const int spaceTop = record.SpaceBefore ? kSCSpacingTopSpaceBefore : kSCSpacingTop;
+      TSettingsContainerPlacement p;
+      p.ControlID = id;
+      p.TabIndex = static_cast<int32_t>(tab);
+      p.Order = 2 * id + 1;
+      p.ButtonRow = kind.ButtonRow;
+      if (kind.ButtonRow) {
+        p.Spacing = {AIndent, 0, kSCSpacingRight, 0};
+      } else {
+        p.Spacing = {AIndent, kind.SpaceApplies ? spaceTop : kSCSpacingTop, kSCSpacingRight, kSCSpacingBottom};
+      }
+      p.CaptionLine = kind.CaptionLine;
+      if (kind.CaptionLine != sccNone) {
+        p.CaptionOrder = 2 * id;
+        p.CaptionSpacing = {AIndent, spaceTop, kSCSpacingRight, kSCSpacingBottom};
+      }
+      plan.push_back(p);
+    }
+  }
+  return plan;
+}
+
+// ---- The per-kind adapters ---------------------------------------------------------
+
+namespace {
+
+constexpr TColor kHTMLPanelLinkColor = 0x00B57254;
+constexpr int kListButtonCount = 4;
+constexpr int kListButtonSpacingRight = 7;
+constexpr const char* kButtonRowProperty = "scButtonRow";
+
+// Sets a line edit's text without a change report when it already shows it.
+void SetLineText(QLineEdit* AEdit, const std::string& AText) {
+  const QString text = QString::fromStdString(AText);
+  if (AEdit->text() != text) AEdit->setText(text);
+}
+
+// Moves values between the records and the controls BuildControls makes.
+class TStandardKindAdapter : public TSettingsContainerKindAdapter {
+ public:
+  explicit TStandardKindAdapter(TSettingsContainer& AOwner) : FOwner(AOwner) {}
+
+  void PushValue(TSettingsContainerCore& ACore, int32_t AControlID) override {
+    TSettingsContainerControl& r = ACore.Control(AControlID);
+    QWidget* c = r.Control;
+    switch (r.Kind) {
+      case sckEdit: case sckLabeledEdit: case sckEditPlain: case sckMultiLabelEdit:
+        if (auto* e = qobject_cast<QLineEdit*>(c)) SetLineText(e, r.ValueText);
+        break;
+      case sckMemo: case sckLabeledMemo:
+        if (auto* m = qobject_cast<QPlainTextEdit*>(c)) {
+          const QString text = QString::fromStdString(r.ValueText);
+          if (m->toPlainText() != text) m->setPlainText(text);
+        }
+        break;
+      case sckComboBox:
+        if (auto* b = qobject_cast<QComboBox*>(c)) b->setEditText(QString::fromStdString(r.ValueText));
+        break;
+      case sckCheckBox: case sckRadioButton:
+        if (auto* b = qobject_cast<QAbstractButton*>(c)) b->setChecked(r.ValueInt == 1);
+        break;
+      case sckRadioGroup: {
+        const int32_t value = r.ValueInt;
+        int32_t checkedId = -1;
+        for (const int32_t child : r.Children) {
+          if (ACore.IsControl(child) && ACore.Control(child).ItemValue == value) {
+            checkedId = child;
+            break;
+          }
+        }
+        // An exclusive group refuses to uncheck its last checked button.
+        QButtonGroup* group = FOwner.RadioButtonGroup(AControlID);
+        if (group) group->setExclusive(false);
+        for (const int32_t child : r.Children) {
+          if (!ACore.IsControl(child)) continue;
+          TSettingsContainerControl& button = ACore.Control(child);
+          if (auto* b = qobject_cast<QAbstractButton*>(button.Control)) b->setChecked(child == checkedId);
+          button.ValueInt = child == checkedId ? 1 : 0;
+          button.ValueText = child == checkedId ? "1" : "0";
+        }
+        if (group) group->setExclusive(true);
+        break;
+      }
+      case sckIDComboBox: case sckLabeledIDComboBox:
+        if (auto* b = dynamic_cast<TIDComboBox*>(c)) {
+          b->SetSelectedStrId(r.ValueText);
+          r.ValueInt = b->SelectedIntId();
+        }
+        break;
+      case sckNumberComboBox: case sckLabeledNumberComboBox:
+        if (auto* b = dynamic_cast<TNumberComboBox*>(c)) b->SetValue(r.ValueInt);
+        break;
+      case sckFileFormatComboBox: case sckLabeledFileFormatComboBox:
+        if (auto* b = dynamic_cast<TFileFormatComboBox*>(c)) b->SetExtension(r.ValueText);
+        break;
+      case sckAlignmentComboBox:
+        if (auto* b = dynamic_cast<TAlignmentComboBox*>(c)) b->SetAlignmentAsText(r.ValueText);
+        break;
+      case sckSizeTypeComboBox:
+        if (auto* b = dynamic_cast<TSizeTypeComboBox*>(c)) b->SetSizeTypeAsString(r.ValueText);
+        break;
+      case sckCodePageComboBox:
+        if (auto* b = dynamic_cast<TCodePageComboBox*>(c)) b->SetCodePage(r.ValueInt);
+        break;
+      case sckLineBreakComboBox:
+        if (auto* b = dynamic_cast<TLineBreakComboBox*>(c)) b->SetLineBreak(r.ValueInt);
+        break;
+      case sckDateTimeEdit: case sckLabeledDateTimeEdit:
+        if (auto* e = dynamic_cast<TDateTimeEdit*>(c)) e->SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator(r.ValueText);
+        break;
+      case sckEditWithButton:
+        if (auto* e = dynamic_cast<TEditWithButton*>(c)) e->SetValue(r.ValueText);
+        break;
+      case sckOrderedIDList: case sckOrderedTabList:
+        if (auto* b = dynamic_cast<TVirtualListBox*>(c)) {
+          TIntArray order = r.IntList;
+          if (b->SetOrderByIDs(order)) r.IntList = order;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  std::optional<TSettingsContainerValue> ReadValue(const TSettingsContainerCore& ACore, int32_t AControlID) override {
+    const TSettingsContainerControl& r = ACore.Control(AControlID);
+    QWidget* c = r.Control;
+    switch (r.Kind) {
+      case sckEdit: case sckLabeledEdit: case sckEditPlain: case sckMultiLabelEdit:
+        if (auto* e = qobject_cast<QLineEdit*>(c)) return TSettingsContainerValue{e->text().toStdString(), 0, 0};
+        break;
+      case sckMemo: case sckLabeledMemo:
+        if (auto* m = qobject_cast<QPlainTextEdit*>(c)) {
+          return TSettingsContainerValue{m->toPlainText().toStdString(), 0, 0};
+        }
+        break;
+      case sckComboBox:
+        if (auto* b = qobject_cast<QComboBox*>(c)) return TSettingsContainerValue{b->currentText().toStdString(), 0, 0};
+        break;
+      case sckCheckBox:
+        if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+          return b->isChecked() ? TSettingsContainerValue{"1", 1, 0} : TSettingsContainerValue{"0", 0, 0};
+        }
+        break;
+      case sckRadioButton: case sckGroupRadioButton:
+        if (auto* b = qobject_cast<QAbstractButton*>(c); b && b->isChecked()) return TSettingsContainerValue{"1", 1, 0};
+        break;
+      case sckIDComboBox: case sckLabeledIDComboBox:
+        if (auto* b = dynamic_cast<TIDComboBox*>(c)) return TSettingsContainerValue{b->SelectedStrId(), b->SelectedIntId(), 0};
+        break;
+      case sckNumberComboBox: case sckLabeledNumberComboBox:
+        if (auto* b = dynamic_cast<TNumberComboBox*>(c)) return TSettingsContainerValue{b->ValueAsString(), b->Value(), 0};
+        break;
+      case sckFileFormatComboBox: case sckLabeledFileFormatComboBox:
+        if (auto* b = dynamic_cast<TFileFormatComboBox*>(c)) return TSettingsContainerValue{b->Extension(), 0, 0};
+        break;
+      case sckAlignmentComboBox:
+        if (auto* b = dynamic_cast<TAlignmentComboBox*>(c)) {
+          return TSettingsContainerValue{b->AlignmentAsText(), static_cast<int32_t>(b->Alignment()), 0};
+        }
+        break;
+      case sckSizeTypeComboBox:
+        if (auto* b = dynamic_cast<TSizeTypeComboBox*>(c)) {
+          return TSettingsContainerValue{b->SizeTypeAsString(), static_cast<int32_t>(b->SizeType()), 0};
+        }
+        break;
+      case sckCodePageComboBox:
+        if (auto* b = dynamic_cast<TCodePageComboBox*>(c)) return TSettingsContainerValue{b->CodePageAsIsoString(), b->CodePage(), 0};
+        break;
+      case sckLineBreakComboBox:
+        if (auto* b = dynamic_cast<TLineBreakComboBox*>(c)) {
+          return TSettingsContainerValue{b->LineBreakAsIsoString(), b->LineBreak(), 0};
+        }
+        break;
+      case sckDateTimeEdit: case sckLabeledDateTimeEdit:
+        if (auto* e = dynamic_cast<TDateTimeEdit*>(c)) {
+          return TSettingsContainerValue{e->DateTimeAsYYYYMMDDHHIISSStringWithoutSeparator(), 0, e->DateTime()};
+        }
+        break;
+      case sckEditWithButton:
+        if (auto* e = dynamic_cast<TEditWithButton*>(c)) return TSettingsContainerValue{e->Value(), 0, 0};
+        break;
+      default:
+        break;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  TSettingsContainer& FOwner;
+};
+
+// An entry of a kind-dependent list, or the fallback when the list is short.
+int32_t IntAt(const TIntArray& AList, size_t AIndex) { return AIndex < AList.size() ? AList[AIndex] : 0; }
+std::string StrAt(const TStrArray& AList, size_t AIndex) { return AIndex < AList.size() ? AList[AIndex] : std::string(); }
+
+}  // namespace
+
+int TSettingsContainer::ControlIndent() const { return GetTextWidth(font(), "ww"); }
+
+QButtonGroup* TSettingsContainer::RadioButtonGroup(int32_t AGroupID) const {
+  const auto it = FRadioGroups.find(AGroupID);
+  return it == FRadioGroups.end() ? nullptr : it->second;
+}
+
+void TSettingsContainer::BuildControls() {
+  auto adapter = std::make_shared<TStandardKindAdapter>(*this);
+  for (int32_t kind = 0; kind <= sckMaxKind; ++kind) {
+    if (!KindAdapter(kind)) SetKindAdapter(kind, adapter);
+  }
+  const bool updates = updatesEnabled();
+  setUpdatesEnabled(false);
+  const TSettingsContainerPlacements plan = PlanSettingsContainerLayout(Controls(), TabCount(), ControlIndent());
+  for (const TSettingsContainerPlacement& p : plan) {
+    TRawPanel* panel = TabContentPanel(p.TabIndex);
+    TAlignLayout* layout = TabContentLayout(p.TabIndex);
+    if (!panel || !layout) continue;
+    const int32_t id = p.ControlID;
+    TSettingsContainerControl& r = Control(id);
+    const QString caption = QString::fromStdString(r.Caption);
+    QWidget* control = nullptr;
+    bool wheel = true;
+    const auto changed = [this](QObject* ASender) { ControlChanged(ASender); };
+    switch (r.Kind) {
+      case sckText: case sckLabel: {
+        auto* label = new QLabel(caption, panel);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        control = label;
+        break;
+      }
+      case sckColumnLabel: {
+        auto* label = new TColumnLabel(panel);
+        label->SetCaption(r.Caption);
+        control = label;
+        break;
+      }
+      case sckHTMLPanel: {
+        auto* html = new THTMLPanel(panel);
+        html->SetLinkColor(kHTMLPanelLinkColor);
+        html->SetAutoCreateLineBreaks(true);
+        html->SetAutoCreateLinks(true);
+        html->SetURLAppendix(URLAppendix());
+        html->SetURLAppendixForURLPart(URLAppendixForURLPart());
+        html->SetAutoSize(true);
+        html->SetHTML(r.Caption);
+        control = html;
+        break;
+      }
+      case sckEdit: case sckLabeledEdit: case sckEditPlain: case sckMultiLabelEdit: {
+        auto* edit = new QLineEdit(panel);
+        connect(edit, &QLineEdit::textChanged, this, [edit, changed] { changed(edit); });
+        control = edit;
+        break;
+      }
+      case sckButton: {
+        auto* button = new QPushButton(caption, panel);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        connect(button, &QPushButton::clicked, this, [this, id] { ButtonClick(id); });
+        control = button;
+        break;
+      }
+      case sckMemo: case sckLabeledMemo: {
+        auto* memo = new QPlainTextEdit(panel);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+        memo->setFixedHeight(std::max(0, IntAt(r.IntList, 0)));
+        connect(memo, &QPlainTextEdit::textChanged, this, [memo, changed] { changed(memo); });
+        control = memo;
+        break;
+      }
+      case sckCheckBox: {
+        auto* box = new TCheckBoxML(r.Caption + "xx", panel);
+        connect(box, &QCheckBox::toggled, this, [box, changed] { changed(box); });
+        control = box;
+        break;
+      }
+      case sckRadioButton: case sckGroupRadioButton: {
+        auto* radio = new TRadioButtonML(r.Caption, panel);
+        // Each group decides alone; a single button is a yes/no switch.
+        radio->setAutoExclusive(false);
+        if (r.Kind == sckGroupRadioButton) {
+          QButtonGroup*& group = FRadioGroups[r.ParentControl];
+          if (!group) {
+            group = new QButtonGroup(this);
+            group->setExclusive(true);
+          }
+          group->addButton(radio);
+        }
+        connect(radio, &QRadioButton::toggled, this, [radio, changed] { changed(radio); });
+        control = radio;
+        break;
+      }
+      case sckIDComboBox: case sckLabeledIDComboBox: {
+        auto* box = new TIDComboBox(panel);
+        box->SetAllowEditing(r.AllowEditing);
+        for (size_t i = 0; i < r.IntList.size(); ++i) {
+          const int32_t textId = IntAt(r.IntList2, i);
+          const int index = box->AddItem(textId, StrAt(r.StrList, i), r.IntList[i]);
+          box->SetItemText(index, Text(textId));
+        }
+        box->OnChange = [changed](TCustomComboBox& ABox) { changed(&ABox); };
+        control = box;
+        break;
+      }
+      case sckComboBox: {
+        auto* box = new QComboBox(panel);
+        box->setEditable(true);
+        QStringList items;
+        for (const std::string& item : r.StrList) items << QString::fromStdString(item);
+        box->addItems(items);
+        connect(box, &QComboBox::currentTextChanged, this, [box, changed] { changed(box); });
+        control = box;
+        break;
+      }
+      case sckNumberComboBox: case sckLabeledNumberComboBox: {
+        auto* box = new TNumberComboBox(panel);
+        box->SetValueMin(IntAt(r.IntList, 0));
+        box->SetValueMax(IntAt(r.IntList, 1));
+        box->SetValueInterval(IntAt(r.IntList, 2));
+        box->SetAllowEditing(r.AllowEditing);
+        box->OnChange = [changed](TCustomComboBox& ABox) { changed(&ABox); };
+        control = box;
+        break;
+      }
+      case sckFileFormatComboBox: case sckLabeledFileFormatComboBox: {
+        auto* box = new TFileFormatComboBox(panel);
+        if (r.IntParam >= ffpCustom && r.IntParam <= ffpTextDefNew) {
+          box->SetProfile(static_cast<TFileFormatComboBoxProfile>(r.IntParam));
+        }
+        box->OnChange = [changed](TCustomComboBox& ABox) { changed(&ABox); };
+        control = box;
+        break;
+      }
+      case sckAlignmentComboBox: {
+        auto* box = new TAlignmentComboBox(panel);
+        box->OnChange = [changed](TCustomComboBox& ABox) { changed(&ABox); };
+        control = box;
+        break;
+      }
+      case sckSizeTypeComboBox: {
+        auto* box = new TSizeTypeComboBox(panel);
+        box->OnChange = [changed](TCustomComboBox& ABox) { changed(&ABox); };
+        control = box;
+        break;
+      }
+      case sckCodePageComboBox: {
+        auto* box = new TCodePageComboBox(panel);
+        box->SetShowItemAutoDetect(IntAt(r.IntList, 0) == 1);
+        box->SetShowItemKeep(IntAt(r.IntList, 1) == 1);
+        box->SetCodePage(r.DefaultInt);
+        box->OnChange = [changed](TCustomComboBox& ABox) { changed(&ABox); };
+        control = box;
+        break;
+      }
+      case sckLineBreakComboBox: {
+        auto* box = new TLineBreakComboBox(panel);
+        box->SetShowItemAutoDetect(IntAt(r.IntList, 0) == 1);
+        box->SetShowItemKeep(IntAt(r.IntList, 1) == 1);
+        box->SetShowItemSystem(IntAt(r.IntList, 2) == 1);
+        box->SetShowExtendedItems(IntAt(r.IntList, 3) == 1);
+        box->SetLineBreak(r.DefaultInt);
+        box->OnChange = [changed](TCustomComboBox& ABox) { changed(&ABox); };
+        control = box;
+        break;
+      }
+      case sckDateTimeEdit: case sckLabeledDateTimeEdit: {
+        auto* edit = new TDateTimeEdit(panel);
+        edit->OnChange = [changed](TDateTimeEdit& AEdit) { changed(&AEdit); };
+        control = edit;
+        break;
+      }
+      case sckEditWithButton: {
+        auto* edit = new TEditWithButton(panel);
+        edit->OnChange = [changed](TEditWithButton& AEdit) { changed(&AEdit); };
+        control = edit;
+        break;
+      }
+      case sckListView: {
+        auto* view = new TVirtualListView(panel);
+        for (size_t j = 0; j < r.Children.size(); ++j) {
+          view->AddColumn(vlvColCustomStr, static_cast<int32_t>(j), "Col", 100, 0, taLeftJustify, vlvEditNone,
+                          vlvFormatDefault);
+        }
+        control = view;
+        wheel = false;
+        break;
+      }
+      case sckListButtonRow: {
+        auto* row = new TRawPanel(panel);
+        row->setProperty(kButtonRowProperty, true);
+        auto* rowLayout = new TAlignLayout(row);
+        for (int n = 1; n <= kListButtonCount; ++n) {
+          auto* button = new TPaddingButton(QStringLiteral("Button") + QString::number(n));
+          SetSettingsContainerTag(button, n);
+          rowLayout->AddWidget(button, alLeft, {0, 0, kListButtonSpacingRight, 0}, n);
+          connect(button, &QPushButton::clicked, this, [this, button] { ListButtonClick(button); });
+        }
+        control = row;
+        wheel = false;
+        break;
+      }
+      case sckOrderedIDList: case sckOrderedTabList: {
+        auto* box = new TVirtualListBox(panel);
+        box->SetAllowItemRearranging(true);
+        for (const int32_t item : r.Children) {
+          if (!IsControl(item)) continue;
+          const TSettingsContainerControl& entry = Control(item);
+          box->AddItem(entry.Caption, item, "", true, entry.CaptionTextId);
+        }
+        box->setFixedHeight(box->PreferredHeight());
+        box->OnRearrangingDone = [this, id](TVirtualListBox& ABox) { OrderedListRearranged(id, ABox.GetIDs()); };
+        control = box;
+        break;
+      }
+      default:
+        break;
+    }
+    if (!control) continue;
+    SetSettingsContainerTag(control, id);
+    layout->AddWidget(control, alTop, p.Spacing, p.Order);
+    if (wheel) InstallWheelHandler(control);
+    r.Control = control;
+    if (p.CaptionLine == sccLabel) {
+      auto* label = new QLabel(caption, panel);
+      label->setTextFormat(Qt::PlainText);
+      label->setWordWrap(true);
+      SetSettingsContainerTag(label, id);
+      layout->AddWidget(label, alTop, p.CaptionSpacing, p.CaptionOrder);
+      InstallWheelHandler(label);
+      r.CaptionLabel = label;
+    } else if (p.CaptionLine == sccMultiLabel) {
+      auto* label = new TMultiLabel(panel);
+      label->SetCaptionLeft(r.Caption);
+      SetSettingsContainerTag(label, id);
+      layout->AddWidget(label, alTop, p.CaptionSpacing, p.CaptionOrder);
+      InstallWheelHandler(label);
+      r.CaptionLabel = label;
+    }
+  }
+  setUpdatesEnabled(updates);
+  for (const TTabWidgets& w : FTabWidgets) {
+    if (w.ContentLayout) w.ContentLayout->invalidate();
+  }
+}
+
+void TSettingsContainer::ListButtonClick(QObject* ASender) {
+  if (!ASender) return;
+  QObject* row = ASender->parent();
+  if (!row || !row->property(kButtonRowProperty).toBool()) return;
+  const int32_t rowId = SettingsContainerTag(row);
+  if (rowId <= 0 || !IsControl(rowId)) return;
+  const int32_t viewId = Control(rowId).ValueInt;
+  if (!IsControl(viewId) || Control(viewId).Kind != sckListView) return;
+  auto* view = dynamic_cast<TVirtualListView*>(Control(viewId).Control);
+  if (!view) return;
+  switch (SettingsContainerTag(ASender)) {
+    case 1: {
+      // The form shows one field per column; what is entered there is not
+      // taken over into the list.
+      TSettingsContainerVirtualListViewDialog dialog;
+      for (const int32_t column : Control(viewId).Children) {
+        if (!IsControl(column)) continue;
+        const int32_t definition = Control(column).IntParam;
+        if (definition < 0 || static_cast<size_t>(definition) >= ColumnDefinitions().size()) continue;
+        const TSettingsContainerVirtualListViewColumnDefinition& d =
+            ColumnDefinitions()[static_cast<size_t>(definition)];
+        int fieldKind = -1;
+        if (d.ColumnType == 0) fieldKind = kSCDialogFieldEdit;
+        if (d.ColumnType == 1) fieldKind = kSCDialogFieldMemo;
+        if (d.ColumnType == 2) fieldKind = kSCDialogFieldOption;
+        if (fieldKind < 0) continue;
+        dialog.AddControl(fieldKind, OnGetText ? OnGetText(d.CaptionTextId) : std::string(), "1");
+      }
+      dialog.Execute();
+      break;
+    }
+    case 3:
+      view->DeleteSelected();
+      break;
+    case 4:
+      view->Clear();
+      break;
+    default:  // 2: no action
+      break;
+  }
 }
 
 }  // namespace tally

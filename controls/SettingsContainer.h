@@ -40,6 +40,7 @@
 #include "core/QKLBasic.h"
 #include "core/QKLAlignment.h"
 #include "core/QKLColors.h"
+#include "controls/RawPanel.h"
 
 #include <QWidget>
 
@@ -55,6 +56,7 @@
 class QEvent;
 class QScrollArea;
 class QLabel;
+class QButtonGroup;
 
 namespace tally {
 
@@ -207,6 +209,57 @@ struct TSettingsContainerValue {
   int32_t Int = 0;
   double DateTime = 0;
 };
+
+
+// ---------------------------------------------------------------------------
+// The layout of the built controls (a plan, computed without widgets)
+// ---------------------------------------------------------------------------
+
+// Spacings of the controls inside a tab's content panel; the left indent is
+// the width of "ww" in the container's font.
+inline constexpr int kSCSpacingRight = 8;
+inline constexpr int kSCSpacingTop = 3;
+inline constexpr int kSCSpacingTopSpaceBefore = 11;
+inline constexpr int kSCSpacingBottom = 3;
+inline constexpr int kSCSpacingBottomLastOfTab = 6;
+
+enum TSettingsContainerCaptionLine {
+  sccNone,        // no caption line
+  sccLabel,       // a word-wrapping label above the control
+  sccMultiLabel,  // a three-part label above the control (kind 7)
+};
+
+// How a kind is built: whether it gets a control at all, whether the
+// record's SpaceBefore moves the control itself down, its caption line and
+// whether it is the button row of a list view.
+struct TSettingsContainerKindLayout {
+  bool Built = false;
+  bool SpaceApplies = false;
+  TSettingsContainerCaptionLine CaptionLine = sccNone;
+  bool ButtonRow = false;
+};
+TSettingsContainerKindLayout SettingsContainerKindLayout(int32_t AKind);
+
+// Where one record's control (and its caption line) goes: the tab whose
+// content panel holds it, the order key inside that panel (the caption
+// line's key sorts directly before its control's) and the spacings.
+struct TSettingsContainerPlacement {
+  int32_t ControlID = -1;
+  int32_t TabIndex = 0;
+  int Order = 0;
+  TBorderSpacing Spacing;
+  TSettingsContainerCaptionLine CaptionLine = sccNone;
+  int CaptionOrder = 0;
+  TBorderSpacing CaptionSpacing;
+  bool ButtonRow = false;
+};
+using TSettingsContainerPlacements = std::vector<TSettingsContainerPlacement>;
+
+// The placements of every record that gets a control, tab by tab in tab
+// order and by id inside a tab. Records of a tab id outside 0..ATabCount-1
+// are left out.
+TSettingsContainerPlacements PlanSettingsContainerLayout(const TSettingsContainerControls& AControls, int32_t ATabCount,
+                                                        int AIndent);
 
 class TSettingsContainerCore;
 
@@ -565,6 +618,13 @@ class TSettingsContainerCore {
   virtual void BuildControls() {}
 
   TSettingsContainerTab& MutableTab(int32_t ATabID);
+  // Sets Updating (changes reported meanwhile are ignored); returns the
+  // previous state so that nested callers restore it.
+  bool SetUpdating(bool AValue) {
+    const bool old = FUpdating;
+    FUpdating = AValue;
+    return old;
+  }
 
  private:
   // Raises the coded errors of the declaring routines.
@@ -623,6 +683,18 @@ class TSettingsContainer : public QWidget, public TSettingsContainerCore {
 
   // Scrolls the page on wheel events over AWidget (the event is consumed).
   void InstallWheelHandler(QWidget* AWidget);
+  // The left indent of the option controls: the width of "ww" in the
+  // container's font.
+  int ControlIndent() const;
+  // The exclusive button group of a radio group's buttons; nullptr before
+  // the controls are built or for another id.
+  QButtonGroup* RadioButtonGroup(int32_t AGroupID) const;
+  // A button of a list view's button row was clicked: 1 opens the
+  // list-editing form with one field per column (its values are not taken
+  // over), 2 does nothing, 3 deletes the selected rows, 4 clears the list.
+  // Nothing happens unless the sender sits in a button row whose record
+  // names a built list view.
+  void ListButtonClick(QObject* ASender);
   // The change handler of a built option control: reads its value through
   // the kind's adapter and hands it to ControlValueChange. The sender's tag
   // is its control id.
@@ -635,6 +707,8 @@ class TSettingsContainer : public QWidget, public TSettingsContainerCore {
   void TabCaptionApplied(int32_t ATabID) override;
   void TabVisibleApplied(int32_t ATabID) override;
   void OptionButtonsCaptionApplied() override;
+  // Builds the control of every record (see PlanSettingsContainerLayout).
+  void BuildControls() override;
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
  private:
@@ -657,6 +731,7 @@ class TSettingsContainer : public QWidget, public TSettingsContainerCore {
   TRawPanel* FScrollContent = nullptr;
   TAlignLayout* FScrollLayout = nullptr;
   std::vector<TTabWidgets> FTabWidgets;  // index = tab id
+  std::map<int32_t, QButtonGroup*> FRadioGroups;  // radio group id -> its buttons
 };
 
 }  // namespace tally

@@ -106,7 +106,7 @@ class TSettingsContainerSpr : public TSettingsContainer {
   // shows it.
   void FolderButtonClick(int32_t AControlID);
 
-  // The folder dialog; by default the platform's folder chooser.
+  // The folder dialog; by default the toolkit's folder chooser.
   void SetFolderDialog(TSettingsContainerFolderDialog ADialog) { FFolderDialog = std::move(ADialog); }
 
  private:

@@ -160,6 +160,8 @@ struct TFileListViewExportFormatInfo {
   std::array<float, 4> PrintMargins{2.0f, 2.0f, 2.0f, 2.0f};
   // Caption and alignment of each column kind
   TFileListViewExportColumnFormats ColumnFormats = DefaultExportColumnFormats();
+
+  friend bool operator==(const TFileListViewExportFormatInfo&, const TFileListViewExportFormatInfo&) = default;
 };
 
 }  // namespace tally

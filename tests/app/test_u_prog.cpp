@@ -6,6 +6,7 @@
 #include "controls/ImageScrollBox.h"
 #include "controls/PaddingButton.h"
 #include "controls/RawPanel.h"
+#include "controls/SettingsContainerSpr.h"
 #include "controls/StyleSplitter.h"
 #include "filelist/FileListViewWidget.h"
 #include "filelist/FileListViewWidgetSearchProgress.h"
@@ -118,6 +119,11 @@ TEST_F(ProgTest, ControlsCarryTheirNamesAndEnglishCaptions) {
         "pa_files_bottom", "pa_files_client", "pa_status", "pa_preview", "pa_previewarea"}) {
     Find<QWidget>(name);
   }
+  // The option container is built and took the language's texts.
+  auto* sc = dynamic_cast<TSettingsContainerSpr*>(Find<QWidget>("SC"));
+  ASSERT_NE(sc, nullptr);
+  EXPECT_TRUE(sc->ControlsCreated());
+  EXPECT_EQ(sc->StrCaptionOptionButtons(), "Options");
   EXPECT_EQ(Find<QPushButton>("bt_save")->text(), "Save...");
   EXPECT_EQ(Find<QPushButton>("bt_clipbrd")->text(), "Clipboard");
   EXPECT_EQ(Find<QPushButton>("bt_addfiles")->text(), "Add Files...");

@@ -393,6 +393,8 @@ TEST_F(ProgOutputsTest, LanguageSwitchKeepsTypedYesNoTexts) {
   };
   change(6);  // French
   EXPECT_EQ(format.BOMYesText, "ja!");
+  EXPECT_EQ(format.HiddenYesText, Text(924));  // the French "yes", lower-cased
+  EXPECT_NE(format.HiddenYesText, "yes");
   expectContainerTexts();
   change(0);
   EXPECT_EQ(format.BOMYesText, "ja!");

@@ -1,11 +1,21 @@
 #include "controls/SettingsContainerSpr.h"
 
+#include "controls/CheckBoxML.h"
+#include "controls/EditWithButton.h"
+#include "controls/IDComboBox.h"
+#include "controls/PaddingButton.h"
+#include "core/QKLDocINI.h"
 #include "lang/SprResGlobal.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
+#include <vector>
 
 using namespace tally;
 
@@ -20,6 +30,9 @@ void LoadFakeTexts(const std::string& ASuffix) {
   SetLanguageText(800, "Save & exit" + ASuffix);
   SetLanguageText(801, "Name" + ASuffix);
   SetLanguageText(802, "Default name" + ASuffix);
+  SetLanguageText(803, "First" + ASuffix);
+  SetLanguageText(804, "Second" + ASuffix);
+  SetLanguageText(438, "Add" + ASuffix);
 }
 
 }  // namespace
@@ -62,4 +75,104 @@ TEST(SettingsContainerSpr, ProgFormsMapNumbersToProgramTextIds) {
   EXPECT_EQ(sc.Control(size).SpaceBefore, false);
   EXPECT_EQ(sc.Control(number).Kind, sckLabeledNumberComboBox);
   EXPECT_EQ(sc.Control(number).IntList, (TIntArray{1, 10, 1}));
+}
+
+TEST(SettingsContainerSpr, CaptionsFollowTheLanguage) {
+  LoadFakeTexts("");
+  TSettingsContainerSpr sc;
+  const int32_t tab = sc.AddTabProg(5, "five", -1, true, true, scTabTypeLabel);
+  const int32_t check = sc.AddCheckBoxProg(tab, "check", false, 14);
+  const int32_t plain = sc.AddCheckBox(tab, "plain", false);
+  sc.Control(plain).Caption = "R&D";
+  const int32_t edit = sc.AddLabeledEditProg(tab, "edit", "", 15);
+  const int32_t combo = sc.AddIDComboBoxNoCaption(tab, "combo", 1, "a");
+  sc.AddControlItemProg(combo, 1, "a", 17);
+  sc.AddControlItem(combo, 2, "b", -1);
+  const int32_t view = sc.AddListView(tab);
+  sc.AddListViewColumn(tab, view, 0, -1);
+  const int32_t row = sc.AddListButtonRow(tab, view);
+  sc.CreateControls();
+  sc.SetLanguage(1);
+  EXPECT_EQ(sc.Language(), 1);
+
+  auto* box = dynamic_cast<TCheckBoxML*>(sc.Control(check).Control);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->Caption(), "Save && exit");  // the toolkit draws one "&"
+  EXPECT_EQ(dynamic_cast<TCheckBoxML*>(sc.Control(plain).Control)->Caption(), "R&&D");
+  EXPECT_EQ(qobject_cast<QLabel*>(sc.Control(edit).CaptionLabel)->text(), "Name:");
+  auto* ids = dynamic_cast<TIDComboBox*>(sc.Control(combo).Control);
+  ASSERT_NE(ids, nullptr);
+  EXPECT_EQ(qobject_cast<QLabel*>(sc.Control(combo).CaptionLabel)->text(), "");
+  EXPECT_EQ(ids->itemText(0), "First");
+  const auto buttons = sc.Control(row).Control->findChildren<TPaddingButton*>();
+  ASSERT_EQ(buttons.size(), 4);
+  EXPECT_EQ(buttons[0]->text(), "Add...");
+
+  LoadFakeTexts(" (de)");
+  sc.SetLanguage(1);
+  EXPECT_EQ(sc.Tab(tab).Caption, "Tab five (de)");
+  EXPECT_EQ(qobject_cast<QLabel*>(sc.Control(edit).CaptionLabel)->text(), "Name (de):");
+  EXPECT_EQ(qobject_cast<QLabel*>(sc.Control(combo).CaptionLabel)->text(), "");
+  EXPECT_EQ(ids->itemText(0), "First (de)");
+  EXPECT_EQ(ids->itemText(1), "");
+  EXPECT_EQ(buttons[0]->text(), "Add (de)...");
+  EXPECT_EQ(sc.StrCaptionOptionButtons(), "Options (de)");
+}
+
+TEST(SettingsContainerSpr, DefaultTextsFollowUntilSetByUserOrFile) {
+  LoadFakeTexts("");
+  TSettingsContainerSpr sc;
+  const int32_t tab = sc.AddTab(801, "general", -1, true, true, scTabTypeLabel);
+  const int32_t typed = sc.AddLabeledEdit(tab, "typed", "", 801, -1, 802);
+  const int32_t loaded = sc.AddLabeledEdit(tab, "loaded", "", 801, -1, 802);
+  const int32_t left = sc.AddLabeledEdit(tab, "left", "", 801, -1, 802);
+  sc.CreateControls();
+  sc.SetLanguage(0);
+  auto* typedEdit = qobject_cast<QLineEdit*>(sc.Control(typed).Control);
+  auto* leftEdit = qobject_cast<QLineEdit*>(sc.Control(left).Control);
+  EXPECT_EQ(leftEdit->text(), "Default name");
+  EXPECT_FALSE(sc.Control(left).Modified);  // applying texts is no user change
+  typedEdit->setText("mine");
+
+  LoadFakeTexts(" (de)");
+  sc.SetLanguage(1);
+  EXPECT_EQ(leftEdit->text(), "Default name (de)");
+  EXPECT_EQ(sc.GetValueText(left, ""), "Default name (de)");
+  EXPECT_EQ(typedEdit->text(), "mine");
+
+  TDocINI ini;
+  ini.WriteString("general", "loaded", "from file");
+  sc.LoadFromINI(ini);
+  LoadFakeTexts(" (en)");
+  sc.SetLanguage(0);
+  EXPECT_EQ(sc.GetValueText(loaded, ""), "from file");
+  EXPECT_EQ(typedEdit->text(), "mine");
+  // A reset takes the default in the loaded language.
+  sc.ResetToDefaults();
+  EXPECT_EQ(typedEdit->text(), "Default name (en)");
+  EXPECT_EQ(sc.GetValueText(loaded, ""), "Default name (en)");
+}
+
+TEST(SettingsContainerSpr, FolderButtonTakesTheChosenFolder) {
+  LoadFakeTexts("");
+  TSettingsContainerSpr sc;
+  const int32_t tab = sc.AddTab(801, "general", -1, true, true, scTabTypeLabel);
+  const int32_t folder = sc.AddEditWithButton(tab, "folder", "/start", 801);
+  std::vector<std::string> asked;
+  std::optional<std::string> answer = "/chosen";
+  sc.SetFolderDialog([&](QWidget*, const std::string& AInitial) {
+    asked.push_back(AInitial);
+    return answer;
+  });
+  sc.CreateControls();
+  auto* edit = dynamic_cast<TEditWithButton*>(sc.Control(folder).Control);
+  ASSERT_NE(edit, nullptr);
+  edit->ButtonControl()->click();
+  EXPECT_EQ(asked, std::vector<std::string>{"/start"});
+  EXPECT_EQ(sc.GetValueText(folder, ""), "/chosen");
+  EXPECT_EQ(edit->Value(), "/chosen");
+  answer = std::nullopt;  // cancelled: nothing changes
+  edit->ButtonControl()->click();
+  EXPECT_EQ(asked.back(), "/chosen");
+  EXPECT_EQ(sc.GetValueText(folder, ""), "/chosen");
 }

@@ -1,0 +1,419 @@
+#include "app/u_prog.h"
+#include "app/u_prog_options.h"
+
+#include "AppTestUtil.h"
+#include "controls/SettingsContainerSpr.h"
+#include "core/QKLNumberFormat.h"
+#include "filelist/FileListViewWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace tally {
+namespace {
+
+// ---------------------------------------------------------------------------
+// The tables
+// ---------------------------------------------------------------------------
+
+class CatalogueTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apptest::UseEnglish();
+    DeclareSettingsContainer(sc, TCatalogueDefaults{});
+  }
+  TSettingsContainerSpr sc;
+};
+
+TEST_F(CatalogueTable, TabIdsAreContiguousWithUniqueSectionsAndMembersInsideTheirHeads) {
+  ASSERT_EQ(sc.TabCount(), kOptTabCount);
+  std::set<std::string> sections;
+  for (int32_t id = 0; id < sc.TabCount(); ++id) {
+    EXPECT_EQ(sc.Tab(id).TabID, id);
+    sections.insert(sc.Tab(id).INISection);
+  }
+  EXPECT_EQ(sections.size(), static_cast<size_t>(kOptTabCount));
+  for (const TOptGroupHead& head : OptGroupHeads()) {
+    EXPECT_EQ(sc.Tab(head.TabId).GroupMode, 1) << head.Section;
+    EXPECT_EQ(sc.Tab(head.TabId).ParentGroup, -1) << head.Section;
+    for (int32_t member = head.FirstMember; member <= head.LastMember; ++member)
+      EXPECT_EQ(sc.Tab(member).ParentGroup, head.TabId) << sc.Tab(member).INISection;
+  }
+  // Every tab is a head or the member of exactly one.
+  for (int32_t id = 0; id < sc.TabCount(); ++id) {
+    const bool isHead = std::any_of(OptGroupHeads().begin(), OptGroupHeads().end(),
+                                    [id](const TOptGroupHead& h) { return h.TabId == id; });
+    EXPECT_TRUE(isHead || sc.Tab(id).ParentGroup >= 0) << id;
+  }
+}
+
+TEST_F(CatalogueTable, ColumnTabsHaveColumnKindsAndTheOrderListHoldsExactlyThem) {
+  std::set<int32_t> columnTabs;
+  std::set<int32_t> kinds;
+  for (const TOptColumnTab& t : OptColumnTabs()) {
+    EXPECT_TRUE(IsColumnKind(t.Kind)) << t.Section;
+    kinds.insert(t.Kind);
+    columnTabs.insert(t.TabId);
+    EXPECT_EQ(sc.Tab(t.TabId).TabType, scTabTypeCheckBox) << t.Section;
+    // "header" and "align" sit in the tab under their keys.
+    EXPECT_EQ(sc.Control(t.HeaderId).INIKey, "header");
+    EXPECT_EQ(sc.Control(t.HeaderId).TabIndex, t.TabId);
+    EXPECT_EQ(sc.Control(t.AlignId).INIKey, "align");
+    EXPECT_EQ(sc.Control(t.AlignId).Kind, sckAlignmentComboBox);
+    EXPECT_EQ(sc.GetValueInt(t.AlignId, -1), t.Align) << t.Section;
+  }
+  EXPECT_EQ(columnTabs.size(), 66u);
+  EXPECT_EQ(kinds.size(), 66u);
+  std::set<int32_t> items;
+  for (const TOptItem& item : OptColumnOrderItems()) items.insert(item.Value);
+  EXPECT_EQ(OptColumnOrderItems().size(), 66u);
+  EXPECT_EQ(items, columnTabs);
+  EXPECT_EQ(std::string(OptColumnOrderItems().back().Key), "path");
+}
+
+TEST_F(CatalogueTable, EveryMappedContainerRowNamesADeclaredControlOfItsSection) {
+  for (const TOptMapping& m : OptionMappings()) {
+    if (m.Custom) continue;
+    ASSERT_TRUE(sc.IsControl(m.ControlId)) << m.Section << "/" << m.Key;
+    const TSettingsContainerControl& c = sc.Control(m.ControlId);
+    EXPECT_EQ(c.INIKey, m.Key) << m.ControlId;
+    EXPECT_EQ(sc.Tab(c.TabIndex).INISection, m.Section) << m.ControlId;
+  }
+  // The grouping items: "none" first only where asked, kinds of columns.
+  EXPECT_EQ(std::string(OptGroupingItems(true).front().Key), "none");
+  for (const TOptItem& item : OptGroupingItems(false)) {
+    TFileListViewColumnType kind = flvColNone;
+    int32_t custom = 0;
+    EXPECT_TRUE(ColumnIdToType(GroupingKeyToColumnId(item.Key), kind, custom)) << item.Key;
+    EXPECT_EQ(kind, item.Value) << item.Key;
+  }
+}
+
+TEST_F(CatalogueTable, ResetActivatesExactlyNameFormatSizeAndPath) {
+  for (int32_t id = 0; id < sc.TabCount(); ++id) sc.SetTabActive(id, id % 3 == 0);
+  sc.ResetToDefaults();
+  std::vector<std::string> active;
+  for (const TOptColumnTab& t : OptColumnTabs())
+    if (sc.Tab(t.TabId).TabActive) active.push_back(t.Section);
+  EXPECT_EQ(active, (std::vector<std::string>{"column_name", "column_format", "column_size", "column_path"}));
+  TIntArray ids;
+  sc.ReadOrderAsIntIDs(kOptIdColumnOrder, true, ids);
+  EXPECT_EQ(ids, (TIntArray{1, 2, 4, 5}));
+}
+
+TEST(CatalogueDefaults, GermanLocaleGivesItsDateOrderAndDecimalComma) {
+  const QLocale german(QLocale::German, QLocale::Germany);
+  EXPECT_EQ(CatalogueDateFormat(german), "dd.mm.yyyy hh:nn:ss");
+  const TCatalogueDefaults d = CatalogueDefaultsFor(german, "Mono", 10);
+  EXPECT_EQ(d.DecimalSeparator, ",");
+  const TOptCustomTab& print = OptCustomTabs().back();
+  ASSERT_EQ(std::string(print.Name), "export_print");
+  std::map<std::string, std::string> defaults;
+  for (const TOptCustomControl& c : print.Controls) defaults[c.Key] = CustomDefaultText(c, d);
+  EXPECT_EQ(defaults["linespacing"], "0,1");
+  EXPECT_EQ(defaults["margin_top"], "2,0");
+  EXPECT_EQ(defaults["margin_left"], "2,0");
+  // Read back with either separator.
+  EXPECT_DOUBLE_EQ(ConvertOptionValue(ocvFloatMargin, "0,1", 0, "0.1").Float, 0.1);
+  EXPECT_DOUBLE_EQ(ConvertOptionValue(ocvFloatMargin, "2,0", 0, "2.0").Float, 2.0);
+  // An American locale keeps month first.
+  EXPECT_EQ(CatalogueDateFormat(QLocale(QLocale::English, QLocale::UnitedStates)).substr(0, 10), "mm/dd/yyyy");
+}
+
+TEST(CatalogueConversion, OddValuesGiveSoundOnes) {
+  struct Case {
+    TOptConversion conv;
+    const char* text;
+    int32_t number;
+    const char* def;
+    double expectFloat;
+    int32_t expectInt;
+  };
+  const Case cases[] = {
+      {ocvMargin, "-5", 0, "15", 0, 0},          {ocvMargin, "1e9", 0, "15", 1000, 1000},
+      {ocvMargin, "abc", 0, "15", 15, 15},       {ocvMargin, "2.6", 0, "15", 2.6, 3},
+      {ocvFloatMargin, "2.5", 0, "2.0", 2.5, 2}, {ocvFloatMargin, "nan", 0, "2.0", 2.0, 2},
+      {ocvFloat, "2,5", 0, "0.1", 2.5, 2},       {ocvSizeType, "", 9, "", 0, sizeTypeBestUnit},
+      {ocvAlignment, "", 7, "1", 0, 1},          {ocvResolution, "", 5, "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    const TOptValue v = ConvertOptionValue(c.conv, c.text, c.number, c.def);
+    EXPECT_EQ(v.Int, c.expectInt) << c.text;
+    if (c.conv == ocvMargin || c.conv == ocvFloatMargin || c.conv == ocvFloat)
+      EXPECT_DOUBLE_EQ(v.Float, c.expectFloat) << c.text;
+  }
+  EXPECT_EQ(ConvertOptionValue(ocvColor, "#FF0000", 0, "#000000").Color, 0x0000FFu);
+  EXPECT_EQ(ConvertOptionValue(ocvColor, "red", 0, "#FFFFFF").Color, 0xFFFFFFu);
+  EXPECT_EQ(ConvertOptionValue(ocvColor, "#12345", 0, "#000000").Color, 0u);
+  EXPECT_EQ(GroupingKeyToColumnId("none"), "");
+  EXPECT_EQ(GroupingKeyToColumnId("text_encoding_bom"), "text_encodingwithbom");
+  EXPECT_EQ(GroupingKeyToColumnId("image_imagecount"), "image_imgcount");
+}
+
+// ---------------------------------------------------------------------------
+// The window
+// ---------------------------------------------------------------------------
+
+class ProgOptionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(config.isValid() && data.isValid());
+    oldXdg_ = std::getenv("XDG_CONFIG_HOME") ? std::optional<std::string>(std::getenv("XDG_CONFIG_HOME"))
+                                            : std::nullopt;
+    ::setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+    apptest::UseEnglish();
+    userDir = config.path().toStdString() + "/Quillmark Media/Tallyscope/";
+    QDir().mkpath(QString::fromStdString(userDir));
+  }
+  void TearDown() override {
+    prog.reset();
+    if (oldXdg_)
+      ::setenv("XDG_CONFIG_HOME", oldXdg_->c_str(), 1);
+    else
+      ::unsetenv("XDG_CONFIG_HOME");
+    apptest::UseEnglish();
+  }
+  Tprog& Start(const std::string& AStartSettings = "") {
+    if (!AStartSettings.empty()) apptest::WriteAll(userDir + "start.tys", AStartSettings);
+    prog = std::make_unique<Tprog>(&dialogs);
+    return *prog;
+  }
+  int32_t CustomId(const std::string& ATab, const std::string& AKey) {
+    const auto it = prog->CustomControlIds().find(CustomKey(ATab, AKey));
+    EXPECT_NE(it, prog->CustomControlIds().end()) << ATab << "/" << AKey;
+    return it == prog->CustomControlIds().end() ? -1 : it->second;
+  }
+  // A value typed into the settings window's control.
+  void TypeCustom(const std::string& ATab, const std::string& AKey, const std::string& AText) {
+    const int32_t id = CustomId(ATab, AKey);
+    TSOCustomControlRec* rec = prog->SP().Settings().CustomControl(id);
+    ASSERT_NE(rec, nullptr);
+    rec->ValueText = AText;
+    prog->SPSettingsCustomInputChange(id, AText, rec->ValueInt);
+  }
+  std::string AddSample(const std::string& AName, const std::string& AText) {
+    const std::string path = data.path().toStdString() + "/" + AName;
+    apptest::WriteAll(path, AText);
+    prog->List().AddFileArray({path}, true);
+    return path;
+  }
+  std::string Txt() {
+    std::string text;
+    prog->List().BuildExportText(TFileListView::kExportTextTXT, text, -1);
+    return text;
+  }
+
+  QTemporaryDir config, data;
+  std::string userDir;
+  std::optional<std::string> oldXdg_;
+  apptest::FakeDialogs dialogs;
+  std::unique_ptr<Tprog> prog;
+};
+
+TEST_F(ProgOptionsTest, AFreshStartShowsAndWritesNameFormatSizeAndPath) {
+  Tprog& p = Start();
+  EXPECT_EQ(p.List().ExportColumns(),
+            (TFileListViewColumnTypeIndexRecArr{{flvColName, 0}, {flvColExt, 0}, {flvColSize, 0}, {flvColPath, 0}}));
+  // The right panel is the option container, not a placeholder.
+  EXPECT_EQ(p.findChild<TSettingsContainerSpr*>("SC"), &p.SettingsContainer());
+  EXPECT_EQ(p.SettingsContainer().TabCount(), kOptTabCount);
+  // Reset after switching more on gives the four again.
+  p.SettingsContainer().SetTabActive(23, true);
+  p.SCTabActivationChange(23, true);
+  EXPECT_EQ(p.List().ExportColumns().size(), 5u);
+  p.SP().Settings().ResetSettings();
+  EXPECT_EQ(p.List().ExportColumns(),
+            (TFileListViewColumnTypeIndexRecArr{{flvColName, 0}, {flvColExt, 0}, {flvColSize, 0}, {flvColPath, 0}}));
+  EXPECT_FALSE(p.List().ReadOutAudioInfo());
+}
+
+TEST_F(ProgOptionsTest, PathFirstInTheColumnOrderLeadsTheListAndTheTextOutput) {
+  Tprog& p = Start();
+  AddSample("a.txt", "alpha");
+  TSettingsContainerSpr& sc = p.SettingsContainer();
+  const TIntArray order = sc.TextToOrder(kOptIdColumnOrder, "path|number|name|format|size");
+  sc.OrderedListRearranged(kOptIdColumnOrder, order);
+  ASSERT_FALSE(p.List().ExportColumns().empty());
+  EXPECT_EQ(p.List().ExportColumns().front().ColumnType, flvColPath);
+  EXPECT_EQ(Txt().rfind("Path", 0), 0u) << Txt();
+}
+
+TEST_F(ProgOptionsTest, AnAudioColumnRunsTheAudioReaderOnlyWhileItIsOn) {
+  Tprog& p = Start();
+  p.SettingsContainer().SetTabActive(23, true);
+  p.SCTabActivationChange(23, true);
+  EXPECT_TRUE(p.List().ReadOutAudioInfo());
+  p.SettingsContainer().SetTabActive(23, false);
+  p.SCTabActivationChange(23, false);
+  EXPECT_FALSE(p.List().ReadOutAudioInfo());
+}
+
+TEST_F(ProgOptionsTest, StartSettingsReachTheListWithoutAnyFurtherChange) {
+  Tprog& p = Start(
+      "[grouping]\r\nactive=1\r\ngrouping=1\r\ngroupingcol1=text_encoding_bom\r\ngroup_order=down\r\n"
+      "[export_image]\r\nmargin_bottom=30\r\n"
+      "[column_hash_md5]\r\nactive=1\r\nheader=Digest\r\nalign=right\r\n");
+  EXPECT_TRUE(p.List().ExportGrouping());
+  EXPECT_EQ(p.List().ExportGroupOrder(), 1);
+  EXPECT_EQ(p.List().ExportGroupColumns(), (TFileListViewColumnTypeArr{flvColTextEncodingWithBOM}));
+  EXPECT_TRUE(p.List().ReadOutTextInfo());  // the grouping column needs the text reader
+  const TFileListViewExportFormatInfo& f = p.List().ExportFormat();
+  EXPECT_EQ(f.ImageMargins[kMarginBottom], 30);
+  EXPECT_EQ(f.ImageMargins[kMarginTop], 15);
+  EXPECT_EQ(f.ColumnFormats[flvColCheckSumMD5].Caption, "Digest");
+  EXPECT_EQ(f.ColumnFormats[flvColCheckSumMD5].Alignment, taRightJustify);
+  EXPECT_TRUE(p.List().ReadOutCheckSums());
+}
+
+TEST_F(ProgOptionsTest, SaveAndReloadKeepBlanksOfTheTextSeparators) {
+  Tprog& p = Start();
+  TypeCustom("export_text", "verticalseparator", "  ");
+  const std::string path = data.path().toStdString() + "/saved.tys";
+  ASSERT_TRUE(p.SP().Settings().SaveSettings(kSaveModePath, path, false));
+  const std::string saved = apptest::ReadAll(path);
+  EXPECT_NE(saved.find("paddingcharacter= \r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("verticalseparator=  \r\n"), std::string::npos) << saved;
+  prog.reset();
+  Tprog& again = Start();
+  ASSERT_TRUE(again.SP().Settings().LoadSettingsFromPath(path, false));
+  EXPECT_EQ(again.List().ExportFormat().TxtFillCharacter, " ");
+  EXPECT_EQ(again.List().ExportFormat().TxtVerticalSeparator, "  ");
+  const std::string path2 = data.path().toStdString() + "/again.tys";
+  ASSERT_TRUE(again.SP().Settings().SaveSettings(kSaveModePath, path2, false));
+  EXPECT_EQ(apptest::ReadAll(path2), saved);
+}
+
+TEST_F(ProgOptionsTest, DecimalsTypedWithAPointCountAtOnceOnACommaSystem) {
+  Tprog& p = Start();
+  SetNumberFormat(NumberFormat{",", "."});
+  TypeCustom("export_print", "linespacing", "2.5");
+  EXPECT_FLOAT_EQ(p.List().ExportFormat().PrintLineSpacing, 2.5f);
+  TypeCustom("export_print", "margin_left", "1,5");
+  EXPECT_FLOAT_EQ(p.List().ExportFormat().PrintMargins[kMarginLeft], 1.5f);
+}
+
+TEST_F(ProgOptionsTest, BadValuesInASettingsFileGiveSoundValuesThatAreSavedBack) {
+  Tprog& p = Start(
+      "[column_foo]\r\nactive=1\r\n[order_columns]\r\ncolumn_order=bogus|path|path|name\r\nunknown=1\r\n"
+      "[grouping]\r\ngroupingcol1=no_such_column\r\n"
+      "[export_html]\r\ncolor_font=red\r\n"
+      "[export_image]\r\nmargin_top=-5\r\nmargin_left=1e9\r\n");
+  const TFileListViewExportFormatInfo& f = p.List().ExportFormat();
+  EXPECT_EQ(f.HtmlFontColor, kExportColorBlack);
+  EXPECT_EQ(f.ImageMargins[kMarginTop], 0);
+  EXPECT_EQ(f.ImageMargins[kMarginLeft], 1000);
+  // path and name first, the rest follows in the default order.
+  ASSERT_EQ(p.List().ExportColumns().size(), 4u);
+  EXPECT_EQ(p.List().ExportColumns()[0].ColumnType, flvColPath);
+  EXPECT_EQ(p.List().ExportColumns()[1].ColumnType, flvColName);
+  const std::string path = data.path().toStdString() + "/fixed.tys";
+  ASSERT_TRUE(p.SP().Settings().SaveSettings(kSaveModePath, path, false));
+  const std::string saved = apptest::ReadAll(path);
+  EXPECT_NE(saved.find("margin_top=0\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("margin_left=1000\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("column_order=path|name|number|"), std::string::npos) << saved;
+}
+
+TEST_F(ProgOptionsTest, AFileWithoutTheContainerSectionsLeavesTheColumnsAsTheyWere) {
+  Tprog& p = Start("[main]\r\nadd_folders=1\r\n");
+  EXPECT_EQ(p.List().ExportColumns().size(), 4u);
+  dialogs.errors.clear();
+  AddSample("a.txt", "alpha");
+  EXPECT_TRUE(p.CheckListBeforeOutput(true));
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(ProgOptionsTest, ASingleChangeAndApplyingAllGiveEveryFieldTheSameValue) {
+  Tprog& p = Start();
+  TSettingsContainerSpr& sc = p.SettingsContainer();
+  for (const TOptMapping& m : OptionMappings()) {
+    SCOPED_TRACE(m.Section + "/" + m.Key);
+    if (!m.Custom) {
+      const TSettingsContainerControl& rec = sc.Control(m.ControlId);
+      TSettingsContainerValue v{rec.ValueText, rec.ValueInt, 0};
+      switch (rec.Kind) {
+        case sckCheckBox: v = {rec.ValueInt == 1 ? "0" : "1", rec.ValueInt == 1 ? 0 : 1, 0}; break;
+        case sckAlignmentComboBox: v = {"center", 2, 0}; break;
+        case sckRadioGroup: v = {rec.ValueText, rec.ValueInt == 1 ? 2 : 1, 0}; break;
+        case sckSizeTypeComboBox: v = {"MB", sizeTypeMB, 0}; break;
+        case sckNumberComboBox:
+        case sckLabeledNumberComboBox: v = {"4", 4, 0}; break;
+        case sckIDComboBox:
+        case sckLabeledIDComboBox: {
+          const size_t last = rec.StrList.size() - 1;
+          v = {rec.StrList[last], rec.IntList[last], 0};
+          break;
+        }
+        default: v = {"changed " + m.Key, 0, 0}; break;
+      }
+      sc.ControlValueChange(m.ControlId, v);
+      p.SCCustomTabValueChange(m.ControlId, sc.Control(m.ControlId).ValueText,
+                               sc.Control(m.ControlId).ValueInt, 0);
+    } else {
+      const std::string text = m.Conversion == ocvColor   ? "#336699"
+                               : m.Conversion == ocvBool  ? (m.DefaultText == "1" ? "0" : "1")
+                               : m.Conversion == ocvText  ? "x y"
+                                                          : "7";
+      TSOCustomControlRec* rec = p.SP().Settings().CustomControl(CustomId(m.Section, m.Key));
+      ASSERT_NE(rec, nullptr);
+      rec->ValueText = text;
+      rec->ValueInt = m.Conversion == ocvBool ? (text == "1" ? 1 : 0) : StrToIntDef(text, 0);
+      p.SPSettingsCustomInputChange(CustomId(m.Section, m.Key), rec->ValueText, rec->ValueInt);
+    }
+    const TFileListViewExportFormatInfo single = p.List().ExportFormat();
+    p.ApplySettings();
+    EXPECT_TRUE(single == p.List().ExportFormat());
+  }
+}
+
+TEST_F(ProgOptionsTest, ALoadOfFiftyChangesAndTypingIntoAHeaderBuildOnePreviewEach) {
+  Tprog& p = Start();
+  AddSample("a.txt", "alpha");
+  QApplication::processEvents();
+  std::string file;
+  int changes = 0;
+  for (const TOptColumnTab& t : OptColumnTabs()) {
+    if (changes == 50) break;
+    // Headers only: no reader starts and ends with a preview of its own.
+    file += "[" + std::string(t.Section) + "]\r\nactive=" + (t.DefaultActive ? "1" : "0") + "\r\nheader=H" +
+            std::to_string(changes) + "\r\n";
+    ++changes;
+  }
+  ASSERT_EQ(changes, 50);
+  const std::string path = data.path().toStdString() + "/fifty.tys";
+  apptest::WriteAll(path, file);
+  const int32_t before = p.PreviewBuildCount();
+  ASSERT_TRUE(p.SP().Settings().LoadSettingsFromPath(path, false));
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_EQ(p.PreviewBuildCount() - before, 1);
+  EXPECT_EQ(p.List().ExportFormat().ColumnFormats[flvColName].Caption, "H0");
+
+  // Keys typed in a row into the name column's header: one preview after
+  // the pause, with the last text.
+  const int32_t typed = p.PreviewBuildCount();
+  std::string header;
+  for (char c : std::string("Datei")) {
+    header += c;
+    p.SettingsContainer().ControlValueChange(4, TSettingsContainerValue{header, 0, 0});
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(p.PreviewBuildCount(), typed);
+  QTest::qWait(400);
+  EXPECT_EQ(p.PreviewBuildCount() - typed, 1);
+  EXPECT_EQ(p.List().ExportFormat().ColumnFormats[flvColName].Caption, "Datei");
+}
+
+}  // namespace
+}  // namespace tally
