@@ -2,8 +2,11 @@
 // offscreen: the time from creating the window (start sequence, program
 // object, start settings) to its first paint, and on to the list holding
 // every file of the folder; then the time of one language switch (the
-// program object's and the window's re-captioning).
+// program object's and the window's re-captioning, the preview after it),
+// with an empty list and with 150,000 items.
+#include "BenchFileItems.h"
 #include "app/u_prog.h"
+#include "filelist/FileListView.h"
 #include "lang/ProgramTexts.h"
 #include "lang/SprResGlobal.h"
 
@@ -107,21 +110,26 @@ void BM_StartWithFolder(benchmark::State& AState) {
 }
 BENCHMARK(BM_StartWithFolder)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// One switch to German and one back to English per iteration.
+// One switch to German and one back to English per iteration, with a list
+// of Arg items; each switch ends with the preview it schedules.
 void BM_LanguageSwitch(benchmark::State& AState) {
   App();
   Tprog window;
+  for (int64_t i = 0; i < AState.range(0); ++i) window.List().AppendItem(bench::BenchFileItem(static_cast<int32_t>(i)));
   window.show();
+  QCoreApplication::processEvents();
   // As the settings window's language choice raises it: the text table,
   // the program object, then the window.
   auto& change = window.SP().Settings().OnLanguageChange;
   for (auto _ : AState) {
     change(1);
+    QCoreApplication::processEvents();
     change(0);
+    QCoreApplication::processEvents();
   }
   AState.counters["per_switch_ms"] = benchmark::Counter(
       static_cast<double>(AState.iterations()) * 2, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_LanguageSwitch)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_LanguageSwitch)->Arg(0)->Arg(150000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
