@@ -27,6 +27,14 @@
 // "preview_fontsize"): a family that is not installed gives the fixed font,
 // a size outside kPreviewFontMinSize..kPreviewFontMaxSize is clamped.
 //
+// The start runs in eighteen numbered steps (FormCreate): the list, the
+// defaults measured on la_donate, the saved check boxes, the export tabs,
+// the option container, the storage formats and the registrations, then
+// the program object's start-up (language, title, splash picture, start
+// settings, command line), the captions, and only then, with FInitDone
+// set, columns, options, the preview widget and the splitter. Nothing
+// builds a preview before that; StartLog records the order.
+//
 // The preview is rebuilt once per event-loop turn after any number of list
 // changes (SchedulePreview), never while a folder search is adding (the
 // list's adding-done event brings it afterwards); CreatePreview rebuilds it
