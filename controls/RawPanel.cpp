@@ -161,7 +161,10 @@ TAlign TAlignLayout::AlignOf(const QWidget* AWidget) const {
   return alNone;
 }
 
-void TAlignLayout::addItem(QLayoutItem* AItem) { entries_.push_back({AItem, alTop, {}, 0}); }
+void TAlignLayout::addItem(QLayoutItem* AItem) {
+  entries_.push_back({AItem, alTop, {}, 0});
+  invalidate();
+}
 
 QLayoutItem* TAlignLayout::itemAt(int AIndex) const {
   if (AIndex < 0 || AIndex >= count()) return nullptr;
@@ -172,6 +175,7 @@ QLayoutItem* TAlignLayout::takeAt(int AIndex) {
   if (AIndex < 0 || AIndex >= count()) return nullptr;
   QLayoutItem* item = entries_[static_cast<size_t>(AIndex)].Item;
   entries_.erase(entries_.begin() + AIndex);
+  invalidate();
   return item;
 }
 
@@ -199,13 +203,26 @@ std::vector<TAlignItem> TAlignLayout::Items(bool AMinimum) const {
 }
 
 QSize TAlignLayout::sizeHint() const {
-  const QMargins m = contentsMargins();
-  return AlignLayoutSizeHint(Items(false)) + QSize(m.left() + m.right(), m.top() + m.bottom());
+  if (!cachedHint_) {
+    const QMargins m = contentsMargins();
+    cachedHint_ = AlignLayoutSizeHint(Items(false)) + QSize(m.left() + m.right(), m.top() + m.bottom());
+  }
+  return *cachedHint_;
 }
 
 QSize TAlignLayout::minimumSize() const {
-  const QMargins m = contentsMargins();
-  return AlignLayoutSizeHint(Items(true)) + QSize(m.left() + m.right(), m.top() + m.bottom());
+  if (!cachedMinimum_) {
+    const QMargins m = contentsMargins();
+    cachedMinimum_ = AlignLayoutSizeHint(Items(true)) + QSize(m.left() + m.right(), m.top() + m.bottom());
+  }
+  return *cachedMinimum_;
+}
+
+void TAlignLayout::invalidate() {
+  cachedHint_.reset();
+  cachedMinimum_.reset();
+  cachedHfwWidth_ = -1;
+  QLayout::invalidate();
 }
 
 bool TAlignLayout::hasHeightForWidth() const {
@@ -214,6 +231,7 @@ bool TAlignLayout::hasHeightForWidth() const {
 }
 
 int TAlignLayout::heightForWidth(int AWidth) const {
+  if (AWidth == cachedHfwWidth_) return cachedHfwHeight_;
   // The top and bottom items at this width, plus what the others need.
   const QMargins m = contentsMargins();
   const int inner = std::max(0, AWidth - m.left() - m.right());
@@ -226,7 +244,9 @@ int TAlignLayout::heightForWidth(int AWidth) const {
       rest = std::max(rest, spacing + item.Size.height());
     }
   }
-  return stacked + rest + m.top() + m.bottom();
+  cachedHfwWidth_ = AWidth;
+  cachedHfwHeight_ = stacked + rest + m.top() + m.bottom();
+  return cachedHfwHeight_;
 }
 
 void TAlignLayout::setGeometry(const QRect& ARect) {

@@ -23,6 +23,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QMouseEvent;
@@ -83,6 +84,8 @@ class TAlignLayout : public QLayout {
   int heightForWidth(int AWidth) const override;
   void setGeometry(const QRect& ARect) override;
   Qt::Orientations expandingDirections() const override;
+  // Forgets the sizes worked out since the last change.
+  void invalidate() override;
 
  private:
   struct TEntry {
@@ -94,6 +97,14 @@ class TAlignLayout : public QLayout {
   std::vector<TAlignItem> Items(bool AMinimum) const;
   TEntry* Find(const QWidget* AWidget);
   std::vector<TEntry> entries_;
+  // Sizes asked again and again while nested layouts are laid out: kept
+  // until invalidate(), as Qt's own layouts keep theirs. Without them each
+  // level asks its children several times and deep nesting costs
+  // exponential time.
+  mutable std::optional<QSize> cachedHint_;
+  mutable std::optional<QSize> cachedMinimum_;
+  mutable int cachedHfwWidth_ = -1;
+  mutable int cachedHfwHeight_ = 0;
 };
 
 class TRawPanel : public QWidget {

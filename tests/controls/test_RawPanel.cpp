@@ -89,6 +89,55 @@ TEST(AlignLayout, PlacesWidgets) {
   EXPECT_EQ(layout->AlignOf(top), alTop);
 }
 
+namespace {
+// A leaf that counts how often its size is asked.
+class TCountingWidget : public QWidget {
+ public:
+  mutable int Asked = 0;
+  QSize sizeHint() const override {
+    ++Asked;
+    return {40, 12};
+  }
+  QSize minimumSizeHint() const override {
+    ++Asked;
+    return {10, 12};
+  }
+};
+}  // namespace
+
+TEST(AlignLayout, DeepNestingAsksEachLeafAFewTimesAndFollowsChanges) {
+  // Eight panels inside each other (as tabs inside groups inside the
+  // option page): without kept sizes every level asks its child several
+  // times, and the leaf is asked thousands of times for one layout pass.
+  QWidget root;
+  auto* layout = new TAlignLayout(&root);
+  QWidget* parent = &root;
+  TAlignLayout* parentLayout = layout;
+  for (int level = 0; level < 8; ++level) {
+    auto* panel = new QWidget;
+    parentLayout->AddWidget(panel, alTop);
+    parentLayout = new TAlignLayout(panel);
+    parent = panel;
+  }
+  auto* leaf = new TCountingWidget;
+  parentLayout->AddWidget(leaf, alTop);
+  root.resize(300, 400);
+  root.show();
+  layout->activate();
+  leaf->Asked = 0;
+  const QSize hint = layout->sizeHint();
+  (void)layout->minimumSize();
+  (void)layout->heightForWidth(300);
+  EXPECT_LE(leaf->Asked, 50);
+  EXPECT_EQ(hint.height(), 12);
+  // A child that grows is seen again.
+  auto* second = new QLabel("second line");
+  parentLayout->AddWidget(second, alTop);
+  second->show();
+  EXPECT_GT(layout->sizeHint().height(), hint.height());
+  (void)parent;
+}
+
 TEST(RawPanel, ClickAtEveryPressBeforeRelease) {
   TRawPanel panel;
   EXPECT_EQ(panel.size(), QSize(100, 100));
