@@ -411,6 +411,8 @@ class Tprog : public QMainWindow {
   QCheckBox* cb_folders = nullptr;
   TPaddingButton* bt_filter = nullptr;
   QLabel* la_columns = nullptr;
+  // The option container: built at start and re-captioned at every
+  // language switch; it holds no tabs until the option catalogue is declared.
   TSettingsContainerSpr* SC = nullptr;
   TCollapsiblePanel* pa_storageformat = nullptr;
   TComboBoxSpr* cb_storageformat = nullptr;

@@ -128,7 +128,7 @@ TAlignLayout::~TAlignLayout() {
 void TAlignLayout::AddWidget(QWidget* AWidget, TAlign AAlign, TBorderSpacing ASpacing,
                              int AOrder) {
   addChildWidget(AWidget);
-  entries_.push_back({new QWidgetItem(AWidget), AAlign, ASpacing, AOrder});
+  entries_.push_back({new QWidgetItemV2(AWidget), AAlign, ASpacing, AOrder});
   invalidate();
 }
 

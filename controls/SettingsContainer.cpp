@@ -1423,6 +1423,8 @@ void TSettingsContainer::BuildControls() {
   }
   const bool updates = updatesEnabled();
   setUpdatesEnabled(false);
+  // A control that reports a change while it is being set up is no user change.
+  const bool wasUpdating = SetUpdating(true);
   const TSettingsContainerPlacements plan = PlanSettingsContainerLayout(Controls(), TabCount(), ControlIndent());
   for (const TSettingsContainerPlacement& p : plan) {
     TRawPanel* panel = TabContentPanel(p.TabIndex);
@@ -1631,6 +1633,10 @@ void TSettingsContainer::BuildControls() {
         break;
     }
     if (!control) continue;
+    // The page follows the scroll area's width: a wide item list, a long
+    // caption or a row of long button texts is cut at the right edge
+    // rather than pushing every tab's options button out of sight.
+    control->setMinimumWidth(1);
     SetSettingsContainerTag(control, id);
     layout->AddWidget(control, alTop, p.Spacing, p.Order);
     if (wheel) InstallWheelHandler(control);
@@ -1639,6 +1645,7 @@ void TSettingsContainer::BuildControls() {
       auto* label = new QLabel(caption, panel);
       label->setTextFormat(Qt::PlainText);
       label->setWordWrap(true);
+      label->setMinimumWidth(1);
       SetSettingsContainerTag(label, id);
       layout->AddWidget(label, alTop, p.CaptionSpacing, p.CaptionOrder);
       InstallWheelHandler(label);
@@ -1652,6 +1659,7 @@ void TSettingsContainer::BuildControls() {
       r.CaptionLabel = label;
     }
   }
+  SetUpdating(wasUpdating);
   setUpdatesEnabled(updates);
   for (const TTabWidgets& w : FTabWidgets) {
     if (w.ContentLayout) w.ContentLayout->invalidate();

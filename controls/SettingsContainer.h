@@ -27,9 +27,18 @@
 // per-kind adapters (TSettingsContainerKindAdapter): the container pushes
 // a record's value into its control with PushValue, and the handler of a
 // control's change reads the control's value with ReadValue and hands it to
-// ControlValueChange. The code that builds the option controls registers
-// the adapters; a kind without adapter is never pushed and reports no
-// value.
+// ControlValueChange. BuildControls registers the adapters of the controls
+// it builds for every kind that has none yet; a kind without adapter is
+// never pushed and reports no value.
+//
+// Building (CreateControls, once): PlanSettingsContainerLayout says where
+// each record's control goes (its tab's content panel, in id order, with
+// fixed spacings and an optional caption line above it); the widget builds
+// one control per record by kind, tags it with the control id and hands
+// its wheel events to the page's scrolling (not those of list views and
+// button rows). The "Add" button of a list view's button row opens the
+// list-editing form with one field per column; what is entered there is
+// not taken over into the list.
 //
 // Declaration errors (a wrong tab id, a control id in use, a target that
 // is no tab, radio group, ordered list or list view) are programming

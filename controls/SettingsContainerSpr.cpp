@@ -311,9 +311,7 @@ void TSettingsContainerSpr::SetLanguage(int32_t ALanguage) {
           break;
       }
       // Default texts follow the language until the user or a file set the value.
-      const bool editKind = (r.Kind >= sckEdit && r.Kind <= sckMultiLabelEdit) || r.Kind == sckMemo ||
-                            r.Kind == sckLabeledMemo;
-      if (editKind && r.DefaultTextId >= 0 && !r.Modified) {
+      if (IsSettingsContainerEditKind(r.Kind) && r.DefaultTextId >= 0 && !r.Modified) {
         r.DefaultText = r.ValueText = Text(r.DefaultTextId);
         if (auto* edit = qobject_cast<QLineEdit*>(c)) {
           edit->setText(QString::fromStdString(r.ValueText));

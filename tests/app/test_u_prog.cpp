@@ -411,9 +411,14 @@ TEST_F(ProgTest, LanguageSwitchRecaptionsTheStorageFormatsAndKeepsTheChoice) {
   EXPECT_EQ(combo->ItemText(0), "Textdatei (TXT)");
   EXPECT_EQ(combo->ItemIndex(), 2);
   EXPECT_EQ(combo->SelectedStrId(), "csv");
+  auto* sc = dynamic_cast<TSettingsContainerSpr*>(Find<QWidget>("SC"));
+  ASSERT_NE(sc, nullptr);
+  EXPECT_EQ(sc->Language(), 1);
+  EXPECT_EQ(sc->StrCaptionOptionButtons(), Text(19));
   LoadLanguage(0);
   prog->SetLanguage(0);
   EXPECT_EQ(combo->ItemText(0), "Text File (TXT)");
+  EXPECT_EQ(sc->StrCaptionOptionButtons(), "Options");
 }
 
 TEST_F(ProgTest, EmptyListSaveShowsTheErrorAndWritesNothing) {

@@ -252,12 +252,13 @@ TEST_F(ProgOptionsTest, PathFirstInTheColumnOrderLeadsTheListAndTheTextOutput) {
 
 TEST_F(ProgOptionsTest, AnAudioColumnRunsTheAudioReaderOnlyWhileItIsOn) {
   Tprog& p = Start();
+  // As a click on the tab's check box: the container raises the event.
   p.SettingsContainer().SetTabActive(23, true);
-  p.SCTabActivationChange(23, true);
   EXPECT_TRUE(p.List().ReadOutAudioInfo());
+  EXPECT_EQ(p.List().ExportColumns().size(), 5u);
   p.SettingsContainer().SetTabActive(23, false);
-  p.SCTabActivationChange(23, false);
   EXPECT_FALSE(p.List().ReadOutAudioInfo());
+  EXPECT_EQ(p.List().ExportColumns().size(), 4u);
 }
 
 TEST_F(ProgOptionsTest, StartSettingsReachTheListWithoutAnyFurtherChange) {
@@ -413,6 +414,69 @@ TEST_F(ProgOptionsTest, ALoadOfFiftyChangesAndTypingIntoAHeaderBuildOnePreviewEa
   QTest::qWait(400);
   EXPECT_EQ(p.PreviewBuildCount() - typed, 1);
   EXPECT_EQ(p.List().ExportFormat().ColumnFormats[flvColName].Caption, "Datei");
+}
+
+TEST_F(ProgOptionsTest, ASaveFolderThatIsGoneLetsTheDialogChooseItsOwn) {
+  Tprog& p = Start("[main]\r\ninitialdir_save=" + data.path().toStdString() + "/gone/\r\n");
+  AddSample("a.txt", "alpha");
+  dialogs.savePath.clear();  // cancelled
+  p.bt_saveClick();
+  ASSERT_EQ(dialogs.saves.size(), 1u);
+  EXPECT_EQ(dialogs.saves[0].Folder, "");
+  p.SetInitialDirSave(data.path().toStdString() + "/");
+  p.bt_saveClick();
+  ASSERT_EQ(dialogs.saves.size(), 2u);
+  EXPECT_EQ(dialogs.saves[1].Folder, data.path().toStdString() + "/");
+}
+
+// The program's own start settings as a fresh start writes them: every
+// section and key in order. Values that depend on the machine (the
+// monospace font and its size, the system's date format, the folder the
+// search starts in) are masked.
+std::string MaskMachineValues(const std::string& AText) {
+  std::string out;
+  size_t start = 0;
+  while (start < AText.size()) {
+    size_t end = AText.find('\n', start);
+    if (end == std::string::npos) end = AText.size();
+    std::string line = AText.substr(start, end - start);
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos) {
+      const std::string key = line.substr(0, eq);
+      const std::string value = line.substr(eq + 1);
+      if (key == "preview_fontname" || key == "preview_fontsize" || key == "initialdir_search" ||
+          value.find("yyyy") != std::string::npos)
+        line = key + "=<machine>\r";
+    }
+    out += line + "\n";
+    start = end + 1;
+  }
+  return out;
+}
+
+TEST_F(ProgOptionsTest, AFreshStartWritesTheGoldenStartSettingsAndReadsThemBackUnchanged) {
+  const std::string golden = std::string(TALLY_FIXTURES_DIR) + "/settings/program-start.tys";
+  Tprog& p = Start();
+  const std::string out = data.path().toStdString() + "/fresh.tys";
+  ASSERT_TRUE(p.SP().Settings().SaveSettings(kSaveModePath, out, false));
+  const std::string fresh = MaskMachineValues(apptest::ReadAll(out));
+  // TALLY_UPDATE_GOLDEN=1 rewrites the fixture after a deliberate change.
+  if (std::getenv("TALLY_UPDATE_GOLDEN") != nullptr) apptest::WriteAll(golden, fresh);
+  ASSERT_FALSE(apptest::ReadAll(golden).empty());
+  EXPECT_EQ(fresh, apptest::ReadAll(golden));
+  for (const char* section : {"[main]", "[column_name]", "[order_columns]", "[grouping]", "[filelist]",
+                              "[export_text]", "[export_print]", "[settings]"}) {
+    EXPECT_NE(fresh.find(section), std::string::npos) << section;
+  }
+
+  // Read back by a second start: the same file again.
+  prog.reset();
+  Tprog& again = Start();
+  ASSERT_TRUE(again.SP().Settings().LoadSettingsFromPath(out, false));
+  const std::string out2 = data.path().toStdString() + "/again.tys";
+  ASSERT_TRUE(again.SP().Settings().SaveSettings(kSaveModePath, out2, false));
+  EXPECT_EQ(MaskMachineValues(apptest::ReadAll(out2)), fresh);
+  EXPECT_EQ(again.List().ExportColumns().size(), 4u);
 }
 
 }  // namespace

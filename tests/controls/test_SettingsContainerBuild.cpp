@@ -125,6 +125,9 @@ TEST(SettingsContainerBuild, BuildsOnceWithTagsCaptionsAndShortLists) {
   const int32_t codes = sc.AddCodePageComboBox(0, "cp", 65001, -1);
   const int32_t check = sc.AddCheckBox(0, "c", true);
   sc.Control(check).Caption = "Check";
+  // Single radio buttons are yes/no switches of their own.
+  const int32_t single1 = sc.AddSingleRadioButton(0, "s1", true);
+  const int32_t single2 = sc.AddSingleRadioButton(0, "s2", true);
   // Lists shorter than the kind expects read as 0.
   sc.Control(memo).IntList.clear();
   sc.Control(number).IntList = {1};
@@ -151,6 +154,9 @@ TEST(SettingsContainerBuild, BuildsOnceWithTagsCaptionsAndShortLists) {
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->Caption(), "Checkxx");
   EXPECT_TRUE(box->isChecked());
+  EXPECT_TRUE(qobject_cast<QAbstractButton*>(sc.Control(single1).Control)->isChecked());
+  EXPECT_TRUE(qobject_cast<QAbstractButton*>(sc.Control(single2).Control)->isChecked());
+  EXPECT_FALSE(sc.Control(single1).Modified);  // building reported nothing
 }
 
 TEST(SettingsContainerBuild, UserChangesReachTheRecords) {
