@@ -2,6 +2,8 @@
 
 #include "app/QKLInfoDialogObj.h"
 #include "app/QKLProgMenuBar.h"
+#include "app/QKLSplashScreen.h"
+
 #include "app/TallyBuildDate.h"
 
 #include "core/QKLPaths.h"
@@ -261,6 +263,8 @@ TQKTProgObj::TQKTProgObj(QMainWindow* AOwner)
       settings_(std::make_unique<TSettingsObj>()),
       batchDefaults_(BatchParameterDefaults()),
       compilationDate_(ProgBuildDate()) {
+  // The splash window of the program; tests and tools replace it.
+  ShowSplashProc = [](const QPixmap& APicture, int32_t ADurationMs) { tally::ShowSplashScreen(APicture, ADurationMs); };
   TSettingsObj& s = *settings_;
   s.OnLanguageChange = [this](int32_t ALanguage) {
     language_ = ALanguage;

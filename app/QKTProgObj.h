@@ -13,7 +13,8 @@
 // through QUrl and the desktop services, never a command). The settings
 // window is opened through ShowSettingsWindowProc.
 //
-// What it deliberately does not do itself: show the splash picture (ShowSplashProc), or hand
+// What it deliberately does not do itself: draw the splash window
+// (ShowSplashProc, by default the program's TSplashScreen), or hand
 // arguments between instances (this program allows several instances, so
 // the single-instance manager is never created). Batch mode, "-hide" and
 // "-tray" exist as switches and stay off here.
@@ -259,7 +260,8 @@ class TQKTProgObj : public QObject {
   // Opens a URL (default: QDesktopServices::openUrl). Only http and https
   // URLs reach it.
   std::function<void(const QUrl& AURL)> OpenURLProc;
-  // Shows a splash picture for a duration; empty: no splash.
+  // Shows a splash picture for a duration (default: ShowSplashScreen of
+  // QKLSplashScreen.h); empty: no splash.
   std::function<void(const QPixmap& APicture, int32_t ADurationMs)> ShowSplashProc;
   // The title text for the display name (default: the name itself).
   std::function<std::string(const std::string& ADisplayName)> TitleProc;

@@ -2,6 +2,7 @@
 
 #include "app/GridPreviewModel.h"
 #include "app/QKLSettingsObjectWindow.h"
+#include "app/QKLSplashScreen.h"
 
 #include "controls/CheckBoxML.h"
 #include "controls/CollapsiblePanel.h"
@@ -56,6 +57,7 @@
 #include <QWindow>
 
 
+#include <algorithm>
 #include <cmath>
 
 namespace tally {
@@ -156,14 +158,29 @@ constexpr int32_t kTextNotReadYet = 837;
 constexpr int32_t kTextNoFullExport = 838;
 constexpr int32_t kTextMissingInfo = 839;
 constexpr int32_t kTextSaveUnfinished = 841;
-constexpr int32_t kTextYesLower = 924;
 constexpr int32_t kTextPreviewNote = 960;
 constexpr int32_t kTextPictureTooLarge = 961;
 constexpr int32_t kTextPictureAlternatives = 962;
 constexpr int32_t kTextDrawingRows = 963;
 constexpr int32_t kTextPrintingPage = 964;
 constexpr int32_t kTextOpenFailed = 965;
-constexpr int32_t kTextNoLower = 925;
+constexpr int32_t kTextEncodingFallback = 966;
+// The yes/no texts of the byte-order-mark, hidden and read-only columns.
+constexpr int32_t kYesNoControlIds[] = {140, 141, 158, 159, 162, 163};
+// Keys of the export tabs read here.
+constexpr const char* kTabExportText = "export_text";
+constexpr const char* kTabExportCsv = "export_csv";
+constexpr const char* kTabExportHtml = "export_html";
+constexpr const char* kKeyEncoding = "encoding";
+constexpr const char* kKeyBom = "bom";
+constexpr const char* kKeyPreviewFontName = "preview_fontname";
+constexpr const char* kKeyPreviewFontSize = "preview_fontsize";
+// Keys of the main window in [main] and in the window-size section.
+constexpr const char* kSectionMain = "main";
+constexpr const char* kKeyStorageFormat = "storage_format";
+constexpr const char* kKeyInitialDirSave = "initialdir_save";
+constexpr const char* kKeyRatioVertical = "ratio_vertical";
+constexpr const char* kKeyRatioHorizontal = "ratio_horizontal";
 
 const char* const kCRLF = "\r\n";
 
@@ -292,6 +309,50 @@ int32_t ClampLeftRightSplitterPos(int32_t APos, int32_t APaTopWidth) {
   return pos;
 }
 
+int32_t FindCustomControl(const TSettingsObj& ASettings, std::string_view ATabName, std::string_view AKey) {
+  const std::vector<TSOCustomTabRec>& tabs = ASettings.CustomTabs();
+  const std::vector<TSOCustomControlRec>& controls = ASettings.CustomControls();
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const TSOCustomControlRec& rec = controls[i];
+    if (rec.Key != AKey || rec.TabIndex < 0 || static_cast<size_t>(rec.TabIndex) >= tabs.size()) continue;
+    if (tabs[static_cast<size_t>(rec.TabIndex)].Name == ATabName) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+TTextSaveEncoding ResolveTextSaveEncoding(int32_t ACode, bool ABOM) {
+  TTextSaveEncoding result;
+  result.BOM = ABOM;
+  const TIntArray writable = GetCodePageList();
+  if (std::find(writable.begin(), writable.end(), ACode) != writable.end()) {
+    result.Code = ACode;
+  } else {
+    result.Code = kCodeUTF8;
+    result.FellBack = true;
+  }
+  return result;
+}
+
+QFont PreviewFontFor(const std::string& AName, int32_t ASize, const QFont& AFallback) {
+  QFont font = AFallback;
+  if (!AName.empty() && AName != NoneMarker()) {
+    const QString family = Q(AName);
+    if (QFontDatabase::families().contains(family, Qt::CaseInsensitive)) font.setFamily(family);
+  }
+  if (ASize > 0) font.setPointSize(std::clamp(ASize, kPreviewFontMinSize, kPreviewFontMaxSize));
+  return font;
+}
+
+const char* PreviewFontTabOf(int32_t AStorageFormat) {
+  switch (AStorageFormat) {
+    case sfTXT:
+    case sfDIF: return kTabExportText;
+    case sfCSV: return kTabExportCsv;
+    case sfHTML: return kTabExportHtml;
+    default: return "";
+  }
+}
+
 TStrArray LocalPathsFromUrls(const QList<QUrl>& AUrls) {
   TStrArray paths;
   for (const QUrl& url : AUrls) {
@@ -374,7 +435,42 @@ Tprog::Tprog(TAppDialogs* ADialogs, QWidget* AParent, const TStrArray& AArgument
   BuildControls();
   BuildMenu();
   ConnectHandlers();
+  SetUpProgObj();
   FormCreate();
+}
+
+void Tprog::SetUpProgObj() {
+  // The values stored with the program object: identity, languages,
+  // pictures, switches and the window's handlers of its events.
+  TQKTProgObj& sp = SP();
+  sp.SetProgID("TY");
+  sp.SetProgName("Tallyscope");
+  sp.SetProgNameDE("Zaehlsicht");
+  sp.SetProgFileExtSettings("tys");
+  sp.SetProgYear("2009");
+  TLanguageSet languages = TLanguageSet::All();
+  languages.Exclude(langSR);
+  sp.SetLanguages(languages);
+  sp.SettingsTabAutoStart = true;
+  sp.AllowMultipleInstances = true;
+  sp.ImgSplashScreenEN = QPixmap(QString::fromLatin1(kSplashPictureEN));
+  sp.ImgSplashScreenDE = QPixmap(QString::fromLatin1(kSplashPictureDE));
+  sp.OnOpenFiles = [this](const TStrArray& AFiles, const TStrArray& AFolders) { SPOpenFiles(AFiles, AFolders); };
+  sp.OnLanguageChange = [this](int32_t ALanguage) { SPLanguageChange(ALanguage); };
+  InstallSettingsWindow(sp.Settings());
+  sp.ShowSettingsWindowProc = [&sp](int32_t ATab) { sp.Settings().ShowSettingsWindow(ATab); };
+  sp.OnSettingsCustomInputChange = [this](int32_t AId, const std::string& AValue, int32_t AValueInt) {
+    SPSettingsCustomInputChange(AId, AValue, AValueInt);
+  };
+  sp.OnSettingsSave = [this](TConfigSaver& ASettings) { SPSettingsSave(ASettings); };
+  sp.OnSettingsReset = [this] { SPSettingsReset(); };
+  sp.OnSettingsLoad = [this](TConfigSaver& ASettings) { SPSettingsLoad(ASettings); };
+  sp.OnWindowSizeSave = [this](const std::string& ASection, TConfigSaver& ASettings) {
+    SPWindowSizeSave(ASection, ASettings);
+  };
+  sp.OnWindowSizeLoad = [this](const std::string& ASection, TConfigSaver& ASettings) {
+    SPWindowSizeLoad(ASection, ASettings);
+  };
 }
 
 Tprog::~Tprog() {
@@ -734,13 +830,27 @@ void Tprog::ConnectHandlers() {
   };
 }
 
+void Tprog::StartStep(int32_t AStep) { startLog_.push_back("step " + std::to_string(AStep)); }
+
+void Tprog::NoteStart(const char* AWhat) {
+  if (!startDone_) startLog_.emplace_back(AWhat);
+}
+
 void Tprog::FormCreate() {
+  // 1. The private state.
   FInitDone = false;
   FPreviewOn = true;
   FStorageFormat = sfTXT;
   FPendingSplitterPos = 0;
   FInitialDirSave.clear();
+  StartStep(1);
 
+  // 2. The window's size from design pixels to the screen: the toolkit
+  // scales every size by the screen's device-pixel ratio itself, so the
+  // designed size stands as it is.
+  StartStep(2);
+
+  // 3. An empty list with the window's stored list properties.
   TFileListView& list = List();
   list.ClearList();
   list.SetAllowDublicates(false);
@@ -756,47 +866,23 @@ void Tprog::FormCreate() {
   list.SetAddFolders(cb_folders->isChecked());
   // Folder searches (Search Folder, dropped folders, the command line)
   // show the progress window that the list's view installs.
+  StartStep(3);
 
-  // The defaults that depend on the system: the monospace font measured on
-  // la_donate (Qt's fixed font when no monospace font is installed, so no
-  // none marker reaches the settings files), the date format, the decimal
-  // separator.
-  std::string monoName;
-  int monoSize = 12;
-  GetMonospaceFontAndSize(la_donate, monoName, monoSize);
-  if (monoName == NoneMarker() || monoName.empty())
-    monoName = QFontDatabase::systemFont(QFontDatabase::FixedFont).family().toStdString();
-  catalogueDefaults_ = CatalogueDefaultsFor(QLocale::system(), monoName, monoSize);
+  // 4. The monospace font and size the preview fonts default to, and the
+  // other defaults that depend on the system (the date format, the decimal
+  // separator). Without a monospace font the options default to Qt's fixed
+  // font, so no none marker reaches the settings files.
+  GetMonospaceFontAndSize(la_donate, monoFontName_, monoFontSize_);
+  {
+    std::string monoName = monoFontName_;
+    if (monoName == NoneMarker() || monoName.empty())
+      monoName = QFontDatabase::systemFont(QFontDatabase::FixedFont).family().toStdString();
+    catalogueDefaults_ = CatalogueDefaultsFor(QLocale::system(), monoName, monoFontSize_);
+  }
+  StartStep(4);
 
-  // The program object: this program's identity, the check boxes saved in
-  // [main], the export tabs of the settings window, the info texts.
+  // 5. The check boxes saved in [main].
   TQKTProgObj& sp = SP();
-  sp.SetProgID("TY");
-  sp.SetProgName("Tallyscope");
-  sp.SetProgNameDE("Zaehlsicht");
-  sp.SetProgFileExtSettings("tys");
-  sp.SetProgYear("2009");
-  TLanguageSet languages = TLanguageSet::All();
-  languages.Exclude(langSR);
-  sp.SetLanguages(languages);
-  sp.SettingsTabAutoStart = true;
-  sp.AllowMultipleInstances = true;
-  sp.OnOpenFiles = [this](const TStrArray& AFiles, const TStrArray& AFolders) { SPOpenFiles(AFiles, AFolders); };
-  sp.OnLanguageChange = [this](int32_t ALanguage) { SPLanguageChange(ALanguage); };
-  InstallSettingsWindow(sp.Settings());
-  sp.ShowSettingsWindowProc = [&sp](int32_t ATab) { sp.Settings().ShowSettingsWindow(ATab); };
-  sp.OnSettingsCustomInputChange = [this](int32_t AId, const std::string& AValue, int32_t AValueInt) {
-    SPSettingsCustomInputChange(AId, AValue, AValueInt);
-  };
-  sp.OnSettingsLoad = [this](TConfigSaver& ASettings) { SPSettingsLoad(ASettings); };
-  sp.OnSettingsSave = [this](TConfigSaver& ASettings) { SPSettingsSave(ASettings); };
-  sp.OnSettingsReset = [this] { SPSettingsReset(); };
-  sp.OnWindowSizeLoad = [this](const std::string& ASection, TConfigSaver& ASettings) {
-    SPWindowSizeLoad(ASection, ASettings);
-  };
-  sp.OnWindowSizeSave = [this](const std::string& ASection, TConfigSaver& ASettings) {
-    SPWindowSizeSave(ASection, ASettings);
-  };
   const std::pair<QCheckBox*, std::pair<const char*, bool>> saved[] = {
       {cb_files, {"add_files", true}},
       {cb_folders, {"add_folders", false}},
@@ -804,9 +890,20 @@ void Tprog::FormCreate() {
       {cb_showpreview, {"show_preview", true}}};
   for (const auto& [box, keyAndDefault] : saved) {
     savedBoxes_.push_back(std::make_unique<TSavedCheckBox>(box));
-    sp.RegisterCheckBox(savedBoxes_.back().get(), "main", keyAndDefault.second, keyAndDefault.first);
+    sp.RegisterCheckBox(savedBoxes_.back().get(), kSectionMain, keyAndDefault.second, keyAndDefault.first);
   }
-  // The program's pages, the thanks lines and the thanks label.
+  StartStep(5);
+
+  // 6. The custom tabs of the settings window (export options).
+  customIds_ = DeclareCustomTabs(sp, catalogueDefaults_);
+  for (const auto& [key, id] : customIds_) customKeyOfId_[id] = key;
+  StartStep(6);
+
+  // 7. The link label in the bottom strip (the thanks page, hand cursor).
+  sp.RegisterWebLinkLabel(la_donate);
+  StartStep(7);
+
+  // 8. The info window's texts: the program's pages and the thanks lines.
   if (const TMakerProgram* own = MakerProgramById("TY")) {
     sp.ProgWebsiteEN = MakerPageAddress(own->Slug, kLanguageNumberEN);
     sp.ProgWebsiteDE = MakerPageAddress(own->Slug, kLanguageNumberDE);
@@ -814,14 +911,12 @@ void Tprog::FormCreate() {
     sp.ProgWebsiteFR = MakerPageAddress(own->Slug, kLanguageNumberFR);
   }
   sp.InfoThanks.assign(MakerCatalogue().Thanks.begin(), MakerCatalogue().Thanks.end());
-  sp.RegisterWebLinkLabel(la_donate);
-  customIds_ = DeclareCustomTabs(sp, catalogueDefaults_);
-  for (const auto& [key, id] : customIds_) customKeyOfId_[id] = key;
   sp.SetInfoTexts(kTextInfoDescription - kProgramTextBase, kTextInfoHowTo - kProgramTextBase,
                   kTextInfoWebSite - kProgramTextBase);
+  StartStep(8);
 
-  // The option container's 84 tabs; its events reach the list from now on
-  // (RefreshColumns waits for the end of the start sequence).
+  // 9. The option container's 84 tabs; its events reach the list from now
+  // on (RefreshColumns waits for the end of the start sequence).
   DeclareSettingsContainer(*SC, catalogueDefaults_);
   SC->OnCustomTabValueChange = [this](TSettingsContainerCore&, int32_t AId, const std::string& AValue,
                                       int32_t AValueInt, double AValueDouble) {
@@ -830,30 +925,54 @@ void Tprog::FormCreate() {
   SC->OnTabActivationChange = [this](TSettingsContainerCore&, int32_t ATabID, bool ANewState) {
     SCTabActivationChange(ATabID, ANewState);
   };
+  StartStep(9);
 
+  // 10. The storage formats.
   for (const TStorageFormatItem& item : StorageFormatItems())
     cb_storageformat->AddItemProg(item.TextId - kProgramTextBase, item.StrId, item.IntId);
   cb_storageformat->SetSelectedIntId(sfTXT);
+  StartStep(10);
 
-  // Registration order is the order of the sections in settings files.
+  // 11. The option container and the list; registration order is the order
+  // of the sections in settings files (the check boxes first).
   scRegistration_ = std::make_unique<TContainerRegistration>(SC);
   sp.RegisterSettingsContainer(scRegistration_.get());
   listRegistration_ = std::make_unique<TFileListRegistration>(listSpr_);
   sp.RegisterFileList(listRegistration_.get(), "filelist");
+  StartStep(11);
 
-  // Language, title, start settings (which raise SPSettingsLoad), command line.
+  // 12. The program object's start-up: language, title, splash, start
+  // settings (SPSettingsLoad, SPWindowSizeLoad), command line, menus.
   sp.Init(startArguments_);
+  StartStep(12);
 
+  // 13. Captions (the container's controls are built first, so that they
+  // take theirs).
   SC->CreateControls();
   SetLanguage(sp.Language());
-  FInitDone = true;
+  StartStep(13);
 
-  RefreshColumns(true, false);
-  ApplySettings();
-  SetStorageFormat(FStorageFormat);
-  SplitterResize(true);
+  // 14. From here on every change refreshes the preview.
+  FInitDone = true;
+  StartStep(14);
+
+  // 15. Columns and readers from the options, then the preview.
+  RefreshColumns(true, true);
   RefreshFileCount();
-  CreatePreview();
+  StartStep(15);
+
+  // 16. Every option into the list (builds no preview).
+  ApplySettings();
+  StartStep(16);
+
+  // 17. The preview widget of the chosen format.
+  SetStorageFormat(FStorageFormat);
+  StartStep(17);
+
+  // 18. The list/preview splitter.
+  SplitterResize(true);
+  StartStep(18);
+  startDone_ = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -861,6 +980,7 @@ void Tprog::FormCreate() {
 // ---------------------------------------------------------------------------
 
 void Tprog::SetLanguage(int32_t ALanguage) {
+  NoteStart("captions");
   language_ = ALanguage;
   const auto dots = [](int32_t AId) { return Q(Text(AId) + "..."); };
   m_file->setTitle(Q(Text(kTextFile)));
@@ -892,14 +1012,20 @@ void Tprog::SetLanguage(int32_t ALanguage) {
   bt_save->setText(dots(FStorageFormat == sfPrint ? kTextPrint : kTextSave));
   bt_clipbrd->setText(Q(Text(kTextClipboard)));
 
-  cb_storageformat->SetLanguage();
   SC->SetLanguage(ALanguage);
+  cb_storageformat->SetLanguage();
   ApplyFileListTexts();
-  TFileListViewExportFormatInfo& format = List().ExportFormat();
-  format.HiddenYesText = Text(kTextYesLower);
-  format.ReadOnlyYesText = Text(kTextYesLower);
-  format.HiddenNoText = Text(kTextNoLower);
-  format.ReadOnlyNoText = Text(kTextNoLower);
+  CopyYesNoTexts();
+}
+
+void Tprog::CopyYesNoTexts() {
+  // The values the container holds after its language switch: those still
+  // at their defaults are the new language's "yes" and "no", those the user
+  // typed stay as typed.
+  for (const int32_t id : kYesNoControlIds) {
+    if (const TOptMapping* mapping = OptionMappingOfControl(id))
+      ApplyContainerValue(*mapping, SC->GetValueText(id, ""), SC->GetValueInt(id, 0));
+  }
 }
 
 // The list's own texts (columns, menus, dialogs, status texts) from the
@@ -939,6 +1065,7 @@ void Tprog::RunPendingCommandLine() {
 }
 
 void Tprog::SPOpenFiles(const TStrArray& AFiles, const TStrArray& AFolders) {
+  NoteStart("open files");
   TStrArray paths = AFiles;
   paths.insert(paths.end(), AFolders.begin(), AFolders.end());
   // At start the window has not painted yet: the search waits for it.
@@ -1011,6 +1138,11 @@ void Tprog::ApplyLeftRightSplitterPos(int32_t APos) {
   if (pos <= 0) return;
   const int total = splitter_left_right->width() - splitter_left_right->handleWidth();
   splitter_left_right->setSizes({pos, total > pos ? total - pos : 0});
+}
+
+int32_t Tprog::LeftRightSplitterPos() const {
+  const QList<int> sizes = splitter_left_right->sizes();
+  return sizes.isEmpty() ? 0 : sizes.first();
 }
 
 void Tprog::lv_filesReadingOutStatus(int32_t AFileCurrent, int32_t AFileCount,
@@ -1110,17 +1242,31 @@ void Tprog::dropEvent(QDropEvent* AEvent) {
 // Storage format and preview
 // ---------------------------------------------------------------------------
 
+QFont Tprog::PreviewFontOf(StorageFormatIndex AFormat) const {
+  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  const char* tab = PreviewFontTabOf(AFormat);
+  if (*tab == '\0') return fixed;
+  const TSettingsObj& settings = SP_->Settings();
+  const std::string name =
+      SP_->GetCustomText(FindCustomControl(settings, tab, kKeyPreviewFontName), monoFontName_);
+  const int32_t size = SP_->GetCustomInt(FindCustomControl(settings, tab, kKeyPreviewFontSize), 0);
+  return PreviewFontFor(name, size, fixed);
+}
+
+void Tprog::ApplyPreviewFont() {
+  if (*PreviewFontTabOf(FStorageFormat) != '\0') memo_preview->setFont(PreviewFontOf(FStorageFormat));
+}
+
 void Tprog::SetStorageFormat(int32_t AIndex) {
-  if (AIndex < sfTXT || AIndex > sfPrint) return;
-  const auto index = static_cast<StorageFormatIndex>(AIndex);
+  // A number that names no format gives TXT.
+  const auto index = AIndex < sfTXT || AIndex > sfPrint ? sfTXT : static_cast<StorageFormatIndex>(AIndex);
   if (index == sfPrint && FStorageFormat != sfPrint) {
     bt_save->setText(Q(Text(kTextPrint) + "..."));
   } else if (index != sfPrint && FStorageFormat == sfPrint) {
     bt_save->setText(Q(Text(kTextSave) + "..."));
   }
   FStorageFormat = index;
-  cb_storageformat->SetSelectedIntId(AIndex);
-  ApplyPreviewFont();
+  cb_storageformat->SetSelectedIntId(index);
   switch (index) {
     case sfTXT:
     case sfCSV:
@@ -1129,6 +1275,7 @@ void Tprog::SetStorageFormat(int32_t AIndex) {
       imagescrollbox_preview->hide();
       la_previewnote->hide();
       grid_preview->hide();
+      ApplyPreviewFont();
       memo_preview->show();
       break;
     case sfXLSX:
@@ -1185,6 +1332,7 @@ void Tprog::CreatePreview() {
   if (!FInitDone || !FPreviewOn) return;
   previewPending_ = false;  // this build serves a pending request too
   ++previewBuildCount_;
+  NoteStart("preview");
   switch (FStorageFormat) {
     case sfTXT:
     case sfCSV:
@@ -1333,13 +1481,35 @@ void Tprog::SaveAsText(StorageFormatIndex AFormat) {
   const std::string word = kWords[AFormat];
   const std::string path = AskSavePath(word, true);
   if (path == NoneMarker()) return;
-  // Until the export tabs choose them, TXT and CSV are written as UTF-8
-  // without byte-order mark, like HTML always is.
-  if (!WriteTextFile(TextOfFormat(AFormat), path, kCodeUTF8, false, false)) {
+  // HTML is always UTF-8 without mark; TXT and CSV as their tabs say.
+  TTextSaveEncoding encoding;
+  if (AFormat != sfHTML) encoding = TextSaveEncoding(AFormat == sfTXT ? kTabExportText : kTabExportCsv);
+  if (!WriteTextFile(TextOfFormat(AFormat), path, encoding.Code, encoding.BOM, false)) {
     ShowSaveFailed(path);
     return;
   }
+  if (encoding.FellBack) ShowStatusNote(ReplaceAll(Text(kTextEncodingFallback), "<X>", encoding.Name));
   OpenAfterCreation(path);
+}
+
+TTextSaveEncoding Tprog::TextSaveEncoding(const char* ATabName) const {
+  const TSettingsObj& settings = SP_->Settings();
+  const int32_t index = FindCustomControl(settings, ATabName, kKeyEncoding);
+  const int32_t code = SP_->GetCustomInt(index, kCodeUTF8);
+  const bool bom = SP_->GetCustomBool(FindCustomControl(settings, ATabName, kKeyBom), false);
+  TTextSaveEncoding encoding = ResolveTextSaveEncoding(code, bom);
+  if (encoding.FellBack) encoding.Name = std::to_string(code);
+  // A name in a settings file that names no encoding reads as UTF-8; it is
+  // told as one the writer cannot produce.
+  const std::string name = Trim(SP_->GetCustomText(index, ""));
+  int32_t number = 0;
+  int parsed = 0;
+  if (index >= 0 && !name.empty() && !TryStrToInt(name, number) && !TryParseCodePage(name, parsed)) {
+    encoding.Code = kCodeUTF8;
+    encoding.FellBack = true;
+    encoding.Name = name;
+  }
+  return encoding;
 }
 
 void Tprog::SaveAsTable(StorageFormatIndex AFormat) {
@@ -1666,30 +1836,8 @@ void Tprog::SPSettingsCustomInputChange(int32_t AControlID, const std::string& A
     SchedulePreview();
 }
 
-void Tprog::ApplyPreviewFont() {
-  const char* tab = nullptr;
-  switch (FStorageFormat) {
-    case sfTXT:
-    case sfDIF: tab = "export_text"; break;
-    case sfCSV: tab = "export_csv"; break;
-    case sfHTML: tab = "export_html"; break;
-    default: return;
-  }
-  const auto name = customIds_.find(CustomKey(tab, "preview_fontname"));
-  const auto size = customIds_.find(CustomKey(tab, "preview_fontsize"));
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  if (name != customIds_.end()) {
-    const std::string family = SP().GetCustomText(name->second, "");
-    if (!family.empty() && family != NoneMarker()) font.setFamily(Q(family));
-  }
-  if (size != customIds_.end()) {
-    const int32_t points = SP().GetCustomInt(size->second, 0);
-    if (points > 0 && points <= 200) font.setPointSize(points);
-  }
-  memo_preview->setFont(font);
-}
-
 void Tprog::SPSettingsLoad(TConfigSaver& ASettings) {
+  NoteStart("settings load");
   cb_storageformat->SetSelectedStrId(
       ASettings.ReadString("main", "storage_format", cb_storageformat->SelectedStrId()));
   FInitialDirSave = ASettings.ReadString("main", "initialdir_save", FInitialDirSave);
@@ -1714,6 +1862,7 @@ void Tprog::SPSettingsReset() {
 }
 
 void Tprog::SPWindowSizeLoad(const std::string& APreferredSection, TConfigSaver& ASettings) {
+  NoteStart("window size load");
   int32_t value = 0;
   if (ASettings.TryReadInteger(APreferredSection, "ratio_vertical", value)) {
     filesPreviewRatio_ = std::clamp(value, 0, kSplitterRatioScale);
@@ -1724,9 +1873,8 @@ void Tprog::SPWindowSizeLoad(const std::string& APreferredSection, TConfigSaver&
 }
 
 void Tprog::SPWindowSizeSave(const std::string& APreferredSection, TConfigSaver& ASettings) {
-  ASettings.WriteInteger(APreferredSection, "ratio_vertical", filesPreviewRatio_);
-  const QList<int> sizes = splitter_left_right->sizes();
-  ASettings.WriteInteger(APreferredSection, "ratio_horizontal", sizes.isEmpty() ? 0 : sizes.first());
+  ASettings.WriteInteger(APreferredSection, kKeyRatioVertical, filesPreviewRatio_);
+  ASettings.WriteInteger(APreferredSection, kKeyRatioHorizontal, LeftRightSplitterPos());
 }
 
 }  // namespace tally

@@ -23,6 +23,22 @@
 // handlers copy single values as they change, both through the one mapping
 // table of app/u_prog_options.h.
 //
+// TXT and CSV are written in the encoding and with the byte-order mark of
+// their export tabs ("encoding", "bom" of [export_text] and [export_csv],
+// read when saving); an encoding the text writer cannot produce gives UTF-8
+// and one note in the status line. HTML is always UTF-8 without mark. The
+// text previews take the font of their export tab ("preview_fontname",
+// "preview_fontsize"): a family that is not installed gives the fixed font,
+// a size outside kPreviewFontMinSize..kPreviewFontMaxSize is clamped.
+//
+// The start runs in eighteen numbered steps (FormCreate): the list, the
+// defaults measured on la_donate, the saved check boxes, the export tabs,
+// the option container, the storage formats and the registrations, then
+// the program object's start-up (language, title, splash picture, start
+// settings, command line), the captions, and only then, with FInitDone
+// set, columns, options, the preview widget and the splitter. Nothing
+// builds a preview before that; StartLog records the order.
+//
 // The preview is rebuilt once per event-loop turn after any number of list
 // changes (SchedulePreview), never while a folder search is adding (the
 // list's adding-done event brings it afterwards); CreatePreview rebuilds it
@@ -50,6 +66,7 @@
 #include "core/QKLImageAndPrintObj.h"
 #include "filelist/FileListView.h"
 
+#include <QFont>
 #include <QList>
 #include <QMainWindow>
 
@@ -150,6 +167,35 @@ TStrArray LocalPathsFromUrls(const QList<QUrl>& AUrls);
 // into files and folders in order; the others are left out.
 void SplitCommandLinePaths(const TStrArray& AArgs, TStrArray& AFiles, TStrArray& AFolders);
 
+// The index of the custom control keyed AKey on the custom tab named
+// ATabName (also its INI section); -1 when there is none (the values read
+// through it are then the callers' defaults).
+int32_t FindCustomControl(const TSettingsObj& ASettings, std::string_view ATabName, std::string_view AKey);
+
+// The encoding a TXT or CSV save writes: ACode when the text writer can
+// produce it (one of GetCodePageList), else UTF-8 with FellBack set; the
+// byte-order mark as asked.
+struct TTextSaveEncoding {
+  int32_t Code = 65001;
+  bool BOM = false;
+  bool FellBack = false;
+  std::string Name;  // with FellBack: the code asked for, as text
+};
+TTextSaveEncoding ResolveTextSaveEncoding(int32_t ACode, bool ABOM);
+
+// Sizes the text previews accept; others are clamped.
+constexpr int32_t kPreviewFontMinSize = 4;
+constexpr int32_t kPreviewFontMaxSize = 200;
+// The font of the text previews for an export tab's font name and size: the
+// family when it is installed, else AFallback's; the size clamped to
+// kPreviewFontMinSize..kPreviewFontMaxSize, and AFallback's size when ASize
+// is 0 or less (not set).
+QFont PreviewFontFor(const std::string& AName, int32_t ASize, const QFont& AFallback);
+
+// The export tab whose preview font a storage format uses ("export_text"
+// for TXT and DIF, "export_csv", "export_html"); "" for the others.
+const char* PreviewFontTabOf(int32_t AStorageFormat);
+
 class Tprog : public QMainWindow {
  public:
   // Builds the window and runs the start sequence, the program object's
@@ -195,8 +241,28 @@ class Tprog : public QMainWindow {
   // Print caption, preview widget). SetStorageFormat builds no preview.
   StorageFormatIndex StorageFormat() const { return FStorageFormat; }
   void SetStorageFormat(int32_t AIndex);
-  // Captions from the text table of the current language.
+  // Captions from the text table of the current language, then the option
+  // container's and the storage-format list's; the list's yes/no texts
+  // follow the values their settings hold.
   void SetLanguage(int32_t ALanguage);
+  // The font memo_preview uses for a text format now.
+  QFont PreviewFontOf(StorageFormatIndex AFormat) const;
+  // memo_preview takes the preview font of the current format's export tab
+  // (nothing for the formats without one).
+  void ApplyPreviewFont();
+  // The monospace font and size measured on la_donate at start (the
+  // defaults of the preview fonts); the none marker and 12 without one.
+  const std::string& MonospaceFontName() const { return monoFontName_; }
+  int32_t MonospaceFontSize() const { return monoFontSize_; }
+
+  // What the start sequence did, in order: "step 1" .. "step 18" as each
+  // ends, and between them "settings load", "window size load", "open
+  // files", "captions" and "preview" where those handlers ran (tests check
+  // the order).
+  const TStrArray& StartLog() const { return startLog_; }
+
+  // The left/right splitter's left position (pixels).
+  int32_t LeftRightSplitterPos() const;
 
   // True when an output may go ahead: the list has items, columns are
   // chosen, and no reader is busy or the user agreed to output what has
@@ -290,11 +356,21 @@ class Tprog : public QMainWindow {
   void BuildControls();
   void BuildMenu();
   void ConnectHandlers();
+  void SetUpProgObj();
   void FormCreate();
   void ApplyFileListTexts();
+  // The list's yes/no texts of the hidden, read-only and byte-order-mark
+  // columns from the values their settings hold now.
+  void CopyYesNoTexts();
   void CreatePreviewImg(bool APrintLayout);
   void CreatePreviewSpreadSheet();
   void ClearGridPreview();
+  // One step of the start sequence is done.
+  void StartStep(int32_t AStep);
+  // Something of note happened during the start sequence (for StartLog).
+  void NoteStart(const char* AWhat);
+  // The text save's encoding from the export tab ATabName.
+  TTextSaveEncoding TextSaveEncoding(const char* ATabName) const;
   // The save routines: dialog, writing, open-after.
   void SaveAsText(StorageFormatIndex AFormat);
   void SaveAsTable(StorageFormatIndex AFormat);
@@ -407,6 +483,10 @@ class Tprog : public QMainWindow {
   // The check boxes saved in [main], as the settings object sees them.
   std::vector<std::unique_ptr<TSORegisteredObject>> savedBoxes_;
   uint64_t statusNoteSerial_ = 0;
+  std::string monoFontName_;
+  int32_t monoFontSize_ = 12;
+  TStrArray startLog_;
+  bool startDone_ = false;
   // Options: the defaults they were declared with, the settings window's
   // control indexes (and back), the registrations of SC and the list.
   TCatalogueDefaults catalogueDefaults_;
@@ -418,8 +498,6 @@ class Tprog : public QMainWindow {
   // handler share it).
   void ApplyContainerValue(const TOptMapping& AMapping, const std::string& AText, int32_t AInt);
   void ApplyCustomValue(const TOptMapping& AMapping, const std::string& AText, int32_t AInt);
-  // The preview font of the export tab that belongs to the storage format.
-  void ApplyPreviewFont();
   // The preview after typing into an option edit: once per pause.
   void ScheduleTypedPreview();
   QTimer* typingTimer_ = nullptr;  // owned by the window

@@ -661,15 +661,24 @@ std::string CodePageToShortNameBOM(int code, bool withBOM) {
   return s;
 }
 
-int ParseCodePage(const std::string& name) {
+bool TryParseCodePage(const std::string& name, int& code) {
   const std::string upper = ASCIIUpperCase(TrimControls(name));
   std::string key;
   key.reserve(upper.size());
   for (char c : upper)
     if (c != ' ' && c != '-' && c != '_' && c != '(' && c != ')') key.push_back(c);
-  for (const Spelling& s : kCodePageSpellings)
-    if (key == s.text) return s.code;
-  return kUnknownNameCode;
+  for (const Spelling& s : kCodePageSpellings) {
+    if (key == s.text) {
+      code = s.code;
+      return true;
+    }
+  }
+  return false;
+}
+
+int ParseCodePage(const std::string& name) {
+  int code = kUnknownNameCode;
+  return TryParseCodePage(name, code) ? code : kUnknownNameCode;
 }
 
 TIntArray GetCodePageList() {

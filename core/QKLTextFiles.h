@@ -91,6 +91,9 @@ std::string CodePageToShortNameBOM(int code, bool withBOM);
 // Every display name of either variant parses back to its own code; an
 // unknown or empty name gives 65001 (UTF-8).
 int ParseCodePage(const std::string& name);
+// The same, telling an unknown or empty name apart: false (code unchanged)
+// for a name that names no encoding.
+bool TryParseCodePage(const std::string& name, int& code);
 
 // The sixteen codes a user may choose for writing, in the order the
 // selection controls show them: 0, 88591, 88592, 1, 1250, 1251, 1252, 1253,

@@ -83,6 +83,7 @@ constexpr TTextEntry kTexts[] = {
     {963, "Tegner rækker: <X> af <Y>"},
     {964, "Udskriver side <X>..."},
     {965, "Filen er gemt, men intet program kunne åbne den:"},
+    {966, "Kodningen <X> kan ikke skrives; filen er gemt som UTF-8."},
 };
 
 }  // namespace

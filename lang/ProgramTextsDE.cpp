@@ -110,6 +110,7 @@ constexpr TTextEntry kTexts[] = {
     {963, "Zeilen werden gezeichnet: <X> von <Y>"},
     {964, "Seite <X> wird gedruckt..."},
     {965, "Die Datei wurde gespeichert, aber kein Programm konnte sie öffnen:"},
+    {966, "Die Kodierung <X> kann nicht geschrieben werden; die Datei wurde als UTF-8 gespeichert."},
 };
 
 }  // namespace

@@ -111,6 +111,7 @@ constexpr TTextEntry kTexts[] = {
     {963, "Drawing rows: <X> of <Y>"},
     {964, "Printing page <X>..."},
     {965, "The file has been saved, but no program could open it:"},
+    {966, "The encoding <X> cannot be written; the file has been saved as UTF-8."},
 };
 
 }  // namespace

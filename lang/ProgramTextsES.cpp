@@ -109,6 +109,7 @@ constexpr TTextEntry kTexts[] = {
     {963, "Dibujando filas: <X> de <Y>"},
     {964, "Imprimiendo la página <X>..."},
     {965, "El archivo se ha guardado, pero ningún programa pudo abrirlo:"},
+    {966, "La codificación <X> no se puede escribir; el archivo se ha guardado como UTF-8."},
 };
 
 }  // namespace

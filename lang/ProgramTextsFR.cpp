@@ -111,6 +111,7 @@ constexpr TTextEntry kTexts[] = {
     {963, "Dessin des lignes : <X> sur <Y>"},
     {964, "Impression de la page <X>..."},
     {965, "Le fichier a été enregistré, mais aucun programme n'a pu l'ouvrir :"},
+    {966, "L'encodage <X> ne peut pas être écrit ; le fichier a été enregistré en UTF-8."},
 };
 
 }  // namespace

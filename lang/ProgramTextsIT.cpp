@@ -89,6 +89,7 @@ constexpr TTextEntry kTexts[] = {
     {963, "Disegno delle righe: <X> di <Y>"},
     {964, "Stampa della pagina <X>..."},
     {965, "Il file è stato salvato, ma nessun programma è riuscito ad aprirlo:"},
+    {966, "La codifica <X> non può essere scritta; il file è stato salvato come UTF-8."},
 };
 
 }  // namespace

@@ -90,6 +90,7 @@ constexpr TTextEntry kTexts[] = {
     {963, "Rijen tekenen: <X> van <Y>"},
     {964, "Pagina <X> wordt afgedrukt..."},
     {965, "Het bestand is opgeslagen, maar geen programma kon het openen:"},
+    {966, "De codering <X> kan niet worden geschreven; het bestand is als UTF-8 opgeslagen."},
 };
 
 }  // namespace

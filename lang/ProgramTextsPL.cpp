@@ -91,6 +91,7 @@ constexpr TTextEntry kTexts[] = {
     {963, "Rysowanie wierszy: <X> z <Y>"},
     {964, "Drukowanie strony <X>..."},
     {965, "Plik został zapisany, ale żaden program nie mógł go otworzyć:"},
+    {966, "Nie można zapisać w kodowaniu <X>; plik został zapisany jako UTF-8."},
 };
 
 }  // namespace

@@ -91,6 +91,7 @@ constexpr TTextEntry kTexts[] = {
     {963, "Desenhando linhas: <X> de <Y>"},
     {964, "Imprimindo a página <X>..."},
     {965, "O arquivo foi salvo, mas nenhum programa conseguiu abri-lo:"},
+    {966, "A codificação <X> não pode ser gravada; o arquivo foi salvo como UTF-8."},
 };
 
 }  // namespace

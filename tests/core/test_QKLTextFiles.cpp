@@ -127,6 +127,13 @@ TEST(TextFilesNames, ParseCodePageSpellings) {
       {"\xC3\xA9utf8", 65001},  // non-ASCII bytes are neither trimmed nor folded
   };
   for (const Case& c : cases) EXPECT_EQ(ParseCodePage(c.name), c.code) << c.name;
+  // TryParseCodePage tells the names that name nothing apart from UTF-8.
+  for (const Case& c : cases) {
+    int code = -7;
+    const bool known = TryParseCodePage(c.name, code);
+    EXPECT_EQ(known, std::string(c.name).find("tf-8") != std::string::npos || c.code != 65001) << c.name;
+    EXPECT_EQ(code, known ? c.code : -7) << c.name;
+  }
 }
 
 TEST(TextFilesNames, CodePageList) {
