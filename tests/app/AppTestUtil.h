@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -61,13 +62,22 @@ struct FakeDialogs : TAppDialogs {
 // The window's program object reads and writes start settings in the
 // per-user folder: the tests keep theirs in a scratch folder of the
 // process, never in the user's real configuration.
+// The folder goes when the test process ends.
 inline void UseScratchConfigFolder() {
-  static const std::string folder = [] {
-    char tmpl[] = "/tmp/tally-app-config-XXXXXX";
-    const char* made = ::mkdtemp(tmpl);
-    return std::string(made ? made : "/tmp");
-  }();
-  if (std::getenv("XDG_CONFIG_HOME") == nullptr) ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  struct ScratchFolder {
+    std::string path;
+    ScratchFolder() {
+      char tmpl[] = "/tmp/tally-app-config-XXXXXX";
+      if (const char* made = ::mkdtemp(tmpl)) path = made;
+    }
+    ~ScratchFolder() {
+      std::error_code ec;
+      if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const ScratchFolder folder;
+  if (std::getenv("XDG_CONFIG_HOME") == nullptr && !folder.path.empty())
+    ::setenv("XDG_CONFIG_HOME", folder.path.c_str(), 1);
 }
 
 // English texts and the "." / "," number format, as every program test expects.
