@@ -5,6 +5,7 @@
 //    program object's start-up) and showing it until it is exposed;
 //  - a settings load that changes 50 options: its time and the number of
 //    previews it builds (one is the target).
+#include "BenchWindowApp.h"
 #include "app/u_prog.h"
 #include "app/u_prog_options.h"
 #include "lang/ProgramTexts.h"
@@ -29,42 +30,9 @@ namespace {
 
 double gAppInitMs = 0;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench_window_options";
-  static char* argv[] = {name, nullptr};
-  static QTemporaryDir config;
-  static std::unique_ptr<QApplication> app = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Start settings of the bench's own, never the user's.
-    ::setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-    QElapsedTimer clock;
-    clock.start();
-    auto a = std::make_unique<QApplication>(argc, argv);
-    InstallProgramTexts();
-    LoadLanguage(0);
-    gAppInitMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    return a;
-  }();
-  return *app;
-}
+QApplication& App() { return bench::BenchWindowApp("bench_window_options", &gAppInitMs); }
+using bench::TExposeClock;
 
-// Notes the time of the window's first exposure.
-class TExposeClock : public QObject {
- public:
-  explicit TExposeClock(const QElapsedTimer& AClock) : clock_(AClock) {}
-  qint64 ExposedNs = -1;
-
- protected:
-  bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
-    if (AEvent->type() == QEvent::Expose && ExposedNs < 0 && static_cast<QWindow*>(AWatched)->isExposed())
-      ExposedNs = clock_.nsecsElapsed();
-    return false;
-  }
-
- private:
-  const QElapsedTimer& clock_;
-};
 
 void BM_StartToFirstPaint(benchmark::State& AState) {
   App();

@@ -7,6 +7,7 @@
 //    the window lets through), from a prepared copy of the list.
 // The full TXT and DIF texts of all rows are built once each, for scale.
 #include "BenchFileItems.h"
+#include "BenchWindowApp.h"
 #include "app/u_prog.h"
 #include "core/QKLImageAndPrintObj.h"
 #include "filelist/FileListView.h"
@@ -31,19 +32,7 @@ constexpr int32_t kItems = 150000;
 // Rows of the picture benchmark: about 30,000 pixels at the default layout.
 constexpr int32_t kPictureRows = 1550;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench_window_outputs";
-  static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QApplication> app = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto a = std::make_unique<QApplication>(argc, argv);
-    InstallProgramTexts();
-    LoadLanguage(0);
-    return a;
-  }();
-  return *app;
-}
+QApplication& App() { return bench::BenchWindowApp("bench_window_outputs"); }
 
 void AddItems(TFileListView& AList, int32_t ACount) {
   for (int32_t i = 0; i < ACount; ++i) AList.AppendItem(bench::BenchFileItem(i));

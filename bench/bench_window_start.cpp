@@ -5,6 +5,7 @@
 // program object's and the window's re-captioning, the preview after it),
 // with an empty list and with 150,000 items.
 #include "BenchFileItems.h"
+#include "BenchWindowApp.h"
 #include "app/u_prog.h"
 #include "filelist/FileListView.h"
 #include "lang/ProgramTexts.h"
@@ -29,22 +30,7 @@ namespace {
 
 constexpr int kFolderFiles = 10000;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench_window_start";
-  static char* argv[] = {name, nullptr};
-  static QTemporaryDir config;
-  static std::unique_ptr<QApplication> app = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Start settings of the bench's own, never the user's.
-    ::setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-    auto a = std::make_unique<QApplication>(argc, argv);
-    InstallProgramTexts();
-    LoadLanguage(0);
-    return a;
-  }();
-  return *app;
-}
+QApplication& App() { return bench::BenchWindowApp("bench_window_start"); }
 
 const std::string& Folder() {
   static QTemporaryDir dir;
@@ -56,25 +42,7 @@ const std::string& Folder() {
   return path;
 }
 
-// Notes the time of the window's first exposure (the window paints while
-// handling it).
-class TExposeClock : public QObject {
- public:
-  explicit TExposeClock(const QElapsedTimer& AClock) : clock_(AClock) {}
-  qint64 ExposedNs = -1;
-
- protected:
-  bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
-    if (AEvent->type() == QEvent::Expose && ExposedNs < 0) {
-      auto* window = static_cast<QWindow*>(AWatched);
-      if (window->isExposed()) ExposedNs = clock_.nsecsElapsed();
-    }
-    return false;
-  }
-
- private:
-  const QElapsedTimer& clock_;
-};
+using bench::TExposeClock;
 
 template <typename TDone>
 void PumpUntil(TDone ADone) {

@@ -7,13 +7,17 @@
 #include "lang/ProgramTexts.h"
 #include "lang/SprResGlobal.h"
 
+#include <QDir>
 #include <QPrinter>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,5 +100,34 @@ inline std::string ReadAll(const std::string& APath) {
 inline void WriteAll(const std::string& APath, const std::string& AData) {
   std::ofstream(APath, std::ios::binary) << AData;
 }
+
+// A fixture base for tests that start the program window with start settings
+// of their own: XDG_CONFIG_HOME points at a scratch folder (restored after
+// the test) in which the program's per-user folder exists (userDir), a
+// scratch data folder beside it, and the English texts.
+class ScratchProgramConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(config.isValid() && data.isValid());
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) oldXdg_ = old;
+    ::setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+    UseEnglish();
+    userDir = config.path().toStdString() + "/Quillmark Media/Tallyscope/";
+    QDir().mkpath(QString::fromStdString(userDir));
+  }
+  void TearDown() override {
+    if (oldXdg_)
+      ::setenv("XDG_CONFIG_HOME", oldXdg_->c_str(), 1);
+    else
+      ::unsetenv("XDG_CONFIG_HOME");
+    UseEnglish();
+  }
+
+  QTemporaryDir config, data;
+  std::string userDir;
+
+ private:
+  std::optional<std::string> oldXdg_;
+};
 
 }  // namespace tally::apptest

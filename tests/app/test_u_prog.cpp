@@ -933,29 +933,10 @@ namespace {
 
 // The window's program object: the start settings and the command line of
 // the start, lang.cfg, and the check boxes saved in [main].
-class ProgStartTest : public ::testing::Test {
+class ProgStartTest : public apptest::ScratchProgramConfigTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(config.isValid() && data.isValid());
-    oldXdg_ = std::getenv("XDG_CONFIG_HOME") ? std::optional<std::string>(std::getenv("XDG_CONFIG_HOME"))
-                                            : std::nullopt;
-    ::setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-    apptest::UseEnglish();
-    userDir = config.path().toStdString() + "/Quillmark Media/Tallyscope/";
-    QDir().mkpath(QString::fromStdString(userDir));
-  }
-  void TearDown() override {
-    if (oldXdg_)
-      ::setenv("XDG_CONFIG_HOME", oldXdg_->c_str(), 1);
-    else
-      ::unsetenv("XDG_CONFIG_HOME");
-    apptest::UseEnglish();
-  }
   void Write(const std::string& APath, const std::string& AText) { std::ofstream(APath, std::ios::binary) << AText; }
 
-  QTemporaryDir config, data;
-  std::string userDir;
-  std::optional<std::string> oldXdg_;
   apptest::FakeDialogs dialogs;
 };
 

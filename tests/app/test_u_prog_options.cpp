@@ -166,24 +166,11 @@ TEST(CatalogueConversion, OddValuesGiveSoundOnes) {
 // The window
 // ---------------------------------------------------------------------------
 
-class ProgOptionsTest : public ::testing::Test {
+class ProgOptionsTest : public apptest::ScratchProgramConfigTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(config.isValid() && data.isValid());
-    oldXdg_ = std::getenv("XDG_CONFIG_HOME") ? std::optional<std::string>(std::getenv("XDG_CONFIG_HOME"))
-                                            : std::nullopt;
-    ::setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-    apptest::UseEnglish();
-    userDir = config.path().toStdString() + "/Quillmark Media/Tallyscope/";
-    QDir().mkpath(QString::fromStdString(userDir));
-  }
   void TearDown() override {
     prog.reset();
-    if (oldXdg_)
-      ::setenv("XDG_CONFIG_HOME", oldXdg_->c_str(), 1);
-    else
-      ::unsetenv("XDG_CONFIG_HOME");
-    apptest::UseEnglish();
+    ScratchProgramConfigTest::TearDown();
   }
   Tprog& Start(const std::string& AStartSettings = "") {
     if (!AStartSettings.empty()) apptest::WriteAll(userDir + "start.tys", AStartSettings);
@@ -215,9 +202,6 @@ class ProgOptionsTest : public ::testing::Test {
     return text;
   }
 
-  QTemporaryDir config, data;
-  std::string userDir;
-  std::optional<std::string> oldXdg_;
   apptest::FakeDialogs dialogs;
   std::unique_ptr<Tprog> prog;
 };

@@ -325,26 +325,7 @@ namespace {
 
 // Start settings of their own: a scratch configuration folder with the
 // program's folder made, and a data folder.
-class ProgStartSettings : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(config.isValid() && data.isValid());
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) oldXdg_ = old;
-    ::setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-    apptest::UseEnglish();
-    userDir = config.path().toStdString() + "/Quillmark Media/Tallyscope/";
-    QDir().mkpath(QString::fromStdString(userDir));
-  }
-  void TearDown() override {
-    if (oldXdg_)
-      ::setenv("XDG_CONFIG_HOME", oldXdg_->c_str(), 1);
-    else
-      ::unsetenv("XDG_CONFIG_HOME");
-  }
-  QTemporaryDir config, data;
-  std::string userDir;
-  std::optional<std::string> oldXdg_;
-};
+class ProgStartSettings : public apptest::ScratchProgramConfigTest {};
 
 // Start settings reach the window through the real option tabs: the
 // storage format of [main] and the preview font of [export_csv]; a load
