@@ -133,9 +133,13 @@ class TLayoutPass {
     Out.Ops.push_back({THTMLPanelDrawOp::hdoText, x, y, std::string(AText), Style, Color});
   }
 
+  // An open link or hint area starts again on the new line: a wrapped one
+  // is clickable on its last line.
   void NewLine() {
     x = LS;
     y += LH;
+    if (LinkOpen) LinkStart = {x, y};
+    if (HintOpen) HintStart = {x, y};
   }
 
   void DrawRun(std::string_view ARun) {
@@ -171,8 +175,6 @@ class TLayoutPass {
         NewLine();
         rest = TrimLeft(rest);
       }
-      if (LinkOpen) LinkStart = {x, y};
-      if (HintOpen) HintStart = {x, y};
       if (!rest.empty()) {
         const int restWidth = Width(rest);
         if (x + restWidth < L) {

@@ -81,6 +81,14 @@ TEST(HTMLPanelLayout, LinksAndHints) {
   EXPECT_FALSE(layout.Links[0].Contains(10, 5));
   EXPECT_TRUE(layout.Links[0].Contains(10, 20));
   EXPECT_FALSE(layout.Links[0].Contains(63, 20));
+  // Also when the link's first word moves to the next line, and after a
+  // line break inside the link.
+  for (const char* html : {"aaaaaaaaaa <a=ab>bbbbb</a>", "aaaaaaaaaa <a=ab>aa<br>bbbbb</a>"}) {
+    layout = Lay(html, 100);
+    ASSERT_EQ(layout.Links.size(), 1u) << html;
+    EXPECT_LT(layout.Links[0].Left, layout.Links[0].Right) << html;
+    EXPECT_TRUE(layout.Links[0].Contains(10, 20)) << html;
+  }
 
   layout = Lay("x<hint=Tip>yy</hint><hint=open>z");
   ASSERT_EQ(layout.Hints.size(), 1u);  // an unclosed hint adds no area
