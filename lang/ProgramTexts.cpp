@@ -205,11 +205,14 @@ TTextTable ProgramTranslationTable(int32_t ALanguage) {
 }
 
 void SetProgramTranslationTable(int32_t ALanguage, TTextTable ATable) {
-  if (LanguageNumberHasTable(ALanguage)) Overrides()[static_cast<size_t>(ALanguage)] = ATable;
+  if (!LanguageNumberHasTable(ALanguage)) return;
+  Overrides()[static_cast<size_t>(ALanguage)] = ATable;
+  ForgetTextsOfLanguages();
 }
 
 void ResetProgramTranslationTables() {
   for (std::optional<TTextTable>& o : Overrides()) o.reset();
+  ForgetTextsOfLanguages();
 }
 
 }  // namespace tally

@@ -87,7 +87,7 @@ constexpr TTextEntry kTexts[] = {
     {842, "Padding Character"},
     {843, "Horizontal Separator"},
     {844, "Vertical Separator"},
-    {845, "Insert Horizotal Separator Lines"},
+    {845, "Insert Horizontal Separator Lines"},
     {846, "Field Separator (Separator between Fields)"},
     {847, "You can use the placeholder %tab% for entering a tab."},
     {848, "Field Delimiter (Quote Character for quoting fields)"},

@@ -237,20 +237,6 @@ TEST_F(ProgOutputsTest, PreviewFontAppliesToTheCappedPreviewAndTheSaveHasEveryRo
   EXPECT_NE(saved.find("f124999.txt"), std::string::npos);
 }
 
-// The start sequence runs its eighteen steps in order and builds no preview
-// while it runs: the one preview of the start follows in the next turn.
-TEST_F(ProgOutputsTest, StartRunsTheEighteenStepsInOrder) {
-  TStrArray want;
-  for (int i = 1; i <= 18; ++i) {
-    if (i == 13) want.push_back("captions");
-    want.push_back("step " + std::to_string(i));
-  }
-  EXPECT_EQ(prog->StartLog(), want);
-  EXPECT_EQ(prog->PreviewBuildCount(), 0);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(prog->PreviewBuildCount(), 1);
-}
-
 TEST_F(ProgOutputsTest, TheSplashShowsAtStartForItsDuration) {
   TSplashScreen* splash = CurrentSplashScreen();
   ASSERT_NE(splash, nullptr);
@@ -344,6 +330,42 @@ TEST_F(ProgStartSettings, StoredFormatAndPreviewFontApplyAtStartWithoutAnEarlyPr
     // at start, or the fixed font's when none was found.
     EXPECT_GT(prog.MonospaceFontSize(), 0);
   }
+}
+
+// The start in its order, seen from outside: the language of lang.cfg is
+// in place before the start settings reach the list, so the headers the
+// file holds in another language and the yes/no texts come out in German;
+// the file's columns, storage format and preview widget are applied; no
+// preview is built while the start runs, one right after it.
+TEST_F(ProgStartSettings, TheStartTakesTheLanguageThenTheSettingsThenBuildsOnePreview) {
+  apptest::WriteAll(userDir + "lang.cfg", "lang=de");
+  apptest::WriteAll(userDir + "start.tys",
+                    "[main]\r\nstorage_format=xlsx\r\n"
+                    "[column_path]\r\nactive=0\r\n"
+                    "[column_size]\r\nactive=1\r\nheader=Size\r\n"
+                    "[column_attribute_hidden]\r\nactive=1\r\nheader=Hidden\r\nno=no\r\n"
+                    "[windowsize]\r\nratio_vertical=7000\r\n");
+  FakeDialogs dialogs;
+  Tprog prog(&dialogs);
+  EXPECT_EQ(prog.SP().Language(), kLanguageNumberDE);
+  EXPECT_EQ(prog.windowTitle().toStdString(), "Zaehlsicht");
+  EXPECT_EQ(prog.List().ExportColumns(),
+            (TFileListViewColumnTypeIndexRecArr{
+                {flvColName, 0}, {flvColExt, 0}, {flvColSize, 0}, {flvColAttributeHidden, 0}}));
+  const TFileListViewExportFormatInfo& f = prog.List().ExportFormat();
+  ASSERT_NE(Text(193), "Size");
+  EXPECT_EQ(f.ColumnFormats[flvColSize].Caption, Text(193));
+  EXPECT_EQ(f.ColumnFormats[flvColAttributeHidden].Caption, Text(275));
+  EXPECT_EQ(f.HiddenNoText, Text(925));
+  EXPECT_EQ(f.HiddenYesText, Text(924));
+  EXPECT_EQ(prog.StorageFormat(), sfXLSX);
+  EXPECT_FALSE(prog.findChild<QWidget*>(QStringLiteral("grid_preview"))->isHidden());
+  EXPECT_TRUE(prog.findChild<QWidget*>(QStringLiteral("memo_preview"))->isHidden());
+  EXPECT_EQ(prog.FilesPreviewRatio(), 7000);
+  EXPECT_EQ(prog.PreviewBuildCount(), 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(prog.PreviewBuildCount(), 1);
+  LoadLanguage(kLanguageNumberEN);
 }
 
 }  // namespace
