@@ -9,7 +9,9 @@
 // At most one exists per process. ShowSplashScreen creates it, or only shows
 // the open one again (its counter goes on; the duration is not restarted).
 // The window deletes itself when it closes, which clears the reference that
-// CurrentSplashScreen returns.
+// CurrentSplashScreen returns. It never keeps the program running: closing
+// the main window ends the program while the picture is up, and the main
+// window closes it (CloseSplashScreen).
 //
 // What it deliberately does not do: decide whether a splash is wanted or
 // which picture fits the language (the program object does), or fade.
@@ -55,6 +57,7 @@ class TSplashScreen : public QWidget {
 
  private:
   friend TSplashScreen* ShowSplashScreen(const QPixmap& APicture, int32_t ADurationMs);
+  friend void CloseSplashScreen();
   TSplashScreen(const QPixmap& APicture, int32_t ADurationMs);
   ~TSplashScreen() override;
   void Finish();
@@ -73,5 +76,7 @@ TSplashScreen* ShowSplashScreen(const QPixmap& APicture, int32_t ADurationMs);
 TSplashScreen* ShowSplashScreen(const std::string& AResourceName, int32_t ADurationMs);
 // The open splash window; null when none is open.
 TSplashScreen* CurrentSplashScreen();
+// Closes the open splash window at once (nothing when none is open).
+void CloseSplashScreen();
 
 }  // namespace tally

@@ -1,6 +1,7 @@
 #include "app/u_prog.h"
 
 #include "app/GridPreviewModel.h"
+#include "app/QKLProcessExit.h"
 #include "app/QKLSettingsObjectWindow.h"
 #include "app/QKLSplashScreen.h"
 
@@ -1208,6 +1209,14 @@ void Tprog::closeEvent(QCloseEvent* AEvent) {
   // Readers end at their next file; nothing waits for them here.
   List().RequestReadersStop();
   QMainWindow::closeEvent(AEvent);
+  // The program ends with this window: the splash picture, the info window
+  // and the settings window go with it (the start settings are saved by now).
+  if (AEvent->isAccepted()) SP().CloseOwnWindows();
+}
+
+void EndProgramAfterEventLoop(Tprog& AWindow, int AResult) {
+  AWindow.List().RequestReadersStop();
+  ExitProcessAtOnce(AResult);
 }
 
 bool Tprog::eventFilter(QObject* AWatched, QEvent* AEvent) {
