@@ -27,9 +27,12 @@ class QTimer;
 
 namespace tally {
 
-// The splash pictures of the program, in the Qt resource system.
+// The splash pictures of the program, in the Qt resource system, and the
+// header pictures of its info window.
 inline constexpr const char* kSplashPictureEN = ":/tallyscope/splash_en.png";
 inline constexpr const char* kSplashPictureDE = ":/tallyscope/splash_de.png";
+inline constexpr const char* kHeaderPictureEN = ":/tallyscope/header_en.png";
+inline constexpr const char* kHeaderPictureDE = ":/tallyscope/header_de.png";
 
 class TSplashScreen : public QWidget {
  public:

@@ -456,6 +456,8 @@ void Tprog::SetUpProgObj() {
   sp.AllowMultipleInstances = true;
   sp.ImgSplashScreenEN = QPixmap(QString::fromLatin1(kSplashPictureEN));
   sp.ImgSplashScreenDE = QPixmap(QString::fromLatin1(kSplashPictureDE));
+  sp.ImgHeaderEN = QPixmap(QString::fromLatin1(kHeaderPictureEN));
+  sp.ImgHeaderDE = QPixmap(QString::fromLatin1(kHeaderPictureDE));
   sp.OnOpenFiles = [this](const TStrArray& AFiles, const TStrArray& AFolders) { SPOpenFiles(AFiles, AFolders); };
   sp.OnLanguageChange = [this](int32_t ALanguage) { SPLanguageChange(ALanguage); };
   InstallSettingsWindow(sp.Settings());
