@@ -25,6 +25,7 @@
 #include "lang/ProgramTexts.h"
 #include "lang/SprResGlobal.h"
 #include "search/QKLDirSelectDialogSpr.h"
+#include "search/QKLFileAndDirFuncs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1438,11 +1439,11 @@ std::string Tprog::AskSavePath(const std::string& AFormatWord, bool AConfirmOver
     }
     name = UTF8LowerCase(compact);
   }
-  const std::string path =
-      ShowSaveFileDialog(Dialogs(), name, AFormatWord,
-                         // A folder that is gone: the dialog's own default.
-                         FolderExists(FInitialDirSave) ? FInitialDirSave : std::string(),
-                         AConfirmOverwrite);
+  // The remembered folder while it exists, else the user's home folder
+  // (never the working folder the program happened to be started in).
+  std::string start = FInitialDirSave;
+  if (start.empty() || !FolderExists(start)) start = GetSpecialFolderPath(kSpecialFolderProfile);
+  const std::string path = ShowSaveFileDialog(Dialogs(), name, AFormatWord, start, AConfirmOverwrite);
   if (path == NoneMarker()) return path;
   std::string folder, file;
   if (SplitFolderAndName(path, folder, file)) FInitialDirSave = IncludeTrailingPathDelimiter(folder);
