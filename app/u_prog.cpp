@@ -1,6 +1,7 @@
 #include "app/u_prog.h"
 
 #include "app/GridPreviewModel.h"
+#include "app/QKLProcessExit.h"
 #include "app/QKLSettingsObjectWindow.h"
 #include "app/QKLSplashScreen.h"
 
@@ -24,6 +25,7 @@
 #include "lang/ProgramTexts.h"
 #include "lang/SprResGlobal.h"
 #include "search/QKLDirSelectDialogSpr.h"
+#include "search/QKLFileAndDirFuncs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -455,6 +457,8 @@ void Tprog::SetUpProgObj() {
   sp.AllowMultipleInstances = true;
   sp.ImgSplashScreenEN = QPixmap(QString::fromLatin1(kSplashPictureEN));
   sp.ImgSplashScreenDE = QPixmap(QString::fromLatin1(kSplashPictureDE));
+  sp.ImgHeaderEN = QPixmap(QString::fromLatin1(kHeaderPictureEN));
+  sp.ImgHeaderDE = QPixmap(QString::fromLatin1(kHeaderPictureDE));
   sp.OnOpenFiles = [this](const TStrArray& AFiles, const TStrArray& AFolders) { SPOpenFiles(AFiles, AFolders); };
   sp.OnLanguageChange = [this](int32_t ALanguage) { SPLanguageChange(ALanguage); };
   InstallSettingsWindow(sp.Settings());
@@ -1208,6 +1212,14 @@ void Tprog::closeEvent(QCloseEvent* AEvent) {
   // Readers end at their next file; nothing waits for them here.
   List().RequestReadersStop();
   QMainWindow::closeEvent(AEvent);
+  // The program ends with this window: the splash picture, the info window
+  // and the settings window go with it (the start settings are saved by now).
+  if (AEvent->isAccepted()) SP().CloseOwnWindows();
+}
+
+void EndProgramAfterEventLoop(Tprog& AWindow, int AResult) {
+  AWindow.List().RequestReadersStop();
+  ExitProcessAtOnce(AResult);
 }
 
 bool Tprog::eventFilter(QObject* AWatched, QEvent* AEvent) {
@@ -1427,11 +1439,11 @@ std::string Tprog::AskSavePath(const std::string& AFormatWord, bool AConfirmOver
     }
     name = UTF8LowerCase(compact);
   }
-  const std::string path =
-      ShowSaveFileDialog(Dialogs(), name, AFormatWord,
-                         // A folder that is gone: the dialog's own default.
-                         FolderExists(FInitialDirSave) ? FInitialDirSave : std::string(),
-                         AConfirmOverwrite);
+  // The remembered folder while it exists, else the user's home folder
+  // (never the working folder the program happened to be started in).
+  std::string start = FInitialDirSave;
+  if (start.empty() || !FolderExists(start)) start = GetSpecialFolderPath(kSpecialFolderProfile);
+  const std::string path = ShowSaveFileDialog(Dialogs(), name, AFormatWord, start, AConfirmOverwrite);
   if (path == NoneMarker()) return path;
   std::string folder, file;
   if (SplitFolderAndName(path, folder, file)) FInitialDirSave = IncludeTrailingPathDelimiter(folder);

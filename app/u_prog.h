@@ -505,4 +505,11 @@ class Tprog : public QMainWindow {
   void StoreSoundCustomValue(const TOptMapping& AMapping, int32_t AIndex, const TOptValue& AValue);
 };
 
+// The end of the program once its event loop has returned (the main block
+// and the closing benchmark share it): the readers are asked to stop and
+// the process ends at once with AResult (ExitProcessAtOnce), without
+// tearing down the window and its list or joining a reader that is blocked
+// in a read. Every save is complete before the event loop can end.
+[[noreturn]] void EndProgramAfterEventLoop(Tprog& AWindow, int AResult);
+
 }  // namespace tally

@@ -574,7 +574,7 @@ int32_t AddToIntArray(TIntArray& AArray, int32_t AValue);
 struct TFileListViewEnvironment {
   std::string ShortDateFormat = "dd/mm/yyyy";  // in the formatter's letters (core/QKLDateTime.h)
   std::string LongTimeFormat = "hh:nn:ss";
-  std::string ProgramFolder;                   // start folder of the add dialogs
+  std::string StartFolder;                     // start folder of the add dialogs (the user's home)
   std::string MonospaceFontName = "DejaVu Sans Mono";
   static TFileListViewEnvironment FromSystem();
 };

@@ -6,6 +6,7 @@
 #include "core/QKLDocINI.h"
 #include "core/QKLNumberFormat.h"
 #include "filelist/FileListViewWidget.h"
+#include "search/QKLFileAndDirFuncs.h"
 
 #include <gtest/gtest.h>
 
@@ -537,13 +538,13 @@ TEST_F(ProgOptionsTest, ALoadOfFiftyChangesAndTypingIntoAHeaderBuildOnePreviewEa
   EXPECT_EQ(p.List().ExportFormat().ColumnFormats[flvColName].Caption, "Datei");
 }
 
-TEST_F(ProgOptionsTest, ASaveFolderThatIsGoneLetsTheDialogChooseItsOwn) {
+TEST_F(ProgOptionsTest, ASaveFolderThatIsGoneOpensTheDialogAtHome) {
   Tprog& p = Start("[main]\r\ninitialdir_save=" + data.path().toStdString() + "/gone/\r\n");
   AddSample("a.txt", "alpha");
   dialogs.savePath.clear();  // cancelled
   p.bt_saveClick();
   ASSERT_EQ(dialogs.saves.size(), 1u);
-  EXPECT_EQ(dialogs.saves[0].Folder, "");
+  EXPECT_EQ(dialogs.saves[0].Folder, GetSpecialFolderPath(kSpecialFolderProfile));
   p.SetInitialDirSave(data.path().toStdString() + "/");
   p.bt_saveClick();
   ASSERT_EQ(dialogs.saves.size(), 2u);
