@@ -122,6 +122,42 @@ void ClassifyInTheDialog(benchmark::State& AState, const std::shared_ptr<TFontPl
   AState.counters["longest_stall_ms"] = longestMs;
 }
 
+// The same window with nothing to draw (every class known), its event loop
+// turned for two seconds: the stalls of the window's own work (the list
+// shown again, its rows painted) and of the machine's load, to set beside
+// the ones above.
+void IdleDialogStall(benchmark::State& AState, const std::shared_ptr<TFontPlatform>& APlatform) {
+  App();
+  constexpr qint64 kTurnNs = 2'000'000'000;
+  double longestMs = 0;
+  for (auto _ : AState) {
+    TFontSelectDialog dialog(true, APlatform);
+    dialog.FontManager().ClassifyFonts();
+    dialog.OnShown = [&](TFontSelectDialog& ADialog) {
+      ADialog.AdvancedButton()->click();
+      ADialog.ClassSwitch(5)->setChecked(false);
+      QElapsedTimer clock;
+      clock.start();
+      qint64 last = 0;
+      while (clock.nsecsElapsed() < kTurnNs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const qint64 now = clock.nsecsElapsed();
+        longestMs = std::max(longestMs, static_cast<double>(now - last) / 1e6);
+        last = now;
+      }
+      ADialog.Window()->accept();
+    };
+    benchmark::DoNotOptimize(dialog.Execute());
+  }
+  AState.counters["longest_stall_ms"] = longestMs;
+}
+
+void BM_IdleDialogStall(benchmark::State& AState) { IdleDialogStall(AState, Platform()); }
+BENCHMARK(BM_IdleDialogStall)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_IdleDialogStallInstalledFonts(benchmark::State& AState) { IdleDialogStall(AState, QtFontPlatform()); }
+BENCHMARK(BM_IdleDialogStallInstalledFonts)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_FirstClassificationInTheDialog(benchmark::State& AState) { ClassifyInTheDialog(AState, Platform()); }
 BENCHMARK(BM_FirstClassificationInTheDialog)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -1088,8 +1088,27 @@ void TRegExprEngine<Traits>::ComputeHints(int topFlags) {
     }
     requiredPos_ = bestPos;
     requiredLen_ = bestPos >= 0 ? bestLen : 0;
-    ComputeFilterLiterals(L::Operand(first));
   }
+  // The literal filter pays where candidate starts are poorly known: a
+  // pattern that starts with a repetition, also after inline modifiers
+  // ("(?i).*x"), which the required-literal hint does not look past.
+  bool leadRepeats = (topFlags & kSpStart) != 0;
+  if (!leadRepeats && lead) {
+    switch (L::Op(lead)) {
+      case opStar: case opPlus: case opRepeat: case opStarLazy: case opPlusLazy: case opRepeatLazy:
+      case opLoopEntry:
+        leadRepeats = true;
+        break;
+      case opAlternative: {  // "x*" and "x?" over more than one character
+        const Char* after = L::Next(lead);
+        leadRepeats = after && L::Op(after) == opAlternative;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  if (leadRepeats) ComputeFilterLiterals(L::Operand(first));
 }
 
 template <class Traits>
@@ -2619,6 +2638,14 @@ size_t RegExprUtf8ToUtf16Raw(char16_t* out, std::string_view text) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
       out += 16;
       i += 16;
+    }
+    if (n - i >= 8) {  // the short tail of a file name
+      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i));
+      if ((_mm_movemask_epi8(bytes) & 0xFF) == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+        out += 8;
+        i += 8;
+      }
     }
     if (i >= n) break;
 #endif

@@ -732,7 +732,7 @@ TYPED_TEST(RegExprEngine, LeadingRepetitionsAndChainLiteralsKeepEveryResult) {
       {"a{1,2}a{2}", ""},          {"x*ab(c)de", ""},                     {"\\s*-", ""},
       {".*/file_1[0-9]+ - title [0-9]*7\\.mp3", "i"},                   {"[^/]*/FILE_1", "i"},
       {"a*?b(a)", ""},             {"[ab]+(?i)AB", ""},                   {"a+$", "m"},
-      {"[ab]+?a", ""},
+      {"[ab]+?a", ""},             {"(?i).*/FILE_1[0-9]+ - title", ""},   {"(?i)x?ab", ""},
   };
   const char* const subjects[] = {"12345-67.png", "2020-01-0x", "aaab",  "aaaab", "ab",  "",
                                   "aab aab",      "1-2-3",      "ccXabX", "baaba", "xab", "abcdeab cde",
