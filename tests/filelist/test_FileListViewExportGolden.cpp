@@ -1,6 +1,7 @@
 // Every output of one list, byte for byte, against files written by an
-// earlier build: the text kinds (also capped for previews), the text files,
-// DIF, XLSX and ODS, flat and grouped in four option sets. The list holds
+// earlier build (which held the whole table and text in memory): the text
+// kinds (also capped for previews), the text files saved as the rows are
+// formatted, DIF, XLSX and ODS, flat and grouped in five option sets. The list holds
 // what the writers must get right: non-ASCII names, quotes, separators,
 // ampersands and angle brackets, line breaks and tabs inside cell texts,
 // empty group keys, sizes in every unit.
@@ -12,6 +13,11 @@
 #include "core/QKLTextFiles.h"
 
 #include <QTemporaryDir>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <cstdint>
 #include <cstdlib>
@@ -194,6 +200,11 @@ class ExportGolden : public ExportFixture {
       Check(c + "." + k.Ext, text);
       list.BuildExportText(k.Kind, text, 4);
       Check(c + ".cap4." + k.Ext, text);
+      if (WritingGolden()) continue;
+      int error = -1;
+      ASSERT_TRUE(list.SaveExportText(k.Kind, Out("t.text"), kCodeUTF8, false, &error));
+      EXPECT_EQ(0, error);
+      Check(c + "." + k.Ext, ReadBytes(Out("t.text")));
     }
     std::string clip;
     list.GetClipboardText(clip);
@@ -207,7 +218,9 @@ class ExportGolden : public ExportFixture {
     }
     Check(c + ".table", flat);
 
-    ASSERT_TRUE(list.SaveAsDIF(Out("t.dif")));
+    int error = -1;
+    ASSERT_TRUE(list.SaveAsDIF(Out("t.dif"), &error));
+    EXPECT_EQ(0, error);
     Check(c + ".file.dif", ReadBytes(Out("t.dif")));
     ASSERT_TRUE(list.SaveAsXLSX(Out("t.xlsx")));
     Check(c + ".xlsx", WithoutZipTimes(ReadBytes(Out("t.xlsx"))));
@@ -226,4 +239,53 @@ TEST_F(ExportGolden, EveryOutputOfFiveOptionSets) {
     Options(c);
     CheckAll(c);
   }
+}
+
+// A list large enough for the streamed texts to go out in many pieces: they
+// join to the text built whole, in every kind, flat and grouped, and no
+// piece holds more than a small part of it.
+TEST_F(ExportGolden, StreamedPiecesJoinToTheWholeText) {
+  for (int i = 0; i < 4000; ++i) {
+    Add("/data/many/folder" + std::to_string(i % 7) + "/" + std::string(30 + i % 40, 'n') + std::to_string(i) + ".txt",
+        "TXT", kTextKind, i * 1000);
+  }
+  ReadAll();
+  for (int c : {0, 2, 3, 4}) {
+    Options(c);
+    for (int32_t kind : {TFileListView::kExportTextTXT, TFileListView::kExportTextCSV,
+                         TFileListView::kExportTextHTML, TFileListView::kExportTextDIF}) {
+      SCOPED_TRACE(std::to_string(c) + " kind " + std::to_string(kind));
+      std::string whole;
+      list.BuildExportText(kind, whole);
+      std::string joined;
+      size_t pieces = 0, largest = 0;
+      ASSERT_TRUE(list.WriteExportText(kind, [&](std::string_view APiece) {
+        joined += APiece;
+        ++pieces;
+        largest = std::max(largest, APiece.size());
+        return true;
+      }));
+      EXPECT_TRUE(whole == joined) << whole.size() << " against " << joined.size();
+      EXPECT_GT(pieces, 2u);
+      EXPECT_LT(largest, 300u * 1024) << whole.size();
+      // A sink that refuses stops the output.
+      size_t calls = 0;
+      EXPECT_FALSE(list.WriteExportText(kind, [&](std::string_view) { return ++calls < 2; }));
+      EXPECT_EQ(2u, calls);
+    }
+  }
+}
+
+// A failed text save keeps the old file and tells why.
+TEST_F(ExportGolden, AFailedSaveKeepsTheOldFileAndSaysWhy) {
+  Options(0);
+  const std::string link = Out("link.txt");
+  ASSERT_EQ(0, ::symlink((dir.path().toStdString() + "/gone/list.txt").c_str(), link.c_str()));
+  int error = 0;
+  EXPECT_FALSE(list.SaveExportText(TFileListView::kExportTextCSV, link, kCodeUTF8, false, &error));
+  EXPECT_EQ(ENOENT, error);
+  EXPECT_FALSE(list.SaveAsXLSX(link, &error));
+  EXPECT_EQ(ENOENT, error);
+  EXPECT_FALSE(list.SaveAsDIF(link, &error));
+  EXPECT_EQ(ENOENT, error);
 }
