@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -70,7 +71,8 @@ long StatusKiB(const std::string& AKey) {
 }
 
 // --memory: the resident size once the list is built, then (the kernel's
-// peak set back to it) the peak while the output is written.
+// peak set back to it) the peak while the output is written, and the time
+// that took.
 class TExportMemoryReport {
  public:
   explicit TExportMemoryReport(bool AOn) : on_(AOn) {}
@@ -78,16 +80,20 @@ class TExportMemoryReport {
     if (!on_) return;
     listKiB_ = StatusKiB("VmRSS");
     std::ofstream("/proc/self/clear_refs") << "5";
+    start_ = std::chrono::steady_clock::now();
   }
   void OutputWritten() const {
     if (!on_) return;
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start_;
     std::cerr << "list_rss_kib\t" << listKiB_ << "\n"
-              << "export_peak_kib\t" << StatusKiB("VmHWM") << "\n";
+              << "export_peak_kib\t" << StatusKiB("VmHWM") << "\n"
+              << "export_seconds\t" << took.count() << "\n";
   }
 
  private:
   bool on_;
   long listKiB_ = 0;
+  std::chrono::steady_clock::time_point start_;
 };
 
 // File targets: spreadsheets, pictures and the print layout as a PDF.

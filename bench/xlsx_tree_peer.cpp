@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: xlsx_tree_peer DIR OUT.xlsx\n");
     return 2;
   }
-  lxw_workbook_options options = {.constant_memory = LXW_TRUE};
+  lxw_workbook_options options = {};
+  options.constant_memory = LXW_TRUE;
   lxw_workbook* book = workbook_new_opt(argv[2], &options);
   if (book == NULL) return 1;
   sheet = workbook_add_worksheet(book, NULL);

@@ -132,8 +132,6 @@ void TZipWriter::RunWorker() {
     }
     w.Room.notify_one();
     if (w.Failed.load(std::memory_order_relaxed)) continue;  // the rest is dropped
-    Current_.Crc = static_cast<uint32_t>(
-        crc32(Current_.Crc, reinterpret_cast<const Bytef*>(chunk.data()), static_cast<uInt>(chunk.size())));
     if (!Deflate(chunk.data(), chunk.size(), false)) {
       w.Failed.store(true, std::memory_order_release);
       w.Room.notify_one();
@@ -306,7 +304,8 @@ std::string TZipWriter::LocalHeader() const {
 
 bool TZipWriter::Write(std::string_view data) {
   if (Worker_) {
-    // The thread owns the member's state; only the size is counted here.
+    // The thread owns the deflater and the output; the size and the
+    // checksum are counted here, beside the caller's work.
     if (Worker_->Failed.load(std::memory_order_acquire)) {
       StopWorker();
       return false;
@@ -316,6 +315,8 @@ bool TZipWriter::Write(std::string_view data) {
       StopWorker();
       return Fail(zipErrTooLarge);
     }
+    Current_.Crc = static_cast<uint32_t>(
+        crc32(Current_.Crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
     Chunk_.append(data);
     return Chunk_.size() < kWorkerChunk || QueueChunk() || (StopWorker(), false);
   }
