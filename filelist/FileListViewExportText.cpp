@@ -313,11 +313,26 @@ struct TCsvStyle {
     }
     doubledQuote = quote;
     doubledQuote += quote;
+    // With a quote and a separator of one byte each (the usual case) one
+    // look at each byte of a field tells whether it needs quotes.
+    singleBytes = quote.size() == 1 && separator.size() <= 1;
+    if (singleBytes) {
+      special[static_cast<unsigned char>(quote[0])] = true;
+      if (!separator.empty()) special[static_cast<unsigned char>(separator[0])] = true;
+      special['\r'] = special['\n'] = true;
+    }
   }
 
   bool NeedsQuotes(std::string_view AField) const {
+    if (forced) return true;
+    if (singleBytes) {
+      for (char c : AField) {
+        if (special[static_cast<unsigned char>(c)]) return true;
+      }
+      return false;
+    }
     // A line break always quotes: unquoted, it would split the record.
-    return forced || AField.find(quote) != std::string_view::npos ||
+    return AField.find(quote) != std::string_view::npos ||
            (!separator.empty() && AField.find(separator) != std::string_view::npos) ||
            AField.find_first_of("\r\n") != std::string_view::npos;
   }
@@ -352,6 +367,8 @@ struct TCsvStyle {
   std::string quote;
   std::string doubledQuote;
   bool forced = false;
+  bool singleBytes = false;
+  std::array<bool, 256> special{};  // bytes that make a field need quotes
 };
 
 void WriteCsv(const TFileListViewExportFormatInfo& AOptions,
