@@ -416,7 +416,10 @@ bool WriteAllBytes(int fd, const std::string& bytes) {
       if (errno == EINTR) continue;
       return false;
     }
-    if (w == 0) return false;
+    if (w == 0) {
+      errno = EIO;
+      return false;
+    }
     done += static_cast<size_t>(w);
   }
   return true;
@@ -439,7 +442,7 @@ int AppendToFile(const std::string& target, const std::string& bytes) {
   if (::fstat(f, &st) != 0) return errno;
   if (!S_ISREG(st.st_mode)) return EINVAL;
   const off_t oldSize = st.st_size;
-  int error = WriteAllBytes(f, bytes) ? 0 : (errno != 0 ? errno : EIO);
+  int error = WriteAllBytes(f, bytes) ? 0 : errno;
   if (error != 0) {
     // Keep the old content whole rather than a part of the new text.
     if (::ftruncate(f, oldSize) != 0) { /* nothing more can be done */ }

@@ -12,6 +12,8 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 
 #include <iconv.h>
@@ -116,7 +118,12 @@ TZipWriter::~TZipWriter() { StopWorker(); }
 
 void TZipWriter::StartWorker() {
   Worker_ = std::make_unique<TWorker>();
-  Worker_->Thread = std::thread([this] { RunWorker(); });
+  try {
+    Worker_->Thread = std::thread([this] { RunWorker(); });
+  } catch (const std::system_error&) {
+    Worker_.reset();  // no thread to be had: the members are deflated here
+    WorkerRefused_ = true;
+  }
 }
 
 void TZipWriter::RunWorker() {
@@ -132,7 +139,13 @@ void TZipWriter::RunWorker() {
     }
     w.Room.notify_one();
     if (w.Failed.load(std::memory_order_relaxed)) continue;  // the rest is dropped
-    if (!Deflate(chunk.data(), chunk.size(), false)) {
+    bool deflated = false;
+    try {
+      deflated = Deflate(chunk.data(), chunk.size(), false);
+    } catch (const std::bad_alloc&) {
+      Fail(zipErrCompressFailed);
+    }
+    if (!deflated) {
       w.Failed.store(true, std::memory_order_release);
       w.Room.notify_one();
     }
@@ -324,9 +337,9 @@ bool TZipWriter::Write(std::string_view data) {
   if (!InMember_) return Fail(zipErrBadCall);
   if (data.empty()) return true;
   if (Streaming_ && Current_.Method == kMethodDeflated && Current_.Size >= kWorkerThreshold &&
-      std::thread::hardware_concurrency() > 1) {
+      !WorkerRefused_ && std::thread::hardware_concurrency() > 1) {
     StartWorker();
-    return Write(data);
+    if (Worker_) return Write(data);
   }
   Current_.Size += data.size();
   if (Current_.Size > kMax32) return Fail(zipErrTooLarge);

@@ -144,6 +144,7 @@ class TZipWriter {
   uint64_t Flushed_ = 0;    // bytes of the open member already written
   std::unique_ptr<TDeflater> Deflater_;
   std::unique_ptr<TWorker> Worker_;  // while a large member is deflated on its own thread
+  bool WorkerRefused_ = false;       // the system gave no thread for it
   std::string Chunk_;                // bytes gathered for the worker
   std::vector<TEntry> Entries_;
   uint64_t Offset_ = 0;

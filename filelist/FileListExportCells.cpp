@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <exception>
 #include <thread>
 
 namespace tally {
@@ -216,17 +217,16 @@ void MeasureExportCells(const TFileListView& AList, size_t AFlatRows,
   // group's item indexes.
   struct TRun {
     const int32_t* Indexes;  // nullptr: the positions themselves
-    size_t First;
     size_t Count;
   };
   std::vector<TRun> runs;
   size_t total = 0;
   if (AGroups == nullptr) {
-    runs.push_back({nullptr, 0, AFlatRows});
+    runs.push_back({nullptr, AFlatRows});
     total = AFlatRows;
   } else {
     for (const auto& group : *AGroups) {
-      runs.push_back({group.ItemIndexes.data(), 0, group.ItemIndexes.size()});
+      runs.push_back({group.ItemIndexes.data(), group.ItemIndexes.size()});
       total += group.ItemIndexes.size();
     }
   }
@@ -241,7 +241,7 @@ void MeasureExportCells(const TFileListView& AList, size_t AFlatRows,
       const size_t runEnd = position + run.Count;
       for (size_t k = std::max(position, ABegin); k < std::min(runEnd, AEnd); ++k) {
         const size_t at = k - position;
-        formatter.FormatRow(run.Indexes ? run.Indexes[at] : static_cast<int32_t>(run.First + at), row);
+        formatter.FormatRow(run.Indexes ? run.Indexes[at] : static_cast<int32_t>(at), row);
         for (size_t c = 0; c < columns; ++c) AOut[c] = std::max(AOut[c], ALength(row[c]));
       }
       position = runEnd;
@@ -255,14 +255,23 @@ void MeasureExportCells(const TFileListView& AList, size_t AFlatRows,
     return;
   }
   std::vector<std::vector<size_t>> parts(threads, std::vector<size_t>(columns, 0));
+  std::vector<std::exception_ptr> failures(threads);
   std::vector<std::thread> workers;
   workers.reserve(threads - 1);
   const size_t share = (total + threads - 1) / threads;
-  for (unsigned t = 1; t < threads; ++t) {
-    workers.emplace_back([&, t] { measureRange(std::min(total, t * share), std::min(total, (t + 1) * share), parts[t]); });
-  }
-  measureRange(0, std::min(total, share), parts[0]);
+  const auto measureShare = [&](unsigned AThread) {
+    try {
+      measureRange(std::min(total, AThread * share), std::min(total, (AThread + 1) * share), parts[AThread]);
+    } catch (...) {
+      failures[AThread] = std::current_exception();  // rethrown on the caller's thread
+    }
+  };
+  for (unsigned t = 1; t < threads; ++t) workers.emplace_back(measureShare, t);
+  measureShare(0);
   for (std::thread& worker : workers) worker.join();
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
   for (const std::vector<size_t>& part : parts) {
     for (size_t c = 0; c < columns; ++c) AWidths[c] = std::max(AWidths[c], part[c]);
   }

@@ -120,6 +120,24 @@ std::vector<TWriter> Writers() {
          AError = ZipSaveErrorNumber(doc.LastError(), doc.LastSystemError());
          return ok;
        }},
+      {"ZIP, a member deflated on its own thread",
+       [](const std::string& APath, int& AError) {
+         static const std::string kNoise = Noise(6 * 1024 * 1024);
+         TZipError error = zipErrNone;
+         int system = 0;
+         const bool ok = WriteZipFileAtomically(
+             APath,
+             [](TZipWriter& AWriter) {
+               if (!AWriter.BeginMember("big", false)) return false;
+               for (size_t at = 0; at < kNoise.size(); at += 64 * 1024) {
+                 if (!AWriter.Write(std::string_view(kNoise).substr(at, 64 * 1024))) return false;
+               }
+               return AWriter.EndMember();
+             },
+             error, &system);
+         AError = ZipSaveErrorNumber(error, system);
+         return ok;
+       }},
       {"BMP",
        [](const std::string& APath, int& AError) {
          auto picture = TImageAndPrintObj::CreateImage(300, 300, 0x00FFFFFF);
