@@ -1450,8 +1450,12 @@ std::string Tprog::AskSavePath(const std::string& AFormatWord, bool AConfirmOver
   return path;
 }
 
-void Tprog::ShowSaveFailed(const std::string& APath) {
-  Dialogs().ShowError(Text(kTextError), Text(kTextFileNotCreated) + kCRLF + kCRLF + APath);
+void Tprog::ShowSaveFailed(const std::string& APath, int AError) {
+  // The system's reason follows when there is one ("No space left on
+  // device"): the text table has no words of its own for them.
+  std::string message = Text(kTextFileNotCreated) + kCRLF + kCRLF + APath;
+  if (AError != 0) message += std::string(kCRLF) + kCRLF + SystemErrorText(AError);
+  Dialogs().ShowError(Text(kTextError), message);
 }
 
 void Tprog::OpenAfterCreation(const std::string& APath) {
@@ -1496,8 +1500,12 @@ void Tprog::SaveAsText(StorageFormatIndex AFormat) {
   // HTML is always UTF-8 without mark; TXT and CSV as their tabs say.
   TTextSaveEncoding encoding;
   if (AFormat != sfHTML) encoding = TextSaveEncoding(AFormat == sfTXT ? kTabExportText : kTabExportCsv);
-  if (!WriteTextFile(TextOfFormat(AFormat), path, encoding.Code, encoding.BOM, false)) {
-    ShowSaveFailed(path);
+  // Written as the rows are formatted: the whole text is never held.
+  static constexpr int32_t kKinds[] = {TFileListView::kExportTextTXT, TFileListView::kExportTextCSV,
+                                       TFileListView::kExportTextHTML};
+  int error = 0;
+  if (!List().SaveExportText(kKinds[AFormat], path, encoding.Code, encoding.BOM, &error)) {
+    ShowSaveFailed(path, error);
     return;
   }
   if (encoding.FellBack) ShowStatusNote(ReplaceAll(Text(kTextEncodingFallback), "<X>", encoding.Name));
@@ -1529,11 +1537,12 @@ void Tprog::SaveAsTable(StorageFormatIndex AFormat) {
   const std::string path = AskSavePath(word, true);
   if (path == NoneMarker()) return;
   const TFileListView& list = lv_files->List();
-  const bool ok = AFormat == sfXLSX ? list.SaveAsXLSX(path)
-                  : AFormat == sfODS ? list.SaveAsODS(path)
-                                     : list.SaveAsDIF(path);
+  int error = 0;
+  const bool ok = AFormat == sfXLSX ? list.SaveAsXLSX(path, &error)
+                  : AFormat == sfODS ? list.SaveAsODS(path, &error)
+                                     : list.SaveAsDIF(path, &error);
   if (!ok) {
-    ShowSaveFailed(path);
+    ShowSaveFailed(path, error);
     return;
   }
   OpenAfterCreation(path);
@@ -1548,6 +1557,7 @@ void Tprog::SaveAsImage(StorageFormatIndex AFormat) {
   if (path == NoneMarker()) return;
   const TFileListView::TFileListViewPreparedRender render =
       List().PrepareRender(TFileListView::kExportRenderImage);
+  int error = 0;
   const TOutputJobResult result = RunOutput(kTextSaveList, false, [&](TOutputJobProgress& AProgress) {
     const int64_t rows = RenderRows(render);
     const std::unique_ptr<TImageAndPrintObj> picture = TFileListView::CreatePreparedImage(
@@ -1556,13 +1566,15 @@ void Tprog::SaveAsImage(StorageFormatIndex AFormat) {
     picture->SetProgressProc(PhaseProgress(AProgress, rows, kPictureDrawShare, 1.0));
     // The save replaces the file only once it is complete; a cancel in it
     // leaves the old file as it was.
-    return AFormat == sfBMP ? picture->SaveAsBMP(path)
-           : AFormat == sfPNG ? picture->SaveAsPNG(path)
-                              : picture->SaveAsJPG(path);
+    const bool saved = AFormat == sfBMP ? picture->SaveAsBMP(path)
+                       : AFormat == sfPNG ? picture->SaveAsPNG(path)
+                                          : picture->SaveAsJPG(path);
+    error = picture->LastSaveError();
+    return saved;
   });
   if (result == TOutputJobResult::Cancelled) return;
   if (result == TOutputJobResult::Failed) {
-    ShowSaveFailed(path);
+    ShowSaveFailed(path, error);
     return;
   }
   OpenAfterCreation(path);

@@ -394,7 +394,7 @@ class Tprog : public QMainWindow {
   std::string TextOfFormat(StorageFormatIndex AFormat, int32_t AMaxRows = -1) const;
   // The preview note for AShown of ATotal rows; hidden when all are shown.
   void SetPreviewNote(int64_t AShown, int64_t ATotal);
-  void ShowSaveFailed(const std::string& APath);
+  void ShowSaveFailed(const std::string& APath, int AError = 0);
   void OpenAfterCreation(const std::string& APath);
   TAppDialogs& Dialogs();
 

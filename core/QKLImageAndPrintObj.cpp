@@ -1,6 +1,7 @@
 #include "core/QKLImageAndPrintObj.h"
 
 #include "core/QKLPaths.h"
+#include "core/QKLPlatform.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -70,6 +71,22 @@ std::string SizeText(int64_t width, int64_t height) {
 // The file a save writes, seen through the progress routine: every block
 // the encoder hands over is passed on only while the routine lets the save
 // go on, so a cancelled save fails at its next write.
+// A sequential device over a save file, for the picture encoders.
+class TSaveFileWriteDevice : public QIODevice {
+ public:
+  explicit TSaveFileWriteDevice(TSaveFile& AFile) : file_(AFile) { open(QIODevice::WriteOnly); }
+  bool isSequential() const override { return true; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* AData, qint64 ALength) override {
+    return file_.Write(AData, static_cast<size_t>(ALength)) ? ALength : -1;
+  }
+
+ private:
+  TSaveFile& file_;
+};
+
 class TProgressWriteDevice : public QIODevice {
  public:
   TProgressWriteDevice(QIODevice& ATarget, std::function<bool(int64_t)> AGoOn)
@@ -1119,18 +1136,21 @@ bool TImageAndPrintObj::SaveBitmap(const std::string& AFileName, TSaveKind AKind
              SizeText(image_.width(), image_.height()), false);
     return false;
   }
-  QSaveFile file(QString::fromStdString(AFileName));
-  if (!file.open(QIODevice::WriteOnly)) {
-    SetError("cannot write " + AFileName + ": " + file.errorString().toStdString(), false);
+  lastSaveError_ = 0;
+  TSaveFile file;
+  if (!file.Open(AFileName)) {
+    lastSaveError_ = file.Error();
+    SetError("cannot write " + AFileName + ": " + SystemErrorText(file.Error()), false);
     return false;
   }
+  TSaveFileWriteDevice out(file);
   bool written = false;
   std::string why;
   // Progress of a save: the rows of the picture, estimated from the bytes
   // written so far against the size of the raw pixels.
   const int64_t rows = image_.height();
   const int64_t rawBytes = std::max<int64_t>(int64_t{image_.width()} * rows * (AKind == TSaveKind::Bmp ? 3 : 1), 1);
-  TProgressWriteDevice device(file, [this, rows, rawBytes](int64_t AWritten) {
+  TProgressWriteDevice device(out, [this, rows, rawBytes](int64_t AWritten) {
     return ReportProgress(std::min<int64_t>(rows, AWritten * rows / rawBytes), rows);
   });
   if (AKind == TSaveKind::Jpeg) {
@@ -1145,13 +1165,16 @@ bool TImageAndPrintObj::SaveBitmap(const std::string& AFileName, TSaveKind AKind
     if (!written) why = writer.errorString().toStdString();
   }
   if (!written || cancelled_) {
-    file.cancelWriting();
-    file.commit();  // discards the temporary file; the old file stays
-    if (!cancelled_) SetError("cannot write " + AFileName + ": " + why, false);
+    lastSaveError_ = file.Error();
+    file.Discard();  // the old file stays
+    if (!cancelled_) {
+      SetError("cannot write " + AFileName + ": " + (lastSaveError_ != 0 ? SystemErrorText(lastSaveError_) : why), false);
+    }
     return false;
   }
-  if (!file.commit()) {
-    SetError("cannot write " + AFileName + ": " + file.errorString().toStdString(), false);
+  if (!file.Commit()) {
+    lastSaveError_ = file.Error();
+    SetError("cannot write " + AFileName + ": " + SystemErrorText(file.Error()), false);
     return false;
   }
   return true;

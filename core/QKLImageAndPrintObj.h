@@ -218,6 +218,10 @@ class TImageAndPrintObj {
   // Text of the last failure, a failed save included; "" when nothing
   // failed yet.
   const std::string& LastError() const { return lastError_; }
+  // The system's error number of the last failed save (a full disk, no
+  // permission, a missing folder); 0 after a successful one and for a
+  // failure the system did not cause (a refused picture).
+  int LastSaveError() const { return lastSaveError_; }
 
   // --- Long work ----------------------------------------------------------
   // Called every kIPOProgressRowStep table rows or text lines and between
@@ -415,7 +419,9 @@ class TImageAndPrintObj {
   // Write the finished picture; false for an empty name (nothing written),
   // a refused or empty picture (JPEG: also a side above kIPOMaxJpegSide) or
   // a failed write. The file is replaced only when the whole new file was
-  // written; LastError() tells why a save failed.
+  // written (TSaveFile: a symbolic link stays and its file is written);
+  // LastError() tells why a save failed, LastSaveError() the system's error
+  // number behind it.
   bool SaveAsBMP(const std::string& AFileName);
   bool SaveAsJPG(const std::string& AFileName);
   bool SaveAsPNG(const std::string& AFileName);
@@ -518,6 +524,7 @@ class TImageAndPrintObj {
   bool drawingHeaderFooter_ = false;
   bool failed_ = false;
   std::string lastError_;
+  int lastSaveError_ = 0;
   // Long work.
   TIPOProgressProc progress_;
   bool cancelled_ = false;

@@ -3,10 +3,10 @@
 // a core writer (XLSX, ODS, DIF) or to the renderer. Nothing here changes
 // list state.
 #include "core/QKLColumnSpecificationObj.h"
-#include "core/QKLDocDIF.h"
 #include "core/QKLDocODSMinimal.h"
 #include "core/QKLDocXLSXMinimal.h"
 #include "core/QKLImageAndPrintObj.h"
+#include "filelist/FileListExportCells.h"
 #include "filelist/FileListView.h"
 
 #include <algorithm>
@@ -47,17 +47,20 @@ int64_t CutTextLines(std::string& AText, int32_t ALines) {
 namespace {
 
 // The XLSX and ODS saves: the export table with its caption rows, text
-// cells, widths taken from the contents.
+// cells, widths taken from the contents; its rows are formatted as the
+// writer walks them (twice: once for the widths).
 template <typename TDoc>
-bool SaveAsSpreadsheet(const TFileListView& AList, TDoc& ADoc, const std::string& AFileName) {
+bool SaveAsSpreadsheet(const TFileListView& AList, TDoc& ADoc, const std::string& AFileName, int* AError) {
   const std::unique_ptr<TColumnSpecificationObj> spec = AList.BuildColumnSpecification();
   ADoc.SetDynamicCellFormat(false);
   ADoc.SetDynamicColumnWidth(true);
   ADoc.ColumnSpecifications().Assign(*spec);
-  TStrArray2D table;
-  AList.GetExportTable(true, table, true);
-  ADoc.SetData(std::move(table));
-  return ADoc.SaveToFile(AFileName);
+  const TFileListExportTableRows rows(AList, true, true);
+  ADoc.SetRowSource(&rows);
+  const bool ok = ADoc.SaveToFile(AFileName);
+  ADoc.SetRowSource(nullptr);
+  if (AError != nullptr) *AError = ok ? 0 : ZipSaveErrorNumber(ADoc.LastError(), ADoc.LastSystemError());
+  return ok;
 }
 
 }  // namespace
@@ -116,25 +119,14 @@ std::unique_ptr<TColumnSpecificationObj> TFileListView::BuildColumnSpecification
   return spec;
 }
 
-bool TFileListView::SaveAsXLSX(const std::string& AFileName) const {
+bool TFileListView::SaveAsXLSX(const std::string& AFileName, int* AError) const {
   TDocXLSXMinimal doc;
-  return SaveAsSpreadsheet(*this, doc, AFileName);
+  return SaveAsSpreadsheet(*this, doc, AFileName, AError);
 }
 
-bool TFileListView::SaveAsODS(const std::string& AFileName) const {
+bool TFileListView::SaveAsODS(const std::string& AFileName, int* AError) const {
   TDocODSMinimal doc;
-  return SaveAsSpreadsheet(*this, doc, AFileName);
-}
-
-bool TFileListView::SaveAsDIF(const std::string& AFileName) const {
-  const std::unique_ptr<TColumnSpecificationObj> spec = BuildColumnSpecification();
-  TDocDIF doc;
-  doc.ColumnSpecifications().Assign(*spec);
-  TStrArray2D table;
-  GetExportTable(true, table, true);
-  doc.SetData(std::move(table));
-  doc.SetSheetName(FileListTitle());
-  return doc.SaveToFile(AFileName);
+  return SaveAsSpreadsheet(*this, doc, AFileName, AError);
 }
 
 std::unique_ptr<TImageAndPrintObj> TFileListView::CreateExportImage(

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -513,9 +515,38 @@ TEST_F(ProgSaveTest, FailedWriteShowsTheErrorAndKeepsNothingHalfWritten) {
   dialogs.savePath = folder + "/a.txt/out.html";
   prog->bt_saveClick();
   ASSERT_EQ(dialogs.errors.size(), 1u);
-  EXPECT_EQ(dialogs.errors[0], "Error|File could not be created.\r\n\r\n" + folder + "/a.txt/out.html");
+  EXPECT_EQ(dialogs.errors[0],
+            "Error|File could not be created.\r\n\r\n" + folder + "/a.txt/out.html\r\n\r\nNot a directory");
   EXPECT_EQ(apptest::ReadAll(folder + "/a.txt"), "12345");
   EXPECT_TRUE(opened.empty());
+}
+
+// A full disk: the box says so, for text and spreadsheet saves alike, and
+// the old file stays.
+TEST_F(ProgSaveTest, AFullDiskSaysWhyAndKeepsTheOldFile) {
+  const std::string small = folder + "/small";
+  ASSERT_EQ(0, ::mkdir(small.c_str(), 0755));
+  if (::mount("tmpfs", small.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here (not root?)";
+  }
+  struct Unmount {
+    std::string Folder;
+    ~Unmount() { ::umount2(Folder.c_str(), MNT_DETACH); }
+  } unmount{small};
+  apptest::WriteAll(small + "/old.csv", "old");
+  apptest::WriteAll(small + "/filler", std::string(60 * 1024, 'f'));  // the last free pages
+  dialogs.answerYes = true;
+  for (const char* format : {"csv", "xlsx"}) {
+    SCOPED_TRACE(format);
+    SelectFormat(format);
+    dialogs.errors.clear();
+    dialogs.savePath = small + "/old.csv";
+    prog->bt_saveClick();
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0], "Error|File could not be created.\r\n\r\n" + small +
+                                     "/old.csv\r\n\r\nNo space left on device");
+    EXPECT_EQ(apptest::ReadAll(small + "/old.csv"), "old");
+  }
 }
 
 TEST_F(ProgSaveTest, ClipboardGetsTheTextOfTheFormat) {
