@@ -48,6 +48,8 @@ bool TQKLPrinterTarget::PrepareJob(const std::string& ATitle) {
     QTemporaryFile reserve(targetFile_ + QStringLiteral(".XXXXXX"));
     reserve.setAutoRemove(false);
     if (!reserve.open()) {
+      // The folder is missing or not writable: the system says which.
+      SetFailureDetail(reserve.errorString().toStdString());
       targetFile_.clear();
       return false;
     }

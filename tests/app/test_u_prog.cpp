@@ -373,7 +373,7 @@ TEST_F(ProgTest, ReadingOutStatusShowsCountsPercentAndBar) {
   prog->lv_filesReadingOutStatus(3, 8, info);
   EXPECT_EQ(Caption("la_status"),
             "File Information is being read out: Audio Files (3/8) - Check Sums (1/8) - 37.50 % ");
-  EXPECT_EQ(Find<QProgressBar>("pb_status")->value(), 38);
+  EXPECT_EQ(Find<QProgressBar>("pb_status")->value(), 37);  // rounded down as the text: full means done
   EXPECT_FALSE(Find<QWidget>("pa_status")->isHidden());
 
   int32_t percent = -1;
@@ -383,6 +383,21 @@ TEST_F(ProgTest, ReadingOutStatusShowsCountsPercentAndBar) {
   EXPECT_EQ(ReadingOutStatusText(1, 3, {}, percent), "File Information is being read out: 33,33 % ");
   EXPECT_EQ(percent, 33);
   SetNumberFormat(NumberFormat{});
+  // Rounded down: 100 % only when every file is read.
+  struct Case {
+    int32_t Current, Count;
+    const char* Text;
+    int32_t Percent;
+  };
+  const Case cases[] = {
+      {2, 3, "66.66", 66}, {157611, 157613, "99.99", 99}, {199, 200, "99.50", 99}, {157613, 157613, "100.00", 100},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadingOutStatusText(c.Current, c.Count, {}, percent),
+              std::string("File Information is being read out: ") + c.Text + " % ")
+        << c.Current;
+    EXPECT_EQ(percent, c.Percent) << c.Current;
+  }
 
   prog->lv_filesReadingOutDone();
   EXPECT_TRUE(Find<QWidget>("pa_status")->isHidden());
