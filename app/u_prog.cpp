@@ -45,9 +45,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPixmap>
-#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
-#include <QTextBlock>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -220,6 +218,10 @@ int64_t RenderRows(const TFileListView::TFileListViewPreparedRender& ARender) {
   return static_cast<int64_t>(ARender.Table.size());
 }
 
+// Columns the print question lists one per line; more are joined into one
+// paragraph (up to 72 lines would make a box taller than the screen).
+constexpr size_t kQuestionColumnLines = 12;
+
 // Share of a picture output spent drawing; the rest is writing the file.
 constexpr double kPictureDrawShare = 0.7;
 
@@ -323,7 +325,13 @@ std::string PrintOverflowQuestion(const TFileListView::TFileListViewPrintOverflo
   std::string message;
   if (!AOverflow.Columns.empty()) {
     message = Text(kTextColumnsBeyondPage) + kCRLF;
-    for (const std::string& caption : AOverflow.Columns) message += "- " + caption + kCRLF;
+    if (AOverflow.Columns.size() <= kQuestionColumnLines) {
+      for (const std::string& caption : AOverflow.Columns) message += "- " + caption + kCRLF;
+    } else {
+      // Many columns: one wrapped paragraph, so the box stays on the screen.
+      for (size_t c = 0; c < AOverflow.Columns.size(); ++c) message += (c > 0 ? ", " : "") + AOverflow.Columns[c];
+      message += kCRLF;
+    }
   } else {
     message = Text(kTextLinesBeyondPage) + kCRLF;
   }
@@ -1418,7 +1426,6 @@ void Tprog::CreatePreview() {
     case sfHTML:
     case sfDIF:
       memo_preview->setPlainText(Q(TextOfFormat(FStorageFormat, kPreviewTextMaxRows)));
-      LayOutWholePreviewText();
       SetPreviewNote(kPreviewTextMaxRows, List().GetFileCount());
       break;
     case sfXLSX:
@@ -1461,21 +1468,6 @@ void Tprog::CreatePreviewImg(bool APrintLayout) {
   }
   SetPreviewNote(kPreviewPictureMaxRows, list.GetFileCount());
   imagescrollbox_preview->ShowImageObj(*picture);
-}
-
-void Tprog::LayOutWholePreviewText() {
-  // The text edit lays lines out as they come into view, and only then
-  // learns how wide they are: a line wider than all before it near the end
-  // (the totals line of a grouped list) brought the horizontal scroll bar
-  // in only once scrolled there, and the bar then covered half of the last
-  // line. Laid out at once (the preview holds a bounded number of rows),
-  // the bar is there from the start and the end of the text is whole.
-  auto* layout = qobject_cast<QPlainTextDocumentLayout*>(memo_preview->document()->documentLayout());
-  if (layout == nullptr) return;
-  for (QTextBlock block = memo_preview->document()->begin(); block.isValid(); block = block.next())
-    layout->ensureBlockLayout(block);
-  // The edit fits its scroll bars to the size the layout announces.
-  emit layout->documentSizeChanged(layout->documentSize());
 }
 
 QImage Tprog::PreviewPicture() const { return imagescrollbox_preview->Image(); }

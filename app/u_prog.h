@@ -147,8 +147,9 @@ std::string ReadingOutStatusText(int32_t AFileCurrent, int32_t AFileCount,
 
 // The question asked before a print job whose table is wider than the
 // page: text 967 and one "- caption" line per column that does not fit
-// (text 968 in text style, where lines are too wide), then the ways to
-// print the whole width (969) and whether to print anyway (970).
+// (more than a dozen: the captions joined by ", " in one paragraph; text
+// 968 in text style, where lines are too wide), then the ways to print the
+// whole width (969) and whether to print anyway (970).
 std::string PrintOverflowQuestion(const TFileListView::TFileListViewPrintOverflow& AOverflow);
 
 // The question asked before an output while readers are busy (ABusy
@@ -380,9 +381,6 @@ class Tprog : public QMainWindow {
   // columns from the values their settings hold now.
   void CopyYesNoTexts();
   void CreatePreviewImg(bool APrintLayout);
-  // Every line of memo_preview laid out now, so that its scroll bars fit
-  // the whole text (see the definition).
-  void LayOutWholePreviewText();
   void CreatePreviewSpreadSheet();
   void ClearGridPreview();
   // One step of the start sequence is done.

@@ -220,10 +220,11 @@ TEST_F(SettingsFiles, OldSaveSettingSectionWinsOverSettings) {
   EXPECT_TRUE(s.AutoSaveOnExit());
   EXPECT_FALSE(s.SaveToAppDir());
   EXPECT_TRUE(s.SaveWindowSize());
-  // With the save tab off, [settings] is neither written nor read.
+  // With the save tab off, [settings] is neither written nor read: a file
+  // with nothing else holds no settings.
   s.SetTabSaveSettings(false);
   WriteAll(root_ + "/on.tys", "[settings]\r\nlocation=1\r\n");
-  ASSERT_TRUE(s.LoadSettingsFromPath(root_ + "/on.tys", false));
+  EXPECT_FALSE(s.LoadSettingsFromPath(root_ + "/on.tys", false));
   EXPECT_FALSE(s.SaveToAppDir());
   EXPECT_EQ(s.BuildSettingsDocument().SaveToString(), "");
 }
@@ -234,7 +235,7 @@ TEST_F(SettingsFiles, TextFilesSectionOnlyWithTheCodePageTab) {
   s.SetTabSaveSettings(false);
   const std::string win = CodePageToDisplayName(1252, false);
   WriteAll(root_ + "/cp.tys", "[textfiles]\r\ncodepage=" + win + "\r\nbom=1\r\n");
-  ASSERT_TRUE(s.LoadSettingsFromPath(root_ + "/cp.tys", false));
+  EXPECT_FALSE(s.LoadSettingsFromPath(root_ + "/cp.tys", false));  // nothing it reads
   EXPECT_EQ(s.CodePage(), 65001);
   EXPECT_FALSE(s.CodePageWriteBOM());
   s.SetTabCodePage(true);

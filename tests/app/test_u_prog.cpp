@@ -30,6 +30,11 @@
 #include <QTableView>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QFontMetrics>
+#include <QTextDocument>
+#include <QTextCursor>
+#include <QTextBlock>
+#include <QScrollBar>
 #include <QProgressBar>
 #include <QProcess>
 #include <QProgressDialog>
@@ -832,6 +837,41 @@ TEST_F(ProgBigListTest, CancelDuringAPictureSaveLeavesTheOldFileWhole) {
 
 // Text previews show the first 1,000 rows and say so; their totals line is
 // that of the whole list.
+// A grouped list with a wide last group, as a long preview: scrolled to the
+// end, the last line (the totals line) is whole at any height.
+TEST_F(ProgBigListTest, TheLastLineOfATextPreviewIsWholeWhenScrolledToTheEnd) {
+  QDir(dir.path()).mkpath("a");
+  QDir(dir.path()).mkpath("z");
+  TStrArray paths;
+  for (int i = 0; i < 300; ++i) paths.push_back(folder + "/a/" + std::to_string(i) + ".txt");
+  for (int i = 0; i < 5; ++i)
+    paths.push_back(folder + "/z/" + std::string(120, 'w') + std::to_string(i) + ".txt");
+  for (const std::string& path : paths) apptest::WriteAll(path, "x");
+  prog->resize(1100, 800);
+  prog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(prog.get()));
+  prog->FormDropFiles(paths);
+  TFileListView& list = prog->List();
+  list.SetExportGroupColumnTypes({flvColFolder});
+  list.SetExportGrouping(true);
+  SelectFormat("txt");
+  prog->CreatePreview();
+  auto* memo = Find<QPlainTextEdit>("memo_preview");
+  QCoreApplication::processEvents();
+  // Scrolled to the end at several heights of the window.
+  for (int height = 600; height <= 800; height += 25) {
+    SCOPED_TRACE(height);
+    prog->resize(1100, height);
+    QCoreApplication::processEvents();
+    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    const QRect last = memo->cursorRect(QTextCursor(memo->document()->lastBlock()));
+    EXPECT_LE(last.bottom(), memo->viewport()->height()) << memo->document()->lastBlock().text().toStdString();
+  }
+  EXPECT_FALSE(memo->horizontalScrollBar()->isHidden());
+  prog->hide();
+}
+
 TEST_F(ProgBigListTest, TextPreviewIsCappedWithANoteAndTotalsOfTheWholeList) {
   MakeFiles(dir, 1005);
   prog->OpenCommandLine({folder});

@@ -167,6 +167,26 @@ TEST(ProgTextSaveEncoding, OnlyWhatTheWriterProducesIsKept) {
   }
 }
 
+// The print question: a few columns one per line, many in one paragraph,
+// text style without columns; the hint and the question always follow.
+TEST(ProgPrintQuestion, NamesTheColumnsOrTheLines) {
+  apptest::UseEnglish();
+  TFileListView::TFileListViewPrintOverflow few;
+  few.Columns = {"Path", "MD5"};
+  EXPECT_EQ(PrintOverflowQuestion(few),
+            "These columns do not fit the printable width of the page and would be cut off or left out:\r\n"
+            "- Path\r\n- MD5\r\n\r\n" + Text(969) + "\r\n\r\nDo you want to print anyway?");
+  TFileListView::TFileListViewPrintOverflow many;
+  for (int c = 0; c < 20; ++c) many.Columns.push_back("C" + std::to_string(c));
+  const std::string joined = PrintOverflowQuestion(many);
+  EXPECT_NE(joined.find(":\r\nC0, C1, C2, "), std::string::npos) << joined;
+  EXPECT_NE(joined.find(", C19\r\n\r\n"), std::string::npos) << joined;
+  EXPECT_EQ(joined.find("- C"), std::string::npos);
+  TFileListView::TFileListViewPrintOverflow lines;
+  lines.LinesTooWide = true;
+  EXPECT_EQ(PrintOverflowQuestion(lines).rfind(Text(968) + "\r\n\r\n" + Text(969), 0), 0u);
+}
+
 TEST(ProgPreviewFont, UnknownFamiliesFallBackAndSizesAreClamped) {
   QFont fallback = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   fallback.setPointSize(11);
