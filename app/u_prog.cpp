@@ -1766,9 +1766,11 @@ void Tprog::PrintList() {
   const int32_t dpiX = printer.logicalDpiX(), dpiY = printer.logicalDpiY();
   TFileListView::TFileListViewPrintOverflow overflow;
   const TOutputJobResult measured = RunOutput(kTextPrintList, false, [&](TOutputJobProgress& AProgress) {
+    // A printer that tells no page size before its job starts is not
+    // measured; the print job itself says what is wrong.
+    if (pageWidth <= 0 || pageHeight <= 0) return true;
     const std::unique_ptr<TImageAndPrintObj> layout = TImageAndPrintObj::CreatePrinterOrAuto(
         false, title, std::make_unique<TIPOLayoutTarget>(pageWidth, pageHeight, dpiX, dpiY));
-    // Nothing to measure on: the print job says what is wrong.
     if (!layout->Ok()) return true;
     overflow = TFileListView::PrintOverflow(render, *layout, PhaseProgress(AProgress, RenderRows(render), 0.0, 1.0));
     return !overflow.Cancelled;
