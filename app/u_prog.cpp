@@ -1777,7 +1777,8 @@ void Tprog::PrintList() {
   });
   // The window closing during the measuring ends the command.
   if (outputEndedByClose_) return;
-  if (measured != TOutputJobResult::Done ||
+  // The measuring only advises: had it failed, the job still runs.
+  if (measured == TOutputJobResult::Cancelled ||
       (overflow.Any() &&
        !Dialogs().AskYesNo(Text(kTextWarning), PrintOverflowQuestion(overflow), Text(kTextPrint), Text(kTextCancel)))) {
     ShowStatusNote(Text(kTextPrintCancelled));
