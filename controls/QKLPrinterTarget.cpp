@@ -44,6 +44,7 @@ bool TQKLPrinterTarget::HasPrinters() { return !QPrinterInfo::availablePrinters(
 
 bool TQKLPrinterTarget::PrepareJob(const std::string& ATitle) {
   lastError_ = 0;
+  SetFailureDetail({});
   const bool toFile = !printer_->outputFileName().isEmpty();
   if (!toFile && (printer_->outputFormat() != QPrinter::NativeFormat || !HasPrinters())) return false;
   if (!printer_->isValid()) return false;
@@ -52,7 +53,9 @@ bool TQKLPrinterTarget::PrepareJob(const std::string& ATitle) {
     targetFile_ = printer_->outputFileName();
     saveFile_ = std::make_unique<TSaveFile>();
     if (!saveFile_->Open(QFile::encodeName(targetFile_).toStdString())) {
+      // The folder is missing or not writable: the system says which.
       lastError_ = saveFile_->Error();
+      SetFailureDetail(SystemErrorText(lastError_));
       saveFile_.reset();
       targetFile_.clear();
       return false;
@@ -147,7 +150,10 @@ bool TQKLPrinterTarget::CompleteJob(bool APainterEnded) {
     lastError_ = saveFile_->Error();
     ok = false;
   }
-  if (!ok) saveFile_->Discard();
+  if (!ok) {
+    saveFile_->Discard();
+    if (lastError_ != ECANCELED) SetFailureDetail(SystemErrorText(lastError_));
+  }
   RestoreOutputFile();
   return ok;
 }

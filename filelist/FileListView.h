@@ -2031,7 +2031,8 @@ class TFileListView {
     int64_t ItemRows = 0;
     int64_t RowHeight = 0;
     int64_t MaxRows = 0;
-    bool Fits = false;  // both sides at most AMaxSide
+    bool Fits = false;     // both sides at most AMaxSide, and within the renderer's memory limit
+    bool TooWide = false;  // the width alone passes AMaxSide (no row count helps)
   };
   // For mode 0 (picture) or 2 (print layout on a picture). Needs a
   // QGuiApplication.
@@ -2048,6 +2049,24 @@ class TFileListView {
   bool PrintListTo(std::unique_ptr<TIPOPageTarget> ATarget, const std::string& ADocumentTitle) const;
   // PrintListTo a PDF file (A4 portrait), replaced only when complete.
   bool PrintListToPDF(const std::string& AFileName, const std::string& ADocumentTitle) const;
+
+  // What a print job would lose at the right edge of the page. The table
+  // of a print job is not wrapped or scaled: it runs past the right edge,
+  // so a column whose right edge lies beyond the printable width is cut
+  // off or left out (text style: the ends of lines wider than the page).
+  struct TFileListViewPrintOverflow {
+    std::vector<std::string> Columns;  // captions of the columns that do not fit, in column order
+    bool LinesTooWide = false;         // text style: at least one line is wider than the page
+    bool Cancelled = false;            // AProgress stopped the measuring; nothing else is set
+    bool Any() const { return LinesTooWide || !Columns.empty(); }
+  };
+  // Lays a prepared render of mode 1 out on AJob, a print job in mode 1
+  // (normally on a TIPOLayoutTarget, so nothing is printed), with the print
+  // layout, and measures it against the job's page width. AProgress (may be
+  // empty) sees the rows measured and can stop the work. Any thread.
+  static TFileListViewPrintOverflow PrintOverflow(const TFileListViewPreparedRender& ARender,
+                                                  TImageAndPrintObj& AJob,
+                                                  std::function<bool(int64_t, int64_t)> AProgress = {});
 
   // -------------------------------------------------------------------------
   // Settings (FileListViewSettings.cpp)
