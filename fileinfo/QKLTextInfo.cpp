@@ -2,6 +2,7 @@
 
 #include "core/QKLCodePageTables.h"
 #include "core/QKLTextFiles.h"
+#include "fileinfo/QKLBinaryReader.h"
 #include "fileinfo/QKLHashBase.h"
 
 #include <algorithm>
@@ -10,8 +11,12 @@
 #include <bit>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -580,8 +585,16 @@ class TRawScanner {
                                     _mm256_cmpeq_epi8(_mm256_min_epu8(V1, Max), V1));
     const uint64_t LF = EqualMask(V0, V1, '\n');
     const uint64_t CR = EqualMask(V0, V1, '\r');
-    const uint64_t Sep =
-        LF | CR | EqualMask(V0, V1, ' ') | EqualMask(V0, V1, '!') | EqualMask(V0, V1, '.') | EqualMask(V0, V1, '?');
+    // The six separators have six different low nibbles: a byte is one when
+    // it equals the entry of its low nibble (bytes of 128 and more look up
+    // 0, which none of them equals; the other entries have another low
+    // nibble than their index, so no byte equals them).
+    const __m256i SepOfNibble = _mm256_setr_epi8(' ', '!', 0x03, 0x02, 0x05, 0x04, 0x07, 0x06, 0x09, 0x08, '\n',
+                                                 0x0A, 0x0D, '\r', '.', '?',  //
+                                                 ' ', '!', 0x03, 0x02, 0x05, 0x04, 0x07, 0x06, 0x09, 0x08, '\n',
+                                                 0x0A, 0x0D, '\r', '.', '?');
+    const uint64_t Sep = Mask64(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(SepOfNibble, V0), V0),
+                                _mm256_cmpeq_epi8(_mm256_shuffle_epi8(SepOfNibble, V1), V1));
     if (Control != 0) {
       const uint64_t Tab = EqualMask(V0, V1, '\t');
       for (uint64_t Rare = Control & ~(LF | CR | Tab); Rare != 0; Rare &= Rare - 1) {
@@ -998,46 +1011,133 @@ ssize_t ReadFull(int AFd, uint8_t* ABuf, size_t ACount) {
 }
 
 // The file's bytes in blocks. The first block is read on construction; Next
-// keeps the last AKeep bytes of the block (a unit cut by its end) in front
-// of the next one.
+// keeps the last AKeep bytes of the block (a unit cut by its end, at most
+// kBlockKeepMax) in front of the next one. Reads always fill whole blocks
+// of the capacity at its end, so a block shorter than that is the file's
+// last. A large file is read ahead on a thread of its own, a few blocks
+// ahead of the caller, so that the kernel's copy of the next blocks and the
+// counting of this one overlap; what the caller sees is the same.
+constexpr size_t kBlockKeepMax = kScanBlock;       // room in front of each block for the bytes kept
+constexpr uint64_t kReadAheadMinBytes = 1u << 20;  // smaller files are read on the calling thread
+constexpr size_t kReadAheadBlocks = 3;             // blocks in flight
+
 class TBlockStream {
  public:
-  TBlockStream(int AFd, size_t ACapacity)
-      : FFd(AFd), FCapacity(ACapacity), FBuffer(std::make_unique_for_overwrite<uint8_t[]>(ACapacity)) {
-    Fill(0);
+  TBlockStream(int AFd, size_t ACapacity, bool AReadAhead) : FFd(AFd), FCapacity(ACapacity) {
+    if (AReadAhead) {
+      try {
+        for (size_t I = 0; I < kReadAheadBlocks; ++I) FSlots.emplace_back(ACapacity + kBlockKeepMax);
+        FReader = std::thread([this] { ReadAhead(); });
+      } catch (...) {
+        FSlots.clear();  // no thread: read here
+      }
+    }
+    if (FSlots.empty()) FSlots.emplace_back(ACapacity + kBlockKeepMax);
+    Take(0, 0);
   }
+  ~TBlockStream() {
+    if (FReader.joinable()) {
+      {
+        const std::lock_guard Lock(FMutex);
+        FQuit = true;
+      }
+      FChanged.notify_all();
+      FReader.join();
+    }
+  }
+  TBlockStream(const TBlockStream&) = delete;
+  TBlockStream& operator=(const TBlockStream&) = delete;
+
   bool Failed() const { return FFailed; }
   // True when the block holds the last bytes of the file.
   bool AtEnd() const { return FAtEnd; }
-  const uint8_t* Data() const { return FBuffer.get(); }
+  const uint8_t* Data() const { return FData; }
   size_t Size() const { return FSize; }
   // Reads the next block; false at the end or on a read error.
   bool Next(size_t AKeep) {
     if (FAtEnd || FFailed) return false;
-    AKeep = std::min(AKeep, FSize);
-    std::memmove(FBuffer.get(), FBuffer.get() + FSize - AKeep, AKeep);
-    Fill(AKeep);
+    AKeep = std::min({AKeep, FSize, kBlockKeepMax});
+    Take(FCurrent + 1, AKeep);
     return !FFailed;
   }
 
  private:
-  void Fill(size_t AHave) {
-    const ssize_t R = ReadFull(FFd, FBuffer.get() + AHave, FCapacity - AHave);
-    if (R < 0) {
+  struct TSlot {
+    explicit TSlot(size_t ASize) : Buffer(ASize) {}
+    TReadBuffer Buffer;  // kBlockKeepMax bytes of room, then the bytes read
+    ssize_t Read = 0;    // bytes read, -1 on an error
+  };
+
+  uint8_t* BytesOf(size_t ABlock) { return FSlots[ABlock % FSlots.size()].Buffer.Data() + kBlockKeepMax; }
+
+  // Makes block ABlock the current one, with AKeep bytes of the current
+  // block in front.
+  void Take(size_t ABlock, size_t AKeep) {
+    TSlot& Slot = FSlots[ABlock % FSlots.size()];
+    if (!FReader.joinable()) {
+      // The kept bytes go in front first: with one slot they are the
+      // current block's, which the read overwrites.
+      if (AKeep > 0) std::memmove(BytesOf(ABlock) - AKeep, FData + FSize - AKeep, AKeep);
+      Slot.Read = ReadFull(FFd, BytesOf(ABlock), FCapacity);
+    } else {
+      std::unique_lock Lock(FMutex);
+      FChanged.wait(Lock, [&] { return FFilled > ABlock; });
+      Lock.unlock();
+      if (AKeep > 0) std::memcpy(BytesOf(ABlock) - AKeep, FData + FSize - AKeep, AKeep);
+      Lock.lock();
+      FConsumed = ABlock;  // the block before is free for the reader
+      Lock.unlock();
+      FChanged.notify_all();
+    }
+    FCurrent = ABlock;
+    if (Slot.Read < 0) {
       FFailed = true;
+      FData = BytesOf(ABlock);
       FSize = 0;
       return;
     }
-    FSize = AHave + static_cast<size_t>(R);
-    FAtEnd = FSize < FCapacity;
+    FData = BytesOf(ABlock) - AKeep;
+    FSize = AKeep + static_cast<size_t>(Slot.Read);
+    FAtEnd = static_cast<size_t>(Slot.Read) < FCapacity;
+  }
+
+  // The reader thread: fills block after block while the slot it needs is
+  // free, until the end, an error or the stream goes away.
+  void ReadAhead() {
+    for (size_t Block = 0;; ++Block) {
+      {
+        std::unique_lock Lock(FMutex);
+        // The slot held block Block - kReadAheadBlocks, which the caller
+        // must have left.
+        FChanged.wait(Lock, [&] { return FQuit || Block < kReadAheadBlocks || FConsumed > Block - kReadAheadBlocks; });
+        if (FQuit) return;
+      }
+      TSlot& Slot = FSlots[Block % FSlots.size()];
+      Slot.Read = ReadFull(FFd, BytesOf(Block), FCapacity);
+      {
+        const std::lock_guard Lock(FMutex);
+        FFilled = Block + 1;
+      }
+      FChanged.notify_all();
+      if (Slot.Read < 0 || static_cast<size_t>(Slot.Read) < FCapacity) return;
+    }
   }
 
   int FFd;
   size_t FCapacity;
-  std::unique_ptr<uint8_t[]> FBuffer;
+  std::vector<TSlot> FSlots;  // where the kernel copies fast (QKLBinaryReader.h)
+  const uint8_t* FData = nullptr;
   size_t FSize = 0;
+  size_t FCurrent = 0;
   bool FAtEnd = false;
   bool FFailed = false;
+  // Shared with the reader thread.
+  std::thread FReader;
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  size_t FFilled = 0;    // blocks the reader has filled
+  size_t FConsumed = 0;  // the caller is at this block; those before are free
+  bool FQuit = false;
 };
 
 enum class TScanEnd { Text, Binary, ReadError };
@@ -1167,13 +1267,15 @@ bool TTextInfo::ReadFromFile(const std::string& AFileName) {
     const TFd Fd(F);
     // The name may have been swapped for something else since the stat.
     if (::fstat(F, &St) != 0 || !S_ISREG(St.st_mode)) return false;
+    // Made up while read and maybe without end: a file that cannot be read.
+    if (St.st_size == 0 && IsSizelessPseudoFile(F)) return false;
     (void)::posix_fadvise(F, 0, 0, POSIX_FADV_SEQUENTIAL);
 
     // A small file gets a small buffer; one byte more than its size lets
     // the first read see the end.
     const uint64_t Wanted = static_cast<uint64_t>(St.st_size) + 1;
     const size_t Capacity = static_cast<size_t>(std::clamp<uint64_t>(Wanted, kScanBlock, kReadBlock));
-    TBlockStream Stream(F, Capacity);
+    TBlockStream Stream(F, Capacity, static_cast<uint64_t>(St.st_size) >= kReadAheadMinBytes);
     if (Stream.Failed()) return false;
 
     // The byte-order mark, by the text files' own rules on the first bytes.

@@ -25,7 +25,9 @@
 // be loaded into memory). Without a byte-order mark one streaming pass both
 // detects the encoding and counts every statistic for each possible outcome,
 // and stops at the first byte that makes the file binary. With a mark the
-// file is decoded and counted in one streaming pass. Partial UTF-8, UTF-16
+// file is decoded and counted in one streaming pass. A file of 1 MiB and
+// more is read a few blocks ahead on a second thread, so that reading and
+// counting overlap. Partial UTF-8, UTF-16
 // and UTF-32 sequences, a CR at a block edge and the in-word state carry
 // from one block to the next, so the results equal those of decoding the
 // whole file and counting the text.
@@ -60,7 +62,9 @@ class TTextInfo {
   // True when the file was read as text (an empty file included). False
   // for a missing file or a folder (no field changes), for a binary file
   // (Encoding and LineBreak 5, HasBOM as detected, counts 0), and for a file
-  // that exists but cannot be opened or read (every field 0). Nothing
+  // that exists but cannot be opened or read (every field 0; so is a
+  // pseudo-file of the kernel without a size, see IsSizelessPseudoFile in
+  // fileinfo/QKLBinaryReader.h, which may never end). Nothing
   // throws out of it.
   bool ReadFromFile(const std::string& AFileName);
 

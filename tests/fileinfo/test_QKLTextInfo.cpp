@@ -138,6 +138,23 @@ TEST(TextInfoTest, FileThatCannotBeReadClearsEverything) {
   EXPECT_EQ(Info.LineCount(), 0);
 }
 
+// A pseudo-file of the kernel without a size may never end (procfs
+// "self/pagemap"): it counts as a file that cannot be read, and the read
+// comes back.
+TEST(TextInfoTest, PseudoFileWithoutASizeIsNotRead) {
+  struct stat St;
+  if (::stat("/proc/self/pagemap", &St) != 0 || St.st_size != 0) GTEST_SKIP() << "no procfs here";
+  QTemporaryDir Dir;
+  TTextInfo Info;
+  ASSERT_TRUE(Info.ReadFromFile(WriteFile(Dir, "good.txt", "one two\n")));
+  for (const char* Pseudo : {"/proc/self/pagemap", "/proc/self/status"}) {
+    EXPECT_FALSE(Info.ReadFromFile(Pseudo)) << Pseudo;
+    EXPECT_EQ(Info.Encoding(), 0);
+    EXPECT_EQ(Info.CharCount(), 0);
+    EXPECT_EQ(Info.LineCount(), 0);
+  }
+}
+
 // Streamed reading must give what decoding the whole file gives, with
 // characters, CR LF pairs, surrogate pairs and words cut by block edges.
 TEST(TextInfoTest, StreamedLargeFilesMatchTheWholeFileComputation) {
@@ -149,12 +166,19 @@ TEST(TextInfoTest, StreamedLargeFilesMatchTheWholeFileComputation) {
   std::string Utf16 = "\xFF\xFE";
   while (Utf16.size() < kBlock - 2) Utf16 += std::string("w\0 \0", 4);
   Utf16 += std::string("\x3D\xD8\x00\xDE\r\0\n\0z", 9);  // pair across the edge, odd end byte
+  // The same past the size from which a file is read ahead (1 MiB), where
+  // the kept bytes cross from one read-ahead block to the next.
+  const std::string Late(4 * kBlock, 'y');
   const std::pair<const char*, std::string> kFiles[] = {
       {"crlf-at-edge.txt", Edge},
       {"utf8-at-edge.txt", Cut},
       {"utf8-bom-at-edge.txt", "\xEF\xBB\xBF" + Cut.substr(3)},
       {"utf16-at-edge.txt", Utf16},
       {"binary-late.txt", std::string(3 * kBlock, 'a') + std::string(1, '\0')},
+      {"crlf-at-late-edge.txt", Late + Edge},
+      {"utf8-at-late-edge.txt", Late + Cut},
+      {"utf16-at-late-edge.txt", Utf16.substr(0, 2) + Late + Utf16.substr(2)},
+      {"binary-later.txt", std::string(7 * kBlock, 'a') + std::string(1, '\0') + Late},
   };
   for (const auto& [Name, Data] : kFiles) {
     const std::string Path = WriteFile(Dir, Name, Data);
@@ -189,7 +213,7 @@ TEST(TextInfoTest, StreamedLargeFilesMatchTheWholeFileComputation) {
       if ((Broken || !P.Broken) && !(NoAsciiBreaks && P.AsciiBreak)) Pieces.push_back(P.Bytes);
     std::uniform_int_distribution<size_t> Pick(0, Pieces.size() - 1);
     std::string Data = Mark ? "\xEF\xBB\xBF" : "";
-    while (Data.size() < 2 * kBlock + 777) Data += Pieces[Pick(Rng)];
+    while (Data.size() < (Round < 6 ? 2 : 5) * kBlock + 777) Data += Pieces[Pick(Rng)];
     if (Round == 7) Data[kBlock + 3] = '\x01';
     const std::string Path = WriteFile(Dir, "random" + std::to_string(Round) + ".txt", Data);
     ExpectInfo(Path, WholeFileReference(Path), "random " + std::to_string(Round));
