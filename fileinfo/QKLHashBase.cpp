@@ -28,6 +28,7 @@ struct TCpuFeatures {
   bool Clmul = false;
   bool Avx2Bmi2 = false;
   bool Avx512Vl = false;
+  bool Avx512Bw = false;
   bool WideClmul = false;
 };
 
@@ -59,6 +60,7 @@ TCpuFeatures DetectCpuFeatures() {
     const bool Avx512F = (B & (1u << 16)) != 0;
     const bool Avx512VL = (B & (1u << 31)) != 0;
     F.Avx512Vl = F.Avx2Bmi2 && OsAvx512 && Avx512F && Avx512VL;
+    F.Avx512Bw = F.Avx512Vl && (B & (1u << 30)) != 0;
     const bool Vpclmul = (C & (1u << 10)) != 0;
     F.WideClmul = F.Clmul && OsAvx && Avx2 && Vpclmul;
   }
@@ -85,6 +87,7 @@ bool CpuHasShaExtensions() { return CpuFeatures().Sha; }
 bool CpuHasCarrylessMultiply() { return CpuFeatures().Clmul; }
 bool CpuHasAvx2Bmi2() { return CpuFeatures().Avx2Bmi2; }
 bool CpuHasAvx512Vl() { return CpuFeatures().Avx512Vl; }
+bool CpuHasAvx512Bw() { return CpuFeatures().Avx512Bw; }
 bool CpuHasWideCarrylessMultiply() { return CpuFeatures().WideClmul; }
 
 // ---------------------------------------------------------------------------

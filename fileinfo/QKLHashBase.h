@@ -62,6 +62,7 @@ bool CpuHasCarrylessMultiply();  // PCLMULQDQ with SSE4.1
 bool CpuHasWideCarrylessMultiply();  // VPCLMULQDQ with AVX2 and the above
 bool CpuHasAvx2Bmi2();        // AVX2, BMI1 and BMI2, with the OS saving YMM state
 bool CpuHasAvx512Vl();        // the above and AVX-512 F and VL, with the OS saving ZMM state
+bool CpuHasAvx512Bw();        // the above and AVX-512 BW
 
 // ---------------------------------------------------------------------------
 // Streams

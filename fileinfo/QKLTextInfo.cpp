@@ -129,6 +129,8 @@ constexpr std::array<TUtf8Lead, 256> MakeUtf8LeadTable() {
 constexpr std::array<TUtf8Lead, 256> kUtf8Lead = MakeUtf8LeadTable();
 
 std::atomic<bool> GVectorPathEnabled{true};
+std::atomic<bool> GAvx512Enabled{true};
+std::atomic<bool> GReadAheadEnabled{true};
 
 // Whether the AVX2 block scanner runs (the processor has it and it is not
 // switched off).
@@ -137,10 +139,17 @@ bool UseVectorPath() {
   return kHave && GVectorPathEnabled.load(std::memory_order_relaxed);
 }
 
+// Whether the fused pass takes 64-byte registers (within the vector path).
+bool UseAvx512Blocks() {
+  static const bool kHave = CpuHasAvx512Bw();
+  return kHave && GAvx512Enabled.load(std::memory_order_relaxed);
+}
+
 #if TALLY_TEXT_X86
 // 64 bytes as two AVX2 registers, and the masks made of them (bit I for
 // byte I).
 #define TALLY_AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline
+#define TALLY_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx2,bmi,bmi2,popcnt"))) inline
 
 TALLY_AVX2 uint64_t Mask64(__m256i A, __m256i B) {
   return uint64_t(uint32_t(_mm256_movemask_epi8(A))) | (uint64_t(uint32_t(_mm256_movemask_epi8(B))) << 32);
@@ -541,7 +550,8 @@ class TRawScanner {
     bool HighDone = false;
     if (Full > 0 && !FAnsiOthers && !(FWalkBad && FUtf8OnlyIfDetected) && !Pending()) {
       bool Utf8Done = false;
-      if (!FusedBlocks(AData, Full, Utf8Done)) return false;
+      if (!(UseAvx512Blocks() ? FusedBlocks512(AData, Full, Utf8Done) : FusedBlocks(AData, Full, Utf8Done)))
+        return false;
       if (!Utf8Done) ScanHighBlocks(AData, Full);
       HighDone = true;
     } else {
@@ -595,12 +605,12 @@ class TRawScanner {
                                                  0x0A, 0x0D, '\r', '.', '?');
     const uint64_t Sep = Mask64(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(SepOfNibble, V0), V0),
                                 _mm256_cmpeq_epi8(_mm256_shuffle_epi8(SepOfNibble, V1), V1));
-    if (Control != 0) {
-      const uint64_t Tab = EqualMask(V0, V1, '\t');
-      for (uint64_t Rare = Control & ~(LF | CR | Tab); Rare != 0; Rare &= Rare - 1) {
-        StepControl(P[__builtin_ctzll(Rare)]);
-        if (FBinary && FStopOnBinary) return;
-      }
+    // Most blocks of text hold a line break, few another control byte: the
+    // test is on the rare ones alone, so that it is nearly always foreseen.
+    const uint64_t Tab = EqualMask(V0, V1, '\t');
+    for (uint64_t Rare = Control & ~(LF | CR | Tab); Rare != 0; Rare &= Rare - 1) {
+      StepControl(P[__builtin_ctzll(Rare)]);
+      if (FBinary && FStopOnBinary) return;
     }
     FWords += static_cast<uint64_t>(__builtin_popcountll(~Sep & ((Sep << 1) | uint64_t(FPrevSep))));
     FPrevSep = (Sep >> 63) != 0;
@@ -677,6 +687,74 @@ class TRawScanner {
 
   // Applies what TUtf8Run gathered over ASize bytes from P; false (and
   // nothing changed) when the block path must decide them.
+  // FusedBlocks on 64-byte registers: the ASCII statistics and the blocks
+  // of ASCII or two-byte UTF-8 from one register each, their masks straight
+  // from the compares; any other block goes through TUtf8Run's full check
+  // as its two halves. The same state as FusedBlocks throughout.
+  TALLY_AVX512 bool FusedBlocks512(const uint8_t* P, size_t ASize, bool& AUtf8Done) {
+    TUtf8Run Run;
+    Run.Start();
+    for (size_t J = 0; J < ASize; J += kScanBlock) {
+      const __m512i V = _mm512_loadu_si512(P + J);
+      ScanAscii512(P + J, V);
+      if (FBinary && FStopOnBinary) return false;
+      const uint64_t High = _mm512_movepi8_mask(V);
+      if (High == 0 || !TwoByteBlock512(Run, V, High)) Run.Block(_mm512_castsi512_si256(V), _mm512_extracti64x4_epi64(V, 1));
+    }
+    AUtf8Done = ApplyUtf8Run(P, ASize, Run);
+    return true;
+  }
+
+  TALLY_AVX512 void ScanAscii512(const uint8_t* P, __m512i V) {
+    const uint64_t Control = _mm512_cmple_epu8_mask(V, _mm512_set1_epi8(31));
+    const uint64_t LF = _mm512_cmpeq_epi8_mask(V, _mm512_set1_epi8('\n'));
+    const uint64_t CR = _mm512_cmpeq_epi8_mask(V, _mm512_set1_epi8('\r'));
+    // As in ScanAsciiVector: the separator of each low nibble.
+    const __m512i SepOfNibble = _mm512_broadcast_i32x4(
+        _mm_setr_epi8(' ', '!', 0x03, 0x02, 0x05, 0x04, 0x07, 0x06, 0x09, 0x08, '\n', 0x0A, 0x0D, '\r', '.', '?'));
+    const uint64_t Sep = _mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(SepOfNibble, V), V);
+    const uint64_t Tab = _mm512_cmpeq_epi8_mask(V, _mm512_set1_epi8('\t'));
+    for (uint64_t Rare = Control & ~(LF | CR | Tab); Rare != 0; Rare &= Rare - 1) {
+      StepControl(P[__builtin_ctzll(Rare)]);
+      if (FBinary && FStopOnBinary) return;
+    }
+    FWords += static_cast<uint64_t>(__builtin_popcountll(~Sep & ((Sep << 1) | uint64_t(FPrevSep))));
+    FPrevSep = (Sep >> 63) != 0;
+    FLF += static_cast<uint64_t>(__builtin_popcountll(LF));
+    FCR += static_cast<uint64_t>(__builtin_popcountll(CR));
+    FCRLF += static_cast<uint64_t>(__builtin_popcountll(((CR << 1) | uint64_t(FPrevCR)) & LF));
+    FPrevCR = (CR >> 63) != 0;
+  }
+
+  // TUtf8Run::TwoByteBlock on one register: false (and nothing changed)
+  // when the block needs the full check.
+  TALLY_AVX512 static bool TwoByteBlock512(TUtf8Run& ARun, __m512i V, uint64_t AHigh) {
+    if (_mm512_cmpge_epu8_mask(V, _mm512_set1_epi8(char(0xE0))) != 0) return false;
+    const uint32_t Top = static_cast<uint32_t>(_mm256_extract_epi32(ARun.Prev, 7));  // bytes 28..31
+    const uint8_t Last = static_cast<uint8_t>(Top >> 24);
+    if (Last >= 0xE0 || static_cast<uint8_t>(Top >> 16) >= 0xE0 || static_cast<uint8_t>(Top >> 8) >= 0xF0 ||
+        Last == 0xC0 || Last == 0xC1)
+      return false;
+    ARun.AnyHigh = true;
+    // Signed: 80..BF lie below C0.
+    const uint64_t ContMask = _mm512_cmplt_epi8_mask(V, _mm512_set1_epi8(char(0xC0)));
+    const uint64_t Leads = AHigh & ~ContMask;  // C0..DF here
+    const uint64_t Carry = Last >= 0xC0 ? 1 : 0;
+    const uint64_t Overlong =
+        _mm512_cmpeq_epi8_mask(_mm512_and_si512(V, _mm512_set1_epi8(char(0xFE))), _mm512_set1_epi8(char(0xC0)));
+    if (((Leads << 1) | Carry) != ContMask || Overlong != 0) ARun.Bad = true;
+    ARun.Cont += static_cast<uint64_t>(__builtin_popcountll(ContMask));
+    const uint64_t Mask85 = _mm512_cmpeq_epi8_mask(V, _mm512_set1_epi8(char(0x85)));
+    if (Mask85 != 0) {
+      ARun.Count85 += static_cast<uint64_t>(__builtin_popcountll(Mask85));
+      // C2 85 is NEL, which the block path counts.
+      const uint64_t C2 = _mm512_cmpeq_epi8_mask(V, _mm512_set1_epi8(char(0xC2)));
+      if ((((C2 << 1) | (Last == 0xC2 ? 1 : 0)) & Mask85) != 0) ARun.Bad = true;
+    }
+    ARun.Prev = _mm512_extracti64x4_epi64(V, 1);
+    return true;
+  }
+
   TALLY_AVX2 bool ApplyUtf8Run(const uint8_t* P, size_t ASize, TUtf8Run& ARun) {
     ARun.Finish();
     const uint64_t Cont = ARun.Cont, Count85 = ARun.Count85;
@@ -1220,6 +1298,10 @@ TScanEnd ScanUTF7(TBlockStream& AStream, size_t AStart, TCodePointCounter& ACoun
 
 void SetTextInfoVectorPathEnabled(bool AEnabled) { GVectorPathEnabled.store(AEnabled, std::memory_order_relaxed); }
 bool TextInfoVectorPathEnabled() { return GVectorPathEnabled.load(std::memory_order_relaxed); }
+void SetTextInfoAvx512Enabled(bool AEnabled) { GAvx512Enabled.store(AEnabled, std::memory_order_relaxed); }
+bool TextInfoAvx512Enabled() { return GAvx512Enabled.load(std::memory_order_relaxed); }
+void SetTextInfoReadAheadEnabled(bool AEnabled) { GReadAheadEnabled.store(AEnabled, std::memory_order_relaxed); }
+bool TextInfoReadAheadEnabled() { return GReadAheadEnabled.load(std::memory_order_relaxed); }
 
 // ---------------------------------------------------------------------------
 // TTextInfo
@@ -1275,7 +1357,8 @@ bool TTextInfo::ReadFromFile(const std::string& AFileName) {
     // the first read see the end.
     const uint64_t Wanted = static_cast<uint64_t>(St.st_size) + 1;
     const size_t Capacity = static_cast<size_t>(std::clamp<uint64_t>(Wanted, kScanBlock, kReadBlock));
-    TBlockStream Stream(F, Capacity, static_cast<uint64_t>(St.st_size) >= kReadAheadMinBytes);
+    TBlockStream Stream(F, Capacity,
+                        static_cast<uint64_t>(St.st_size) >= kReadAheadMinBytes && TextInfoReadAheadEnabled());
     if (Stream.Failed()) return false;
 
     // The byte-order mark, by the text files' own rules on the first bytes.

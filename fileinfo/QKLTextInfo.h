@@ -50,6 +50,15 @@ namespace tally {
 // results; switching off is meant for tests and benchmarks.
 void SetTextInfoVectorPathEnabled(bool AEnabled);
 bool TextInfoVectorPathEnabled();
+// Within the vector path, whether whole blocks of ASCII and two-byte UTF-8
+// are counted with AVX-512BW where the processor has it (default: yes);
+// else with AVX2. The same results; for tests and benchmarks.
+void SetTextInfoAvx512Enabled(bool AEnabled);
+bool TextInfoAvx512Enabled();
+// Whether files of 1 MiB and more are read ahead on a second thread
+// (default: yes). The same results either way; for tests and benchmarks.
+void SetTextInfoReadAheadEnabled(bool AEnabled);
+bool TextInfoReadAheadEnabled();
 
 class TTextInfo {
  public:

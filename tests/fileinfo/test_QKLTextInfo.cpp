@@ -285,25 +285,69 @@ TEST(TextInfoTest, VectorPathEqualsTheByteSteps) {
   Texts.emplace_back("ends F5", std::string(127, 'a') + "\xF5");
   Texts.emplace_back("ends E2 82", std::string(62, 'a') + "\xE2\x82");
 
+  // The vector path with 64-byte registers where the processor has them,
+  // with 32-byte ones, and the byte steps.
+  const auto UsePath = [](int APath) {
+    SetTextInfoVectorPathEnabled(APath < 2);
+    SetTextInfoAvx512Enabled(APath == 0);
+  };
+  const char* const kPathNames[] = {" AVX-512", " AVX2", " bytes"};
   for (const auto& [Label, Text] : Texts) {
     SCOPED_TRACE(Label);
-    TTextInfo Vector, Bytes;
-    SetTextInfoVectorPathEnabled(true);
-    Vector.CountText(Text);
-    SetTextInfoVectorPathEnabled(false);
-    Bytes.CountText(Text);
-    EXPECT_EQ(Vector.CharCount(), Bytes.CharCount());
-    EXPECT_EQ(Vector.WordCount(), Bytes.WordCount());
-    EXPECT_EQ(Vector.LineBreak(), Bytes.LineBreak());
-    EXPECT_EQ(Vector.LineCount(), Bytes.LineCount());
+    TTextInfo Counted[3];
+    for (int Path = 0; Path < 3; ++Path) {
+      UsePath(Path);
+      Counted[Path].CountText(Text);
+    }
+    for (int Path = 0; Path < 2; ++Path) {
+      EXPECT_EQ(Counted[Path].CharCount(), Counted[2].CharCount()) << kPathNames[Path];
+      EXPECT_EQ(Counted[Path].WordCount(), Counted[2].WordCount()) << kPathNames[Path];
+      EXPECT_EQ(Counted[Path].LineBreak(), Counted[2].LineBreak()) << kPathNames[Path];
+      EXPECT_EQ(Counted[Path].LineCount(), Counted[2].LineCount()) << kPathNames[Path];
+    }
     for (const bool Mark : {false, true}) {
       const std::string Path = WriteFile(Dir, "t.txt", (Mark ? "\xEF\xBB\xBF" : "") + Text);
       const TExpected Want = WholeFileReference(Path);
-      SetTextInfoVectorPathEnabled(true);
-      ExpectInfo(Path, Want, Label + " vector");
-      SetTextInfoVectorPathEnabled(false);
-      ExpectInfo(Path, Want, Label + " bytes");
+      for (int P = 0; P < 3; ++P) {
+        UsePath(P);
+        ExpectInfo(Path, Want, Label + kPathNames[P]);
+      }
     }
+    UsePath(0);
+  }
+}
+
+// ASCII, accented UTF-8 and broken UTF-8 text of several megabytes (read
+// ahead, and counted block by block in every code path) give the counts of
+// the whole-file computation, also with the file read on the counting
+// thread alone.
+TEST(TextInfoTest, LargeFilesGiveTheSameCountsOnEveryPath) {
+  QTemporaryDir Dir;
+  const char* kWords[] = {"alpha ", "beta. ", "gamma! ", "delta?\n", "some\ttext ", "with, words\r\n"};
+  const char* kAccented[] = {"Gr\xC3\xBC\xC3\x9F" "e ", "caf\xC3\xA9. ", "na\xC3\xAFve\n", "\xC3\x84rger ",
+                             "\xE2\x82\xAC ", "\xF0\x9F\x98\x80\r\n"};
+  std::mt19937 Rng(64);
+  for (int Kind = 0; Kind < 3; ++Kind) {
+    std::string Text;
+    while (Text.size() < (3u << 20)) {
+      Text += Kind == 0 ? kWords[Rng() % std::size(kWords)] : kAccented[Rng() % std::size(kAccented)];
+      if (Kind == 2 && Rng() % 5000 == 0) Text += "\xC3";  // a lead without its continuation
+    }
+    const std::string Path = WriteFile(Dir, "large" + std::to_string(Kind) + ".txt", Text);
+    const TExpected Want = WholeFileReference(Path);
+    for (const bool ReadAhead : {true, false}) {
+      SetTextInfoReadAheadEnabled(ReadAhead);
+      for (const bool Wide : {true, false}) {
+        SetTextInfoAvx512Enabled(Wide);
+        for (const bool Vector : {true, false}) {
+          SetTextInfoVectorPathEnabled(Vector);
+          ExpectInfo(Path, Want, "kind " + std::to_string(Kind) + (ReadAhead ? " read ahead" : "") +
+                                     (Vector ? (Wide ? " AVX-512" : " AVX2") : " bytes"));
+        }
+      }
+    }
+    SetTextInfoReadAheadEnabled(true);
+    SetTextInfoAvx512Enabled(true);
     SetTextInfoVectorPathEnabled(true);
   }
 }
