@@ -4,7 +4,10 @@
 # medians of the rounds and their ratio (ours / peer) are printed with the
 # load average before and after, since the machine may be busy.
 #
-#   bench/hash_peers.sh [--rounds N] [--data DIR] [--tallybench PATH] [ROW...]
+#   bench/hash_peers.sh [--rounds N] [--cores N] [--data DIR] [--tallybench PATH] [ROW...]
+#
+# --cores N runs both sides on the first N cores only (taskset), for a
+# figure that depends less on what else the machine runs.
 #
 # Rows (all when none is named):
 #   checksums  8 checksum columns over 200 files of 5 MiB
@@ -24,12 +27,14 @@ ROUNDS=5
 DATA="${TMPDIR:-/tmp}/tally-hash-peers"
 TB="$ROOT/build-release/bench/tallybench"
 ROWS=()
+PIN=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --rounds) ROUNDS="$2"; shift 2 ;;
+    --cores) PIN=(taskset -c "0-$(($2 - 1))"); shift 2 ;;
     --data) DATA="$2"; shift 2 ;;
     --tallybench) TB="$2"; shift 2 ;;
-    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
     *) ROWS+=("$1"); shift ;;
   esac
 done
@@ -83,10 +88,10 @@ median() { sort -g | awk '{v[NR] = $1} END {m = (NR % 2) ? v[(NR + 1) / 2] : (v[
 row() {
   local name="$1"; shift
   [ "$1" = "--" ] && shift
-  local ours=() peer=()
+  local ours=("${PIN[@]}") peer=("${PIN[@]}")
   while [ "$1" != "--" ]; do ours+=("$1"); shift; done
   shift
-  peer=("$@")
+  peer+=("$@")
   local load0 r a b as=() bs=() ratios=()
   load0=$(cut -d' ' -f1-3 /proc/loadavg)
   "${ours[@]}" > /dev/null; "${peer[@]}" > /dev/null  # warm the cache and the binaries
@@ -107,7 +112,7 @@ row() {
 
 make_data
 cat "$DATA"/files/* "$DATA"/*.bin "$DATA"/*.txt > /dev/null
-echo "rounds: $ROUNDS  cores: $(nproc)  tallybench: $TB"
+echo "rounds: $ROUNDS  cores: $("${PIN[@]}" nproc)  tallybench: $TB"
 
 for name in "${ROWS[@]}"; do
   case "$name" in
