@@ -264,7 +264,9 @@ class TFileListCheckSumFunc {
 // handed over never has an unfinished one before it. A file taken while
 // few jobs are left gets a larger thread budget (the jobs come in
 // ascending size, so the last ones tend to be the large ones): the budget
-// is the cores divided among the jobs not taken yet and this one.
+// is the cores divided among the jobs not taken yet and this one. Files
+// hashed one after the other (one job, or a plain function) may each use
+// every core.
 class TFileListCheckSumWork final : public TFileListReaderWork {
  public:
   using TTransferProc = std::function<void(const TFileListViewCheckSumTempInfoArray& AJobs,
