@@ -2,8 +2,7 @@
 // their results can be compared with iconv and uchardet. tallybench
 // textinfo: the text columns' counts of a file (for comparison with wc and
 // for speed), --scalar without the vector block path, --no-avx512 with
-// AVX2 registers only, --no-read-ahead with the file read on the counting
-// thread alone.
+// AVX2 registers only.
 #include "tallybench.h"
 
 #include "core/QKLTextFiles.h"
@@ -19,7 +18,7 @@ namespace {
 
 constexpr const char* kDetectSynopsis = "detect FILE";
 constexpr const char* kConvertSynopsis = "convert FILE CODE [--bom] OUT";
-constexpr const char* kTextInfoSynopsis = "textinfo FILE [--scalar] [--no-avx512] [--no-read-ahead]";
+constexpr const char* kTextInfoSynopsis = "textinfo FILE [--scalar] [--no-avx512]";
 
 // The readers take a missing file for an empty one; here it is an error.
 bool Exists(const std::string& path) {
@@ -96,8 +95,6 @@ int RunTextInfo(const Args& args) {
       tally::SetTextInfoVectorPathEnabled(false);
     } else if (args[i] == "--no-avx512") {
       tally::SetTextInfoAvx512Enabled(false);
-    } else if (args[i] == "--no-read-ahead") {
-      tally::SetTextInfoReadAheadEnabled(false);
     } else {
       return Usage(kTextInfoSynopsis);
     }

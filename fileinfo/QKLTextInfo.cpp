@@ -11,12 +11,8 @@
 #include <bit>
 #include <cerrno>
 #include <climits>
-#include <condition_variable>
 #include <cstring>
 #include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -130,7 +126,6 @@ constexpr std::array<TUtf8Lead, 256> kUtf8Lead = MakeUtf8LeadTable();
 
 std::atomic<bool> GVectorPathEnabled{true};
 std::atomic<bool> GAvx512Enabled{true};
-std::atomic<bool> GReadAheadEnabled{true};
 
 // Whether the AVX2 block scanner runs (the processor has it and it is not
 // switched off).
@@ -539,7 +534,34 @@ class TRawScanner {
     FPrev1 = FPrev2 = 0;
   }
 
+  // The ASCII statistics that the blocks add to. A run of blocks keeps them
+  // in locals and stores them once at its end: kept in the members, every
+  // block would store them and the next one wait for the stores.
+  struct TAsciiCounts {
+    uint64_t Words, LF, CR, CRLF;
+    bool PrevSep, PrevCR;
+  };
+  TAsciiCounts TakeAsciiCounts() const { return {FWords, FLF, FCR, FCRLF, FPrevSep, FPrevCR}; }
+  void PutAsciiCounts(const TAsciiCounts& ACounts) {
+    FWords = ACounts.Words;
+    FLF = ACounts.LF;
+    FCR = ACounts.CR;
+    FCRLF = ACounts.CRLF;
+    FPrevSep = ACounts.PrevSep;
+    FPrevCR = ACounts.PrevCR;
+  }
+
 #if TALLY_TEXT_X86
+  // A block's line feeds, carriage returns and separators (bit I for byte I).
+  TALLY_AVX2 static void AddAsciiMasks(TAsciiCounts& ACounts, uint64_t ALF, uint64_t ACR, uint64_t ASep) {
+    ACounts.Words += static_cast<uint64_t>(__builtin_popcountll(~ASep & ((ASep << 1) | uint64_t(ACounts.PrevSep))));
+    ACounts.PrevSep = (ASep >> 63) != 0;
+    ACounts.LF += static_cast<uint64_t>(__builtin_popcountll(ALF));
+    ACounts.CR += static_cast<uint64_t>(__builtin_popcountll(ACR));
+    ACounts.CRLF += static_cast<uint64_t>(__builtin_popcountll(((ACR << 1) | uint64_t(ACounts.PrevCR)) & ALF));
+    ACounts.PrevCR = (ACR >> 63) != 0;
+  }
+
   // Two passes over the bytes: the ASCII statistics block by block, then
   // the readings of bytes of 128 and more (ScanHighRange). The two sets of
   // state machines share nothing, so their order does not matter.
@@ -590,6 +612,11 @@ class TRawScanner {
                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + 32)));
   }
   TALLY_AVX2 void ScanAsciiVector(const uint8_t* P, __m256i V0, __m256i V1) {
+    TAsciiCounts Counts = TakeAsciiCounts();
+    ScanAsciiVector(P, V0, V1, Counts);
+    PutAsciiCounts(Counts);
+  }
+  TALLY_AVX2 void ScanAsciiVector(const uint8_t* P, __m256i V0, __m256i V1, TAsciiCounts& ACounts) {
     const __m256i Max = _mm256_set1_epi8(31);
     const uint64_t Control = Mask64(_mm256_cmpeq_epi8(_mm256_min_epu8(V0, Max), V0),
                                     _mm256_cmpeq_epi8(_mm256_min_epu8(V1, Max), V1));
@@ -612,12 +639,7 @@ class TRawScanner {
       StepControl(P[__builtin_ctzll(Rare)]);
       if (FBinary && FStopOnBinary) return;
     }
-    FWords += static_cast<uint64_t>(__builtin_popcountll(~Sep & ((Sep << 1) | uint64_t(FPrevSep))));
-    FPrevSep = (Sep >> 63) != 0;
-    FLF += static_cast<uint64_t>(__builtin_popcountll(LF));
-    FCR += static_cast<uint64_t>(__builtin_popcountll(CR));
-    FCRLF += static_cast<uint64_t>(__builtin_popcountll(((CR << 1) | uint64_t(FPrevCR)) & LF));
-    FPrevCR = (CR >> 63) != 0;
+    AddAsciiMasks(ACounts, LF, CR, Sep);
   }
 
   // The bytes' high readings. Once nothing is pending, a run of whole
@@ -674,13 +696,15 @@ class TRawScanner {
   TALLY_AVX2 bool FusedBlocks(const uint8_t* P, size_t ASize, bool& AUtf8Done) {
     TUtf8Run Run;
     Run.Start();
+    TAsciiCounts Counts = TakeAsciiCounts();
     for (size_t J = 0; J < ASize; J += kScanBlock) {
       const __m256i V0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + J));
       const __m256i V1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + J + 32));
-      ScanAsciiVector(P + J, V0, V1);
+      ScanAsciiVector(P + J, V0, V1, Counts);
       if (FBinary && FStopOnBinary) return false;
       Run.Block(V0, V1);
     }
+    PutAsciiCounts(Counts);
     AUtf8Done = ApplyUtf8Run(P, ASize, Run);
     return true;
   }
@@ -694,18 +718,21 @@ class TRawScanner {
   TALLY_AVX512 bool FusedBlocks512(const uint8_t* P, size_t ASize, bool& AUtf8Done) {
     TUtf8Run Run;
     Run.Start();
+    TAsciiCounts Counts = TakeAsciiCounts();
     for (size_t J = 0; J < ASize; J += kScanBlock) {
       const __m512i V = _mm512_loadu_si512(P + J);
-      ScanAscii512(P + J, V);
+      ScanAscii512(P + J, V, Counts);
       if (FBinary && FStopOnBinary) return false;
       const uint64_t High = _mm512_movepi8_mask(V);
-      if (High == 0 || !TwoByteBlock512(Run, V, High)) Run.Block(_mm512_castsi512_si256(V), _mm512_extracti64x4_epi64(V, 1));
+      if (High == 0 || !TwoByteBlock512(Run, V, High))
+        Run.Block(_mm512_castsi512_si256(V), _mm512_extracti64x4_epi64(V, 1));
     }
+    PutAsciiCounts(Counts);
     AUtf8Done = ApplyUtf8Run(P, ASize, Run);
     return true;
   }
 
-  TALLY_AVX512 void ScanAscii512(const uint8_t* P, __m512i V) {
+  TALLY_AVX512 void ScanAscii512(const uint8_t* P, __m512i V, TAsciiCounts& ACounts) {
     const uint64_t Control = _mm512_cmple_epu8_mask(V, _mm512_set1_epi8(31));
     const uint64_t LF = _mm512_cmpeq_epi8_mask(V, _mm512_set1_epi8('\n'));
     const uint64_t CR = _mm512_cmpeq_epi8_mask(V, _mm512_set1_epi8('\r'));
@@ -718,12 +745,7 @@ class TRawScanner {
       StepControl(P[__builtin_ctzll(Rare)]);
       if (FBinary && FStopOnBinary) return;
     }
-    FWords += static_cast<uint64_t>(__builtin_popcountll(~Sep & ((Sep << 1) | uint64_t(FPrevSep))));
-    FPrevSep = (Sep >> 63) != 0;
-    FLF += static_cast<uint64_t>(__builtin_popcountll(LF));
-    FCR += static_cast<uint64_t>(__builtin_popcountll(CR));
-    FCRLF += static_cast<uint64_t>(__builtin_popcountll(((CR << 1) | uint64_t(FPrevCR)) & LF));
-    FPrevCR = (CR >> 63) != 0;
+    AddAsciiMasks(ACounts, LF, CR, Sep);
   }
 
   // TUtf8Run::TwoByteBlock on one register: false (and nothing changed)
@@ -1089,133 +1111,48 @@ ssize_t ReadFull(int AFd, uint8_t* ABuf, size_t ACount) {
 }
 
 // The file's bytes in blocks. The first block is read on construction; Next
-// keeps the last AKeep bytes of the block (a unit cut by its end, at most
-// kBlockKeepMax) in front of the next one. Reads always fill whole blocks
-// of the capacity at its end, so a block shorter than that is the file's
-// last. A large file is read ahead on a thread of its own, a few blocks
-// ahead of the caller, so that the kernel's copy of the next blocks and the
-// counting of this one overlap; what the caller sees is the same.
-constexpr size_t kBlockKeepMax = kScanBlock;       // room in front of each block for the bytes kept
-constexpr uint64_t kReadAheadMinBytes = 1u << 20;  // smaller files are read on the calling thread
-constexpr size_t kReadAheadBlocks = 3;             // blocks in flight
-
+// keeps the last AKeep bytes of the block (a unit cut by its end) in front
+// of the next one.
 class TBlockStream {
  public:
-  TBlockStream(int AFd, size_t ACapacity, bool AReadAhead) : FFd(AFd), FCapacity(ACapacity) {
-    if (AReadAhead) {
-      try {
-        for (size_t I = 0; I < kReadAheadBlocks; ++I) FSlots.emplace_back(ACapacity + kBlockKeepMax);
-        FReader = std::thread([this] { ReadAhead(); });
-      } catch (...) {
-        FSlots.clear();  // no thread: read here
-      }
-    }
-    if (FSlots.empty()) FSlots.emplace_back(ACapacity + kBlockKeepMax);
-    Take(0, 0);
-  }
-  ~TBlockStream() {
-    if (FReader.joinable()) {
-      {
-        const std::lock_guard Lock(FMutex);
-        FQuit = true;
-      }
-      FChanged.notify_all();
-      FReader.join();
-    }
-  }
-  TBlockStream(const TBlockStream&) = delete;
-  TBlockStream& operator=(const TBlockStream&) = delete;
-
+  TBlockStream(int AFd, size_t ACapacity) : FFd(AFd), FCapacity(ACapacity), FBuffer(ACapacity) { Fill(0); }
   bool Failed() const { return FFailed; }
   // True when the block holds the last bytes of the file.
   bool AtEnd() const { return FAtEnd; }
-  const uint8_t* Data() const { return FData; }
+  const uint8_t* Data() const { return FBuffer.Data(); }
   size_t Size() const { return FSize; }
   // Reads the next block; false at the end or on a read error.
   bool Next(size_t AKeep) {
     if (FAtEnd || FFailed) return false;
-    AKeep = std::min({AKeep, FSize, kBlockKeepMax});
-    Take(FCurrent + 1, AKeep);
+    AKeep = std::min(AKeep, FSize);
+    if (AKeep > 0) std::memmove(FBuffer.Data(), FBuffer.Data() + FSize - AKeep, AKeep);
+    Fill(AKeep);
     return !FFailed;
   }
 
  private:
-  struct TSlot {
-    explicit TSlot(size_t ASize) : Buffer(ASize) {}
-    TReadBuffer Buffer;  // kBlockKeepMax bytes of room, then the bytes read
-    ssize_t Read = 0;    // bytes read, -1 on an error
-  };
-
-  uint8_t* BytesOf(size_t ABlock) { return FSlots[ABlock % FSlots.size()].Buffer.Data() + kBlockKeepMax; }
-
-  // Makes block ABlock the current one, with AKeep bytes of the current
-  // block in front.
-  void Take(size_t ABlock, size_t AKeep) {
-    TSlot& Slot = FSlots[ABlock % FSlots.size()];
-    if (!FReader.joinable()) {
-      // The kept bytes go in front first: with one slot they are the
-      // current block's, which the read overwrites.
-      if (AKeep > 0) std::memmove(BytesOf(ABlock) - AKeep, FData + FSize - AKeep, AKeep);
-      Slot.Read = ReadFull(FFd, BytesOf(ABlock), FCapacity);
-    } else {
-      std::unique_lock Lock(FMutex);
-      FChanged.wait(Lock, [&] { return FFilled > ABlock; });
-      Lock.unlock();
-      if (AKeep > 0) std::memcpy(BytesOf(ABlock) - AKeep, FData + FSize - AKeep, AKeep);
-      Lock.lock();
-      FConsumed = ABlock;  // the block before is free for the reader
-      Lock.unlock();
-      FChanged.notify_all();
-    }
-    FCurrent = ABlock;
-    if (Slot.Read < 0) {
+  void Fill(size_t AHave) {
+    const ssize_t R = ReadFull(FFd, FBuffer.Data() + AHave, FCapacity - AHave);
+    if (R < 0) {
       FFailed = true;
-      FData = BytesOf(ABlock);
       FSize = 0;
       return;
     }
-    FData = BytesOf(ABlock) - AKeep;
-    FSize = AKeep + static_cast<size_t>(Slot.Read);
-    FAtEnd = static_cast<size_t>(Slot.Read) < FCapacity;
-  }
-
-  // The reader thread: fills block after block while the slot it needs is
-  // free, until the end, an error or the stream goes away.
-  void ReadAhead() {
-    for (size_t Block = 0;; ++Block) {
-      {
-        std::unique_lock Lock(FMutex);
-        // The slot held block Block - kReadAheadBlocks, which the caller
-        // must have left.
-        FChanged.wait(Lock, [&] { return FQuit || Block < kReadAheadBlocks || FConsumed > Block - kReadAheadBlocks; });
-        if (FQuit) return;
-      }
-      TSlot& Slot = FSlots[Block % FSlots.size()];
-      Slot.Read = ReadFull(FFd, BytesOf(Block), FCapacity);
-      {
-        const std::lock_guard Lock(FMutex);
-        FFilled = Block + 1;
-      }
-      FChanged.notify_all();
-      if (Slot.Read < 0 || static_cast<size_t>(Slot.Read) < FCapacity) return;
-    }
+    FSize = AHave + static_cast<size_t>(R);
+    FAtEnd = FSize < FCapacity;
   }
 
   int FFd;
   size_t FCapacity;
-  std::vector<TSlot> FSlots;  // where the kernel copies fast (QKLBinaryReader.h)
-  const uint8_t* FData = nullptr;
+  // Where the kernel copies fast (QKLBinaryReader.h). Blocks are read on
+  // this thread: the counting outruns the reading, so with a reader thread
+  // ahead of it the counting would wait for every block, and the hand-over
+  // costs more than the overlap gains (unlike the checksums, which read
+  // ahead).
+  TReadBuffer FBuffer;
   size_t FSize = 0;
-  size_t FCurrent = 0;
   bool FAtEnd = false;
   bool FFailed = false;
-  // Shared with the reader thread.
-  std::thread FReader;
-  std::mutex FMutex;
-  std::condition_variable FChanged;
-  size_t FFilled = 0;    // blocks the reader has filled
-  size_t FConsumed = 0;  // the caller is at this block; those before are free
-  bool FQuit = false;
 };
 
 enum class TScanEnd { Text, Binary, ReadError };
@@ -1300,8 +1237,6 @@ void SetTextInfoVectorPathEnabled(bool AEnabled) { GVectorPathEnabled.store(AEna
 bool TextInfoVectorPathEnabled() { return GVectorPathEnabled.load(std::memory_order_relaxed); }
 void SetTextInfoAvx512Enabled(bool AEnabled) { GAvx512Enabled.store(AEnabled, std::memory_order_relaxed); }
 bool TextInfoAvx512Enabled() { return GAvx512Enabled.load(std::memory_order_relaxed); }
-void SetTextInfoReadAheadEnabled(bool AEnabled) { GReadAheadEnabled.store(AEnabled, std::memory_order_relaxed); }
-bool TextInfoReadAheadEnabled() { return GReadAheadEnabled.load(std::memory_order_relaxed); }
 
 // ---------------------------------------------------------------------------
 // TTextInfo
@@ -1357,8 +1292,7 @@ bool TTextInfo::ReadFromFile(const std::string& AFileName) {
     // the first read see the end.
     const uint64_t Wanted = static_cast<uint64_t>(St.st_size) + 1;
     const size_t Capacity = static_cast<size_t>(std::clamp<uint64_t>(Wanted, kScanBlock, kReadBlock));
-    TBlockStream Stream(F, Capacity,
-                        static_cast<uint64_t>(St.st_size) >= kReadAheadMinBytes && TextInfoReadAheadEnabled());
+    TBlockStream Stream(F, Capacity);
     if (Stream.Failed()) return false;
 
     // The byte-order mark, by the text files' own rules on the first bytes.

@@ -25,9 +25,7 @@
 // be loaded into memory). Without a byte-order mark one streaming pass both
 // detects the encoding and counts every statistic for each possible outcome,
 // and stops at the first byte that makes the file binary. With a mark the
-// file is decoded and counted in one streaming pass. A file of 1 MiB and
-// more is read a few blocks ahead on a second thread, so that reading and
-// counting overlap. Partial UTF-8, UTF-16
+// file is decoded and counted in one streaming pass. Partial UTF-8, UTF-16
 // and UTF-32 sequences, a CR at a block edge and the in-word state carry
 // from one block to the next, so the results equal those of decoding the
 // whole file and counting the text.
@@ -55,10 +53,6 @@ bool TextInfoVectorPathEnabled();
 // else with AVX2. The same results; for tests and benchmarks.
 void SetTextInfoAvx512Enabled(bool AEnabled);
 bool TextInfoAvx512Enabled();
-// Whether files of 1 MiB and more are read ahead on a second thread
-// (default: yes). The same results either way; for tests and benchmarks.
-void SetTextInfoReadAheadEnabled(bool AEnabled);
-bool TextInfoReadAheadEnabled();
 
 class TTextInfo {
  public:

@@ -166,8 +166,7 @@ TEST(TextInfoTest, StreamedLargeFilesMatchTheWholeFileComputation) {
   std::string Utf16 = "\xFF\xFE";
   while (Utf16.size() < kBlock - 2) Utf16 += std::string("w\0 \0", 4);
   Utf16 += std::string("\x3D\xD8\x00\xDE\r\0\n\0z", 9);  // pair across the edge, odd end byte
-  // The same past the size from which a file is read ahead (1 MiB), where
-  // the kept bytes cross from one read-ahead block to the next.
+  // The same some blocks further on.
   const std::string Late(4 * kBlock, 'y');
   const std::pair<const char*, std::string> kFiles[] = {
       {"crlf-at-edge.txt", Edge},
@@ -317,10 +316,8 @@ TEST(TextInfoTest, VectorPathEqualsTheByteSteps) {
   }
 }
 
-// ASCII, accented UTF-8 and broken UTF-8 text of several megabytes (read
-// ahead, and counted block by block in every code path) give the counts of
-// the whole-file computation, also with the file read on the counting
-// thread alone.
+// ASCII, accented UTF-8 and broken UTF-8 text of several megabytes, counted
+// in every code path, give the counts of the whole-file computation.
 TEST(TextInfoTest, LargeFilesGiveTheSameCountsOnEveryPath) {
   QTemporaryDir Dir;
   const char* kWords[] = {"alpha ", "beta. ", "gamma! ", "delta?\n", "some\ttext ", "with, words\r\n"};
@@ -335,18 +332,13 @@ TEST(TextInfoTest, LargeFilesGiveTheSameCountsOnEveryPath) {
     }
     const std::string Path = WriteFile(Dir, "large" + std::to_string(Kind) + ".txt", Text);
     const TExpected Want = WholeFileReference(Path);
-    for (const bool ReadAhead : {true, false}) {
-      SetTextInfoReadAheadEnabled(ReadAhead);
-      for (const bool Wide : {true, false}) {
-        SetTextInfoAvx512Enabled(Wide);
-        for (const bool Vector : {true, false}) {
-          SetTextInfoVectorPathEnabled(Vector);
-          ExpectInfo(Path, Want, "kind " + std::to_string(Kind) + (ReadAhead ? " read ahead" : "") +
-                                     (Vector ? (Wide ? " AVX-512" : " AVX2") : " bytes"));
-        }
+    for (const bool Wide : {true, false}) {
+      SetTextInfoAvx512Enabled(Wide);
+      for (const bool Vector : {true, false}) {
+        SetTextInfoVectorPathEnabled(Vector);
+        ExpectInfo(Path, Want, "kind " + std::to_string(Kind) + (Vector ? (Wide ? " AVX-512" : " AVX2") : " bytes"));
       }
     }
-    SetTextInfoReadAheadEnabled(true);
     SetTextInfoAvx512Enabled(true);
     SetTextInfoVectorPathEnabled(true);
   }
