@@ -133,8 +133,6 @@ std::string HashStreamById(THashStream* AStream, int32_t AId, int ABase, std::st
   }
 }
 
-
-
 namespace {
 
 using THashes = std::vector<std::unique_ptr<THashBase>>;
@@ -223,9 +221,10 @@ struct TRing {
   std::vector<TSlot> Slots;
 };
 
-// Time per byte of each algorithm relative to the others, as measured on a
-// desktop x86-64 (bench_hash, one thread): with the processor's SHA and
-// carry-less multiply paths where the algorithm has them, else portable.
+// Time per byte of each algorithm relative to the others, as bench_hash
+// measures them on one thread of an x86-64 with SHA, carry-less multiply
+// and AVX2 instructions: the processor's paths where the algorithm has them
+// and they are on, else the portable ones.
 // Only the order and rough ratios matter: they decide which digests share
 // a worker.
 double HashCost(int32_t AId) {
