@@ -491,7 +491,13 @@ TALLY_SHA512X2 TU64x4 RotrV4(TU64x4 X, int N) { return (X >> N) | (X << (64 - N)
 
 // {A[1], B[0], A[3], B[2]}: the odd word of A and the even word of B, in
 // each half.
-TALLY_SHA512X2 TU64x4 MiddleV4(TU64x4 A, TU64x4 B) { return __builtin_shuffle(A, B, TU64x4{1, 4, 3, 6}); }
+TALLY_SHA512X2 TU64x4 MiddleV4(TU64x4 A, TU64x4 B) {
+#if defined(__clang__)
+  return __builtin_shufflevector(A, B, 1, 4, 3, 6);
+#else
+  return __builtin_shuffle(A, B, TU64x4{1, 4, 3, 6});
+#endif
+}
 
 // Words 2I and 2I + 1 of both blocks, each read most significant byte
 // first.
