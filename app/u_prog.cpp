@@ -1151,7 +1151,10 @@ void Tprog::SPOpenFiles(const TStrArray& AFiles, const TStrArray& AFolders) {
   // At start the window has not painted yet: the search waits for it. An
   // output reading the list on its thread finishes first.
   if (painted_ && outputRunning_) {
-    SplitCommandLinePaths(paths, pendingFiles_, pendingFolders_);
+    TStrArray files, folders;
+    SplitCommandLinePaths(paths, files, folders);
+    pendingFiles_.insert(pendingFiles_.end(), files.begin(), files.end());
+    pendingFolders_.insert(pendingFolders_.end(), folders.begin(), folders.end());
     commandLinePending_ = true;
   } else if (painted_)
     OpenCommandLine(paths);
