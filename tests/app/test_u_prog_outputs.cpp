@@ -451,6 +451,18 @@ TEST_F(ProgOutputsTest, TextAndTableSavesRunAsJobsThatCancelAndKeepTheOldFile) {
   }
   EXPECT_TRUE(dialogs.errors.empty());
 
+  // A failed save under the job shows the box with the path, as before.
+  const std::string taken = folder + "/taken.xlsx";
+  std::filesystem::create_directory(taken);
+  Select("xlsx");
+  dialogs.savePath = taken;
+  prog->bt_saveClick();
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_EQ(dialogs.errors.front().rfind("Error|File could not be created.\r\n\r\n" + taken, 0), 0u)
+      << dialogs.errors.front();
+  dialogs.errors.clear();
+  std::filesystem::remove(taken);
+
   // Long enough that the job is still writing at the first poll.
   for (int32_t i = 0; i < 60000; ++i) {
     TFileListViewItem item;
