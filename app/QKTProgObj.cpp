@@ -850,6 +850,12 @@ void TQKTProgObj::ShowFromTray() {
   if (!TrayIconAlwaysVisible) trayIcon_->hide();
 }
 
+void TQKTProgObj::CloseOwnWindows() {
+  CloseSplashScreen();
+  if (QWidget* info = infoDialog_->InfoWindow()) info->close();
+  if (auto* window = dynamic_cast<QWidget*>(settings_->WindowView())) window->close();
+}
+
 void TQKTProgObj::NewInstanceNotification() {
   if (!form_ || batchMode_) return;
   if (form_->isVisible()) {

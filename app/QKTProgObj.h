@@ -383,6 +383,13 @@ class TQKTProgObj : public QObject {
   bool TrayIconCreated() const { return trayIcon_ != nullptr; }
   // Another instance has started: raise the window, or show it when hidden.
   void NewInstanceNotification();
+  // Closes the program's other windows: the splash picture, the info window
+  // and the settings window. The main window calls it once its close is
+  // accepted, so that none of them stays on screen or keeps the program
+  // running (none of them counts as a window the program waits for, either).
+  // The settings window keeps nothing of its own: its values live in the
+  // settings object, which the close hook has saved by then.
+  void CloseOwnWindows();
 
  protected:
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;

@@ -6,6 +6,7 @@
 #include "core/QKLDocINI.h"
 #include "core/QKLNumberFormat.h"
 #include "filelist/FileListViewWidget.h"
+#include "search/QKLFileAndDirFuncs.h"
 
 #include <gtest/gtest.h>
 
@@ -152,11 +153,16 @@ TEST(CatalogueConversion, OddValuesGiveSoundOnes) {
       {ocvFloatMargin, "2.5", 0, "2.0", 2.5, 2}, {ocvFloatMargin, "nan", 0, "2.0", 2.0, 2},
       {ocvFloat, "2,5", 0, "0.1", 2.5, 2},       {ocvSizeType, "", 9, "", 0, sizeTypeBestUnit},
       {ocvAlignment, "", 7, "1", 0, 1},          {ocvResolution, "", 5, "", 0, 0},
+      // Font sizes as the preview fonts take them: 4..200, not set (0 or
+      // less, no number) the default.
+      {ocvFontSize, "100000", 0, "11", 200, 200}, {ocvFontSize, "1", 0, "11", 4, 4},
+      {ocvFontSize, "12.6", 0, "11", 13, 13},     {ocvFontSize, "0", 0, "11", 11, 11},
+      {ocvFontSize, "-3", 0, "12", 12, 12},       {ocvFontSize, "big", 0, "12", 12, 12},
   };
   for (const Case& c : cases) {
     const TOptValue v = ConvertOptionValue(c.conv, c.text, c.number, c.def);
     EXPECT_EQ(v.Int, c.expectInt) << c.text;
-    if (c.conv == ocvMargin || c.conv == ocvFloatMargin || c.conv == ocvFloat)
+    if (c.conv == ocvMargin || c.conv == ocvFloatMargin || c.conv == ocvFloat || c.conv == ocvFontSize)
       EXPECT_DOUBLE_EQ(v.Float, c.expectFloat) << c.text;
   }
   EXPECT_EQ(ConvertOptionValue(ocvColor, "#FF0000", 0, "#000000").Color, 0x0000FFu);
@@ -299,11 +305,14 @@ TEST_F(ProgOptionsTest, BadValuesInASettingsFileGiveSoundValuesThatAreSavedBack)
       "[column_foo]\r\nactive=1\r\n[order_columns]\r\ncolumn_order=bogus|path|path|name\r\nunknown=1\r\n"
       "[grouping]\r\ngroupingcol1=no_such_column\r\n"
       "[export_html]\r\ncolor_font=red\r\n"
-      "[export_image]\r\nmargin_top=-5\r\nmargin_left=1e9\r\n");
+      "[export_image]\r\nmargin_top=-5\r\nmargin_left=1e9\r\nfontsize=100000\r\n"
+      "[export_print]\r\nfontsize=2\r\n");
   const TFileListViewExportFormatInfo& f = p.List().ExportFormat();
   EXPECT_EQ(f.HtmlFontColor, kExportColorBlack);
   EXPECT_EQ(f.ImageMargins[kMarginTop], 0);
   EXPECT_EQ(f.ImageMargins[kMarginLeft], 1000);
+  EXPECT_EQ(f.ImageFontSize, kFontSizeMax);
+  EXPECT_EQ(f.PrintFontSize, kFontSizeMin);
   // path and name first, the rest follows in the default order.
   ASSERT_EQ(p.List().ExportColumns().size(), 4u);
   EXPECT_EQ(p.List().ExportColumns()[0].ColumnType, flvColPath);
@@ -313,6 +322,8 @@ TEST_F(ProgOptionsTest, BadValuesInASettingsFileGiveSoundValuesThatAreSavedBack)
   const std::string saved = apptest::ReadAll(path);
   EXPECT_NE(saved.find("margin_top=0\r\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("margin_left=1000\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("fontsize=200\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("fontsize=4\r\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("column_order=path|name|number|"), std::string::npos) << saved;
 }
 
@@ -537,13 +548,13 @@ TEST_F(ProgOptionsTest, ALoadOfFiftyChangesAndTypingIntoAHeaderBuildOnePreviewEa
   EXPECT_EQ(p.List().ExportFormat().ColumnFormats[flvColName].Caption, "Datei");
 }
 
-TEST_F(ProgOptionsTest, ASaveFolderThatIsGoneLetsTheDialogChooseItsOwn) {
+TEST_F(ProgOptionsTest, ASaveFolderThatIsGoneOpensTheDialogAtHome) {
   Tprog& p = Start("[main]\r\ninitialdir_save=" + data.path().toStdString() + "/gone/\r\n");
   AddSample("a.txt", "alpha");
   dialogs.savePath.clear();  // cancelled
   p.bt_saveClick();
   ASSERT_EQ(dialogs.saves.size(), 1u);
-  EXPECT_EQ(dialogs.saves[0].Folder, "");
+  EXPECT_EQ(dialogs.saves[0].Folder, GetSpecialFolderPath(kSpecialFolderProfile));
   p.SetInitialDirSave(data.path().toStdString() + "/");
   p.bt_saveClick();
   ASSERT_EQ(dialogs.saves.size(), 2u);
