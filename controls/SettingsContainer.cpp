@@ -32,10 +32,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
 #include <QLabel>
-#include <QCoreApplication>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -1126,6 +1126,7 @@ class THeaderLabel : public QLabel {
     QLabel::resizeEvent(AEvent);
     UpdateToolTip();
   }
+
  private:
   void UpdateToolTip() { setToolTip(Elided() ? text() : QString()); }
 };

@@ -45,9 +45,10 @@
 //
 // Declaration errors (a wrong tab id, a control id in use, a target that
 // is no tab, radio group, ordered list or list view, a default code page
-// its box has no item for) are programming errors and raise ESettingsContainerError with a coded text. Loading a
-// settings file never raises: unknown keys are ignored and values of the
-// wrong form fall back as the readers say.
+// its box has no item for) are programming errors and raise
+// ESettingsContainerError with a coded text. Loading a settings file never
+// raises: unknown keys are ignored and values of the wrong form fall back
+// as the readers say.
 
 #include "core/QKLBasic.h"
 #include "core/QKLAlignment.h"

@@ -12,13 +12,13 @@
 #include "core/QKLDocINI.h"
 
 #include <QAbstractItemView>
-#include <QCoreApplication>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
