@@ -165,6 +165,9 @@ constexpr int32_t kTextDrawingRows = 963;
 constexpr int32_t kTextPrintingPage = 964;
 constexpr int32_t kTextOpenFailed = 965;
 constexpr int32_t kTextEncodingFallback = 966;
+constexpr int32_t kTextFoldersNotOpened = 967;      // the search window's row
+constexpr int32_t kTextFoldersNotOpenedNote = 968;  // the status line after a search
+constexpr int32_t kTextPathsNotWritten = 969;
 // The yes/no texts of the byte-order-mark, hidden and read-only columns.
 constexpr int32_t kYesNoControlIds[] = {140, 141, 158, 159, 162, 163};
 // Keys of the export tabs read here.
@@ -813,9 +816,18 @@ void Tprog::ConnectHandlers() {
   });
 
   TFileListView& list = List();
-  list.OnAddingDone = [this](TFileListView&, const TIntArray&) {
+  list.OnAddingDone = [this](TFileListView& AList, const TIntArray&) {
     RefreshFileCount();
     SchedulePreview();
+    // What the searches of this adding could not reach is said, not hidden.
+    if (AList.FoldersNotEntered() > 0) {
+      ShowSearchNote(ReplaceAll(Text(kTextFoldersNotOpenedNote), "<X>",
+                                FormatInteger(AList.FoldersNotEntered(), true)));
+    } else if (SearchNoteShown()) {
+      // The note was about an earlier search.
+      searchNote_.clear();
+      if (pb_status->isHidden()) pa_status->hide();
+    }
   };
   list.OnDeletionDone = [this](TFileListView&) {
     RefreshFileCount();
@@ -1030,7 +1042,13 @@ void Tprog::CopyYesNoTexts() {
 
 // The list's own texts (columns, menus, dialogs, status texts) from the
 // loaded language.
-void Tprog::ApplyFileListTexts() { listSpr_->SetLanguage(); }
+void Tprog::ApplyFileListTexts() {
+  listSpr_->SetLanguage();
+  // The list's texts that only the program's table holds.
+  TFileListViewStrRes& words = List().StrRes();
+  words.FoldersNotEntered = Text(kTextFoldersNotOpened);
+  words.PathsNotWritten = Text(kTextPathsNotWritten);
+}
 
 // ---------------------------------------------------------------------------
 // List handlers
@@ -1151,7 +1169,8 @@ void Tprog::lv_filesReadingOutStatus(int32_t AFileCurrent, int32_t AFileCount,
   const std::string text = ReadingOutStatusText(AFileCurrent, AFileCount, AStatusInfoArr, percent);
   pa_status->show();
   pb_status->show();
-  la_status->setText(Q(text));
+  // A note of the search stays beside the readers' progress for its time.
+  la_status->setText(Q(SearchNoteShown() ? text + " | " + searchNote_ : text));
   pb_status->setValue(percent);
 }
 
@@ -1161,15 +1180,29 @@ void Tprog::ShowStatusNote(const std::string& AText) {
   la_status->setText(Q(AText));
   const uint64_t serial = ++statusNoteSerial_;
   QTimer::singleShot(kStatusNoteMs, this, [this, serial] {
+    if (serial == searchNoteSerial_) searchNote_.clear();
     // Only this note goes; a newer note or the reading-out status stays.
     if (serial == statusNoteSerial_ && pb_status->isHidden()) pa_status->hide();
   });
 }
 
+void Tprog::ShowSearchNote(const std::string& AText) {
+  ShowStatusNote(AText);
+  searchNote_ = AText;
+  searchNoteSerial_ = statusNoteSerial_;
+}
+
+bool Tprog::SearchNoteShown() const { return !searchNote_.empty() && searchNoteSerial_ == statusNoteSerial_; }
+
 void Tprog::lv_filesReadingOutDone() {
   SchedulePreview();
-  pa_status->hide();
   pb_status->setValue(0);
+  if (SearchNoteShown()) {
+    pb_status->hide();
+    la_status->setText(Q(searchNote_));
+  } else {
+    pa_status->hide();
+  }
 }
 
 // ---------------------------------------------------------------------------

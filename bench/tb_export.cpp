@@ -10,7 +10,9 @@
 // columns whose values group the output. Columns
 // are named by their ids ("name", "size", "image_width", "checksum_md5" ...).
 // Readers this build lacks leave their columns at the values records have
-// before reading.
+// before reading. Folders the search could not open (no permission, a path
+// too long to open) are counted on standard error; their entries are not
+// in the output.
 #include "tallybench.h"
 
 #include "core/QKLBasic.h"
@@ -177,6 +179,11 @@ int RunExport(const Args& args) {
     }
   }
   list.AddFolder(folder);
+  // The output holds only what the search could reach: say what it left out.
+  if (list.FoldersNotEntered() > 0) {
+    std::cerr << "tallybench export: " << list.FoldersNotEntered()
+              << " folders could not be opened; their entries are not in the output\n";
+  }
   if (!groupIds.empty()) {
     groupIds.resize(tally::TFileListView::kMaxExportGroupColumns);
     list.SetExportGroupColumns(groupIds[0], groupIds[1], groupIds[2]);

@@ -84,6 +84,11 @@ constexpr TTextEntry kTexts[] = {
     {964, "Udskriver side <X>..."},
     {965, "Filen er gemt, men intet program kunne åbne den:"},
     {966, "Kodningen <X> kan ikke skrives; filen er gemt som UTF-8."},
+    // Texts of the main window and the file list: folders a search could
+    // not open, paths a path-list file cannot hold
+    {967, "Mapper, der ikke blev åbnet"},
+    {968, "Mapper, der ikke kunne åbnes: <X>. Deres indhold er ikke på listen."},
+    {969, "Stier, der ikke blev skrevet til fillisten, fordi de indeholder linjeskift eller bytes, der ikke er UTF-8: <X>"},
 };
 
 }  // namespace

@@ -111,6 +111,11 @@ constexpr TTextEntry kTexts[] = {
     {964, "Seite <X> wird gedruckt..."},
     {965, "Die Datei wurde gespeichert, aber kein Programm konnte sie öffnen:"},
     {966, "Die Kodierung <X> kann nicht geschrieben werden; die Datei wurde als UTF-8 gespeichert."},
+    // Texts of the main window and the file list: folders a search could
+    // not open, paths a path-list file cannot hold
+    {967, "Nicht geöffnete Ordner"},
+    {968, "Ordner, die nicht geöffnet werden konnten: <X>. Ihr Inhalt ist nicht in der Liste."},
+    {969, "Nicht in die Dateiliste geschriebene Pfade, weil sie Zeilenumbrüche oder Bytes enthalten, die kein UTF-8 sind: <X>"},
 };
 
 }  // namespace

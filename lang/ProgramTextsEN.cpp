@@ -112,6 +112,11 @@ constexpr TTextEntry kTexts[] = {
     {964, "Printing page <X>..."},
     {965, "The file has been saved, but no program could open it:"},
     {966, "The encoding <X> cannot be written; the file has been saved as UTF-8."},
+    // Texts of the main window and the file list: folders a search could
+    // not open, paths a path-list file cannot hold
+    {967, "Folders not opened"},
+    {968, "Folders that could not be opened: <X>. Their contents are not in the list."},
+    {969, "Paths not written to the file list because they hold line breaks or bytes that are not UTF-8: <X>"},
 };
 
 }  // namespace

@@ -110,6 +110,11 @@ constexpr TTextEntry kTexts[] = {
     {964, "Imprimiendo la página <X>..."},
     {965, "El archivo se ha guardado, pero ningún programa pudo abrirlo:"},
     {966, "La codificación <X> no se puede escribir; el archivo se ha guardado como UTF-8."},
+    // Texts of the main window and the file list: folders a search could
+    // not open, paths a path-list file cannot hold
+    {967, "Carpetas no abiertas"},
+    {968, "Carpetas que no se pudieron abrir: <X>. Su contenido no está en la lista."},
+    {969, "Rutas no escritas en la lista de archivos porque contienen saltos de línea o bytes que no son UTF-8: <X>"},
 };
 
 }  // namespace

@@ -112,6 +112,11 @@ constexpr TTextEntry kTexts[] = {
     {964, "Impression de la page <X>..."},
     {965, "Le fichier a été enregistré, mais aucun programme n'a pu l'ouvrir :"},
     {966, "L'encodage <X> ne peut pas être écrit ; le fichier a été enregistré en UTF-8."},
+    // Texts of the main window and the file list: folders a search could
+    // not open, paths a path-list file cannot hold
+    {967, "Dossiers non ouverts"},
+    {968, "Dossiers qui n'ont pas pu être ouverts : <X>. Leur contenu n'est pas dans la liste."},
+    {969, "Chemins non écrits dans la liste de fichiers, car ils contiennent des sauts de ligne ou des octets qui ne sont pas de l'UTF-8 : <X>"},
 };
 
 }  // namespace

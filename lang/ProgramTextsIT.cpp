@@ -90,6 +90,11 @@ constexpr TTextEntry kTexts[] = {
     {964, "Stampa della pagina <X>..."},
     {965, "Il file è stato salvato, ma nessun programma è riuscito ad aprirlo:"},
     {966, "La codifica <X> non può essere scritta; il file è stato salvato come UTF-8."},
+    // Texts of the main window and the file list: folders a search could
+    // not open, paths a path-list file cannot hold
+    {967, "Cartelle non aperte"},
+    {968, "Cartelle che non è stato possibile aprire: <X>. Il loro contenuto non è nell'elenco."},
+    {969, "Percorsi non scritti nell'elenco dei file perché contengono interruzioni di riga o byte non UTF-8: <X>"},
 };
 
 }  // namespace

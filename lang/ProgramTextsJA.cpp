@@ -92,6 +92,11 @@ constexpr TTextEntry kTexts[] = {
     {964, "<X> ページを印刷中..."},
     {965, "ファイルは保存されましたが、開くことのできるプログラムがありません:"},
     {966, "エンコード <X> では書き込めません。ファイルは UTF-8 で保存されました。"},
+    // Texts of the main window and the file list: folders a search could
+    // not open, paths a path-list file cannot hold
+    {967, "開けなかったフォルダー"},
+    {968, "開けなかったフォルダー: <X>。その内容はリストにありません。"},
+    {969, "改行または UTF-8 でないバイトを含むため、ファイル リストに書き込まれなかったパス: <X>"},
 };
 
 }  // namespace

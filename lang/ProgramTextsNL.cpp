@@ -91,6 +91,11 @@ constexpr TTextEntry kTexts[] = {
     {964, "Pagina <X> wordt afgedrukt..."},
     {965, "Het bestand is opgeslagen, maar geen programma kon het openen:"},
     {966, "De codering <X> kan niet worden geschreven; het bestand is als UTF-8 opgeslagen."},
+    // Texts of the main window and the file list: folders a search could
+    // not open, paths a path-list file cannot hold
+    {967, "Niet geopende mappen"},
+    {968, "Mappen die niet konden worden geopend: <X>. Hun inhoud staat niet in de lijst."},
+    {969, "Paden die niet naar de bestandslijst zijn geschreven omdat ze regeleinden of bytes bevatten die geen UTF-8 zijn: <X>"},
 };
 
 }  // namespace

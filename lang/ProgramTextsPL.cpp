@@ -92,6 +92,11 @@ constexpr TTextEntry kTexts[] = {
     {964, "Drukowanie strony <X>..."},
     {965, "Plik został zapisany, ale żaden program nie mógł go otworzyć:"},
     {966, "Nie można zapisać w kodowaniu <X>; plik został zapisany jako UTF-8."},
+    // Texts of the main window and the file list: folders a search could
+    // not open, paths a path-list file cannot hold
+    {967, "Nieotwarte foldery"},
+    {968, "Foldery, których nie udało się otworzyć: <X>. Ich zawartości nie ma na liście."},
+    {969, "Ścieżki niezapisane na liście plików, ponieważ zawierają znaki końca wiersza lub bajty spoza UTF-8: <X>"},
 };
 
 }  // namespace

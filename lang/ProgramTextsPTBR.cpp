@@ -92,6 +92,11 @@ constexpr TTextEntry kTexts[] = {
     {964, "Imprimindo a página <X>..."},
     {965, "O arquivo foi salvo, mas nenhum programa conseguiu abri-lo:"},
     {966, "A codificação <X> não pode ser gravada; o arquivo foi salvo como UTF-8."},
+    // Texts of the main window and the file list: folders a search could
+    // not open, paths a path-list file cannot hold
+    {967, "Pastas não abertas"},
+    {968, "Pastas que não puderam ser abertas: <X>. O conteúdo delas não está na lista."},
+    {969, "Caminhos não gravados na lista de arquivos porque contêm quebras de linha ou bytes que não são UTF-8: <X>"},
 };
 
 }  // namespace

@@ -92,6 +92,11 @@ constexpr TTextEntry kTexts[] = {
     {964, "正在打印第 <X> 页..."},
     {965, "文件已保存，但没有程序能够打开它："},
     {966, "无法以编码 <X> 写入；文件已保存为 UTF-8。"},
+    // Texts of the main window and the file list: folders a search could
+    // not open, paths a path-list file cannot hold
+    {967, "无法打开的文件夹"},
+    {968, "无法打开的文件夹：<X>。其中的内容不在列表中。"},
+    {969, "因包含换行符或非 UTF-8 字节而未写入文件列表的路径：<X>"},
 };
 
 }  // namespace

@@ -61,7 +61,7 @@ const std::string& Text(int32_t AId);
 bool LanguageNumberHasTable(int32_t ALanguage);
 
 // Number of entries: 0 before the first LoadLanguage, 786 without the hook,
-// 966 with the program's texts installed.
+// 970 with the program's texts installed.
 int32_t LanguageTextCount();
 
 // One slot: setting replaces the previous hook; nullptr empties it. Empty at
