@@ -115,8 +115,8 @@ constexpr TTextEntry kTexts[] = {
     // Texts of the main window and the file list: folders a search could
     // not open, paths a path-list file cannot hold
     {967, "Dossiers non ouverts"},
-    {968, "Dossiers qui n'ont pas pu être ouverts : <X>. Leur contenu n'est pas dans la liste."},
-    {969, "Chemins non écrits dans la liste de fichiers, car ils contiennent des sauts de ligne ou des octets qui ne sont pas de l'UTF-8 : <X>"},
+    {968, "Dossiers qui n'ont pas pu être ouverts : <X>. Leur contenu n'est pas dans la liste."},
+    {969, "Chemins non écrits dans la liste de fichiers, car ils contiennent des sauts de ligne ou des octets qui ne sont pas de l'UTF-8 : <X>"},
 };
 
 }  // namespace

@@ -129,6 +129,11 @@ void TFileFinderObj::Quiet(RunState& AState, int AWeight) {
   if (OnPulse) OnPulse(*this, filesFound_, filesSearched_, foldersFound_, foldersSearched_);
 }
 
+void TFileFinderObj::NotEntered(RunState& AState) {
+  ++unreadableFolders_;
+  Quiet(AState, kPulseInterval);  // the caller hears of it at once
+}
+
 void TFileFinderObj::SearchFolder(const std::string& AFolder, int ADepth, RunState& AState) {
   if (Canceled) return;
   const std::string folder = IncludeTrailingPathDelimiter(AFolder);
@@ -141,7 +146,7 @@ void TFileFinderObj::SearchFolder(const std::string& AFolder, int ADepth, RunSta
   const bool staysOpen = ADepth < AState.OpenLimit;
   TDirReader& reader = AState.ReaderAt(ADepth);
   if (!reader.Open(folder)) {
-    ++unreadableFolders_;
+    NotEntered(AState);
     return;
   }
   bool failed = false;
@@ -222,7 +227,7 @@ void TFileFinderObj::SearchFolder(const std::string& AFolder, int ADepth, RunSta
     }
     if (isFolder && SearchSubDirs && !entry.IsSymLink()) {
       if (ADepth >= kMaxFolderDepth) {
-        ++unreadableFolders_;
+        NotEntered(AState);
       } else if (staysOpen) {
         SearchFolder(path, ADepth + 1, AState);
       } else {
@@ -248,7 +253,7 @@ void TFileFinderObj::SearchFolder(const std::string& AFolder, int ADepth, RunSta
   }
   if (!readAhead) failed = reader.Failed();
   reader.Close();
-  if (failed) ++unreadableFolders_;
+  if (failed) NotEntered(AState);
 }
 
 // ---------------------------------------------------------------------------

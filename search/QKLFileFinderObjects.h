@@ -73,8 +73,9 @@ using TFileFinderFoundSearchRecProc = std::function<void(
     bool AIsFolder)>;
 // Fired while the search works on without reporting anything (entries the
 // filters refuse, files the text test reads, names read ahead), at least
-// every kPulseInterval such entries, so that a caller can keep a window
-// turning and set Canceled. Counts as in the other callbacks.
+// every kPulseInterval such entries, and at once after a folder that could
+// not be read, so that a caller can keep a window turning, show
+// UnreadableFolders() and set Canceled. Counts as in the other callbacks.
 using TFileFinderPulseProc =
     std::function<void(TFileFinderObj& ASender, int64_t AFilesFound, int64_t AFilesSearched,
                        int64_t AFoldersFound, int64_t AFoldersSearched)>;
@@ -166,6 +167,8 @@ class TFileFinderObj {
   void SearchFolder(const std::string& AFolder, int ADepth, RunState& AState);
   // Counts one entry (or AWeight) that nothing reported; fires OnPulse when due.
   void Quiet(RunState& AState, int AWeight = 1);
+  // Counts a folder that could not be read (fully) and pulses at once.
+  void NotEntered(RunState& AState);
   void AddDetail(TAdvancedFileRecArr& ADetails, const std::string& APath, size_t AFolderLength,
                  const TSearchRec& ARec);
 

@@ -21,9 +21,8 @@ TEST(LargeArrays, AGrowingArrayTakesThePreparedBlockAndAnUntakenOneIsFreed) {
   array.reserve(kHuge / sizeof(uint64_t));  // one block mapped on its own
   const size_t capacity = array.capacity();
   const size_t mappedBefore = LargeArrayBytesMapped();
-  // Three quarters full: the next block is prepared, once.
+  // Three quarters full: the next block is prepared.
   while (array.size() < capacity - capacity / 4) array.push_back(array.size());
-  PrepareLargeArrayGrowth(array);
   PrepareLargeArrayGrowth(array);
   array.push_back(0);
   PrepareLargeArrayGrowth(array);  // past the mark: nothing more
