@@ -12,7 +12,8 @@
 // Readers this build lacks leave their columns at the values records have
 // before reading. Folders the search could not open (no permission, a path
 // too long to open) are counted on standard error; their entries are not
-// in the output.
+// in the output; the output is written all the same and the exit code is 1
+// (as find(1) does).
 #include "tallybench.h"
 
 #include "core/QKLBasic.h"
@@ -36,6 +37,9 @@ constexpr const char* kExportSynopsis =
     "export DIR --columns ID[,ID...] [--format table] [--recursive] [--no-header]"
     " [--format txt|csv|html [--out FILE]] [--format xlsx|ods|dif|png|jpg|bmp|pdf --out FILE]"
     " [--group ID[,ID[,ID]]]";
+
+// Exit code of an output written without what the search could not reach.
+constexpr int kExitFoldersNotEntered = 1;
 
 // UTF-8 for the text outputs.
 constexpr int kUtf8CodePage = 65001;
@@ -180,16 +184,21 @@ int RunExport(const Args& args) {
   }
   list.AddFolder(folder);
   // The output holds only what the search could reach: say what it left out.
-  if (list.FoldersNotEntered() > 0) {
-    std::cerr << "tallybench export: " << list.FoldersNotEntered()
-              << " folders could not be opened; their entries are not in the output\n";
+  const int64_t notEntered = list.FoldersNotEntered();
+  if (notEntered > 0) {
+    std::cerr << "tallybench export: folders that could not be opened: " << notEntered
+              << "; their entries are not in the output\n";
   }
+  const int done = notEntered > 0 ? kExitFoldersNotEntered : 0;
   if (!groupIds.empty()) {
     groupIds.resize(tally::TFileListView::kMaxExportGroupColumns);
     list.SetExportGroupColumns(groupIds[0], groupIds[1], groupIds[2]);
     list.SetExportGrouping(true);
   }
-  if (IsFileTargetFormat(format)) return WriteFileTarget(list, format, out);
+  if (IsFileTargetFormat(format)) {
+    const int written = WriteFileTarget(list, format, out);
+    return written != 0 ? written : done;
+  }
 
   if (textKind >= 0) {
     list.ExportFormat().ColumnHeaders = header;
@@ -201,7 +210,7 @@ int RunExport(const Args& args) {
       std::cerr << "tallybench export: cannot write '" << out << "'\n";
       return 1;
     }
-    return 0;
+    return done;
   }
 
   tally::TStrArray2D table;
@@ -213,7 +222,7 @@ int RunExport(const Args& args) {
     }
     std::cout.put('\n');
   }
-  return 0;
+  return done;
 }
 
 }  // namespace
