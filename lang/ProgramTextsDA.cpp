@@ -84,11 +84,25 @@ constexpr TTextEntry kTexts[] = {
     {964, "Udskriver side <X>..."},
     {965, "Filen er gemt, men intet program kunne åbne den:"},
     {966, "Kodningen <X> kan ikke skrives; filen er gemt som UTF-8."},
+
+    // Printing a list wider than the page, a cancelled or failed print job,
+    // pictures that cannot be made
+    {967, "Disse kolonner passer ikke ind i sidens udskrivbare bredde og ville blive skåret af eller udeladt:"},
+    {968, "Listens linjer er bredere end sidens udskrivbare bredde; deres ender ville blive skåret af."},
+    {969, "For at udskrive hele bredden skal du vælge liggende retning i udskriftsdialogen, vælge en mindre udskriftsskrifttype eller færre kolonner eller gemme listen i et dokumentformat som XLSX, ODS eller HTML."},
+    {970, "Vil du udskrive alligevel?"},
+    {971, "Udskrivningen er blevet annulleret."},
+    {972, "Udskriftsjobbet kunne ikke startes."},
+    {973, "Udskriftsjobbet kunne ikke fuldføres."},
+    {974, "Billedet ville blive for stort til at kunne oprettes."},
+    {975, "Der er ikke nok hukommelse til dette billede."},
+    {976, "Billedet ville være <X> pixel bredt, men et billede kan højst være <Y> pixel bredt."},
+
     // Texts of the main window and the file list: folders a search could
     // not open, paths a path-list file cannot hold
-    {967, "Mapper, der ikke blev åbnet"},
-    {968, "Mapper, der ikke kunne åbnes: <X>. Deres indhold er ikke på listen."},
-    {969, "Stier, der ikke blev skrevet til fillisten, fordi de indeholder linjeskift eller bytes, der ikke er UTF-8: <X>"},
+    {977, "Mapper, der ikke blev åbnet"},
+    {978, "Mapper, der ikke kunne åbnes: <X>. Deres indhold er ikke på listen."},
+    {979, "Stier, der ikke blev skrevet til fillisten, fordi de indeholder linjeskift eller bytes, der ikke er UTF-8: <X>"},
 };
 
 }  // namespace

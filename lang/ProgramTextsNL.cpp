@@ -91,11 +91,25 @@ constexpr TTextEntry kTexts[] = {
     {964, "Pagina <X> wordt afgedrukt..."},
     {965, "Het bestand is opgeslagen, maar geen programma kon het openen:"},
     {966, "De codering <X> kan niet worden geschreven; het bestand is als UTF-8 opgeslagen."},
+
+    // Printing a list wider than the page, a cancelled or failed print job,
+    // pictures that cannot be made
+    {967, "Deze kolommen passen niet binnen de afdrukbare breedte van de pagina en zouden worden afgesneden of weggelaten:"},
+    {968, "De regels van de lijst zijn breder dan de afdrukbare breedte van de pagina; hun einden zouden worden afgesneden."},
+    {969, "Om de volledige breedte af te drukken, kiest u in het afdrukvenster de liggende afdrukstand, kiest u een kleiner afdruklettertype of minder kolommen, of slaat u de lijst op in een documentformaat zoals XLSX, ODS of HTML."},
+    {970, "Wilt u toch afdrukken?"},
+    {971, "Het afdrukken is geannuleerd."},
+    {972, "De afdruktaak kon niet worden gestart."},
+    {973, "De afdruktaak kon niet worden voltooid."},
+    {974, "De afbeelding zou te groot worden om te maken."},
+    {975, "Er is niet genoeg geheugen voor deze afbeelding."},
+    {976, "De afbeelding zou <X> pixels breed worden, maar een afbeelding kan hoogstens <Y> pixels breed zijn."},
+
     // Texts of the main window and the file list: folders a search could
     // not open, paths a path-list file cannot hold
-    {967, "Niet geopende mappen"},
-    {968, "Mappen die niet konden worden geopend: <X>. Hun inhoud staat niet in de lijst."},
-    {969, "Paden die niet naar de bestandslijst zijn geschreven omdat ze regeleinden of bytes bevatten die geen UTF-8 zijn: <X>"},
+    {977, "Niet geopende mappen"},
+    {978, "Mappen die niet konden worden geopend: <X>. Hun inhoud staat niet in de lijst."},
+    {979, "Paden die niet naar de bestandslijst zijn geschreven omdat ze regeleinden of bytes bevatten die geen UTF-8 zijn: <X>"},
 };
 
 }  // namespace

@@ -92,11 +92,25 @@ constexpr TTextEntry kTexts[] = {
     {964, "Drukowanie strony <X>..."},
     {965, "Plik został zapisany, ale żaden program nie mógł go otworzyć:"},
     {966, "Nie można zapisać w kodowaniu <X>; plik został zapisany jako UTF-8."},
+
+    // Printing a list wider than the page, a cancelled or failed print job,
+    // pictures that cannot be made
+    {967, "Te kolumny nie mieszczą się w szerokości obszaru wydruku strony i zostałyby obcięte lub pominięte:"},
+    {968, "Wiersze listy są szersze niż obszar wydruku strony; ich końce zostałyby obcięte."},
+    {969, "Aby wydrukować całą szerokość, wybierz w oknie drukowania orientację poziomą, wybierz mniejszą czcionkę wydruku lub mniej kolumn albo zapisz listę w formacie dokumentu, takim jak XLSX, ODS lub HTML."},
+    {970, "Czy mimo to chcesz drukować?"},
+    {971, "Drukowanie zostało anulowane."},
+    {972, "Nie można było uruchomić zadania drukowania."},
+    {973, "Nie można było ukończyć zadania drukowania."},
+    {974, "Obraz byłby zbyt duży, aby go utworzyć."},
+    {975, "Za mało pamięci dla tego obrazu."},
+    {976, "Obraz miałby <X> pikseli szerokości, ale obraz może mieć najwyżej <Y> pikseli szerokości."},
+
     // Texts of the main window and the file list: folders a search could
     // not open, paths a path-list file cannot hold
-    {967, "Nieotwarte foldery"},
-    {968, "Foldery, których nie udało się otworzyć: <X>. Ich zawartości nie ma na liście."},
-    {969, "Ścieżki niezapisane na liście plików, ponieważ zawierają znaki końca wiersza lub bajty spoza UTF-8: <X>"},
+    {977, "Nieotwarte foldery"},
+    {978, "Foldery, których nie udało się otworzyć: <X>. Ich zawartości nie ma na liście."},
+    {979, "Ścieżki niezapisane na liście plików, ponieważ zawierają znaki końca wiersza lub bajty spoza UTF-8: <X>"},
 };
 
 }  // namespace

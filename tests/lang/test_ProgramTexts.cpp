@@ -45,9 +45,9 @@ std::set<int32_t> CheckTable(TTextTable table) {
 TEST_F(ProgramTextsTest, NumbersMapOntoTheRangeAfterTheLibrary) {
   EXPECT_EQ(ProgramTextId(0), 786);
   EXPECT_EQ(ProgramTextId(173), 959);
-  EXPECT_EQ(ProgramTextId(180), 966);
-  EXPECT_EQ(ProgramTextId(183), 969);
-  EXPECT_EQ(kTextCountWithProgram, 970);
+  EXPECT_EQ(ProgramTextId(190), 976);
+  EXPECT_EQ(ProgramTextId(193), 979);
+  EXPECT_EQ(kTextCountWithProgram, 980);
 }
 
 TEST_F(ProgramTextsTest, EnglishAssignsEveryTranslatedIdAndEveryEntryIsFilled) {
@@ -185,17 +185,17 @@ struct CoverageCase {
 // Ids that each language's program table leaves to English. A table that is
 // still empty is a slot waiting for its translation and is not checked.
 const CoverageCase kCoverage[] = {
-    {1, 82, ""},
-    {2, 56, "797, 799, 802-807, 809-811, 813-821, 824-829"},
-    {3, 62, "797, 802, 809-811, 813-821, 824-829"},
-    {4, 81, "802"},
-    {5, 62, "797, 802, 809-811, 813-821, 824-829"},
-    {6, 81, "802"},
-    {7, 62, "797, 802, 809-811, 813-821, 824-829"},
-    {8, 62, "797, 802, 809-811, 813-821, 824-829"},
-    {9, 61, "797, 799, 802, 809-811, 813-821, 824-829"},
-    {10, 62, "797, 802, 809-811, 813-821, 824-829"},
-    {12, 62, "797, 802, 809-811, 813-821, 824-829"},
+    {1, 92, ""},
+    {2, 66, "797, 799, 802-807, 809-811, 813-821, 824-829"},
+    {3, 72, "797, 802, 809-811, 813-821, 824-829"},
+    {4, 91, "802"},
+    {5, 72, "797, 802, 809-811, 813-821, 824-829"},
+    {6, 91, "802"},
+    {7, 72, "797, 802, 809-811, 813-821, 824-829"},
+    {8, 72, "797, 802, 809-811, 813-821, 824-829"},
+    {9, 71, "797, 799, 802, 809-811, 813-821, 824-829"},
+    {10, 72, "797, 802, 809-811, 813-821, 824-829"},
+    {12, 72, "797, 802, 809-811, 813-821, 824-829"},
 };
 
 TEST_F(ProgramTextsTest, EveryLanguageTableIsWellFormedAndMatchesItsCoverage) {
