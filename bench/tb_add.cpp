@@ -13,7 +13,8 @@
 // --columns shows the columns of the ids given (separated by commas) and
 // reads what they need to the end; --remove-all-and-again then removes
 // every item and adds the folder once more, printing the resident memory
-// after the first add, after the removal and the peak of each add.
+// after the first add, after the removal (its anonymous and file parts and
+// the threads) and the peak of each add.
 #include "tallybench.h"
 
 #include "core/QKLBasic.h"
@@ -49,6 +50,28 @@ void ReadMemory(long& current, long& peak) {
     if (key == "VmHWM:") status >> peak;
     status.ignore(1 << 10, '\n');
   }
+}
+
+// The resident set split into anonymous memory (heap, stacks, mapped
+// blocks) and pages of mapped files (the program's code), in KiB, and the
+// threads of the process.
+struct ResidentParts {
+  long Anon = 0;
+  long File = 0;
+  long Threads = 0;
+};
+
+ResidentParts ReadResidentParts() {
+  ResidentParts parts;
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "RssAnon:") status >> parts.Anon;
+    if (key == "RssFile:") status >> parts.File;
+    if (key == "Threads:") status >> parts.Threads;
+    status.ignore(1 << 10, '\n');
+  }
+  return parts;
 }
 
 // Starts a new peak: the kernel's high-water mark of the resident set is
@@ -101,6 +124,7 @@ int RunAdd(const Args& args) {
 
   long rssBefore = 0, peakBefore = 0;
   ReadMemory(rssBefore, peakBefore);
+  const ResidentParts emptyParts = ReadResidentParts();
   const size_t heapBefore = HeapInUse();
   tally::TFileListView list;
   list.SetAllowDublicates(duplicates);
@@ -179,12 +203,17 @@ int RunAdd(const Args& args) {
     long rssRemoved = 0, peakIgnored = 0;
     ReadMemory(rssRemoved, peakIgnored);
     const size_t heapRemoved = HeapInUse();
+    const ResidentParts removedParts = ReadResidentParts();
     const bool peakReset = ResetPeakMemory();
     list.AddFolder(folder);
     long rssAgain = 0, peakAgain = 0;
     ReadMemory(rssAgain, peakAgain);
     std::cout << "rss_empty_kib\t" << rssBefore << "\nrss_added_kib\t" << rss
               << "\nremove_all_seconds\t" << removeSeconds << "\nrss_after_remove_all_kib\t" << rssRemoved
+              << "\nrss_anon_empty_kib\t" << emptyParts.Anon << "\nrss_file_empty_kib\t" << emptyParts.File
+              << "\nrss_anon_after_remove_all_kib\t" << removedParts.Anon
+              << "\nrss_file_after_remove_all_kib\t" << removedParts.File
+              << "\nthreads_after_remove_all\t" << removedParts.Threads
               << "\nheap_after_remove_all_kib\t" << heapRemoved / 1024 << "\nheap_empty_kib\t" << heapBefore / 1024
               << "\nitems_again\t" << list.GetFileCount() << "\nrss_again_kib\t" << rssAgain
               << "\npeak_again_kib\t" << (peakReset ? std::to_string(peakAgain) : std::string("unknown"))

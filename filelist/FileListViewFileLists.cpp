@@ -76,31 +76,46 @@ bool HoldsLineBreak(std::string_view AText) {
   return false;
 }
 
-// Whether the text reads as UTF-8 by the rule the reader's encoding
-// detection applies to the whole file: every byte from 0x80 on belongs to
-// a sequence of a lead byte (0xC0..0xF7) and its 1 to 3 continuation bytes
-// (0x80..0xBF). One path that breaks it would make the reader take the
-// whole list for the ANSI code page.
-bool ReadsAsUTF8(std::string_view AText) {
-  size_t need = 0;
-  for (const char ch : AText) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (need > 0) {
-      if ((c & 0xC0) != 0x80) return false;
-      --need;
-    } else if (c >= 0x80) {
-      if (c >= 0xC0 && c <= 0xDF) {
-        need = 1;
-      } else if (c >= 0xE0 && c <= 0xEF) {
-        need = 2;
-      } else if (c >= 0xF0 && c <= 0xF7) {
-        need = 3;
-      } else {
-        return false;
-      }
+// Whether the text is well-formed UTF-8: no stray continuation byte, no
+// cut sequence, no overlong form, no surrogate, nothing above U+10FFFF.
+// One path that breaks it would make the reader take the whole list for
+// the ANSI code page, and a malformed sequence would not read back as the
+// bytes that were written.
+bool IsWellFormedUTF8(std::string_view AText) {
+  const auto* p = reinterpret_cast<const unsigned char*>(AText.data());
+  const size_t n = AText.size();
+  size_t i = 0;
+  while (i < n) {
+    const unsigned char b = p[i];
+    if (b < 0x80) {
+      ++i;
+      continue;
     }
+    // Lead byte: length and the range of the first continuation byte,
+    // which rules out overlong forms, surrogates and code points past
+    // U+10FFFF.
+    size_t len = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+      len = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      len = 3;
+      if (b == 0xE0) low = 0xA0;
+      if (b == 0xED) high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      len = 4;
+      if (b == 0xF0) low = 0x90;
+      if (b == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (n - i < len || p[i + 1] < low || p[i + 1] > high) return false;
+    for (size_t k = 2; k < len; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+    }
+    i += len;
   }
-  return need == 0;
+  return true;
 }
 
 // The size of a regular file in bytes; -1 when it cannot be told.
@@ -124,7 +139,7 @@ bool TFileListView::ExportFileList(const std::string& APath, int32_t& ASkipped) 
   std::string text;
   text.reserve(length);
   for (const TFileListViewItem& item : fileItems_) {
-    if (HoldsLineBreak(item.FullPath) || !ReadsAsUTF8(item.FullPath)) {
+    if (HoldsLineBreak(item.FullPath) || !IsWellFormedUTF8(item.FullPath)) {
       ++ASkipped;
       continue;
     }

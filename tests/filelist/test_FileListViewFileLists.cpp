@@ -226,20 +226,24 @@ TEST_F(FileListPathListTest, ExportLeavesOutAndCountsPathsWithLineBreaks) {
 TEST_F(FileListPathListTest, PathsThatAreNotUtf8AreLeftOutSoTheListReadsBackWhole) {
   tree.Dir("d");
   const std::string latin1 = "caf\xE9.txt";  // a name written in another code page
-  for (const std::string& name : {latin1, std::string("\xC3\xBC.txt"), std::string("plain.txt"),
-                                  std::string("cut\xC3.txt")}) {
+  // Kept: a two- and a four-byte character. Left out: a Latin-1 byte, a
+  // cut sequence, an overlong slash, a surrogate, a code point past U+10FFFF.
+  for (const std::string& name :
+       {latin1, std::string("\xC3\xBC.txt"), std::string("plain.txt"), std::string("cut\xC3.txt"),
+        std::string("\xF0\x9F\x98\x80.txt"), std::string("over\xC0\xAF.txt"),
+        std::string("sur\xED\xA0\x80.txt"), std::string("big\xF4\x90\x80\x80.txt")}) {
     tree.File("d/" + name);
   }
   list.AddFolder(P("d"));
-  ASSERT_EQ(4, list.GetFileCount());
+  ASSERT_EQ(8, list.GetFileCount());
   int32_t skipped = -1;
   ASSERT_TRUE(list.ExportFileList(P("l1.filelist"), skipped));
-  EXPECT_EQ(2, skipped);
+  EXPECT_EQ(5, skipped);
 
   TFileListView other(TestEnvironment());
   EXPECT_TRUE(other.ImportFileList(P("l1.filelist"), true));
   const std::vector<std::string> read = Paths(other);
-  EXPECT_EQ((std::set<std::string>{P("d/\xC3\xBC.txt"), P("d/plain.txt")}),
+  EXPECT_EQ((std::set<std::string>{P("d/\xC3\xBC.txt"), P("d/plain.txt"), P("d/\xF0\x9F\x98\x80.txt")}),
             std::set<std::string>(read.begin(), read.end()));
 }
 
