@@ -1939,8 +1939,10 @@ class TFileListView {
   // reports how many.
   bool ExportFileList(const std::string& APath) const;
   bool ExportFileList(const std::string& APath, int32_t& ASkipped) const;
-  // Largest path-list file that is read; a larger one is refused.
-  static constexpr int64_t kMaxFileListImportBytes = 256LL * 1024 * 1024;
+  // Largest path-list file that is read; a larger one is refused. Room for
+  // ten million paths of up to 200 bytes: the items such a list adds take
+  // several times the memory of its text.
+  static constexpr int64_t kMaxFileListImportBytes = 2LL * 1024 * 1024 * 1024;
   // Adds (AddFile, no finish step) every line that names an existing file;
   // folders, missing files and empty lines are skipped. A list that is
   // already being read (it names itself, directly or through others) is
