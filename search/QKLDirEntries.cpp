@@ -184,7 +184,9 @@ TWriteAccess::TWriteAccess() {
   uid_ = ::getuid();
   overflowUid_ = OverflowId("/proc/sys/kernel/overflowuid");
   overflowGid_ = OverflowId("/proc/sys/kernel/overflowgid");
-  modeCanDecide_ = uid_ != 0 && uid_ != overflowUid_;
+  // The unmapped user decides too: CanWrite leaves entries that show the
+  // unmapped owner or group (its own ones among them) to access().
+  modeCanDecide_ = uid_ != 0;
   rootOverrides_ = uid_ == 0 && HoldsDacOverride();
 }
 

@@ -117,7 +117,7 @@ bool ListDirectory(const std::string& folder, const TDirListOptions& options,
 // immutable and whose owner and group the kernel can map:
 // - for root holding the right to override file permissions (as access()
 //   sees it), writing is allowed;
-// - for another user (not the unmapped one), when the user owns the entry
+// - for another user (the unmapped one too), when the user owns the entry
 //   the owner's write bit decides, and when neither the group nor the
 //   other bits grant writing it is refused (an ACL entry never grants more
 //   than the group bits show).
@@ -143,7 +143,7 @@ class TWriteAccess {
   uint32_t uid_ = 0;
   uint32_t overflowUid_ = 0;  // the ids the kernel shows for unmapped owners
   uint32_t overflowGid_ = 0;
-  bool modeCanDecide_ = false;  // false for root and the unmapped user
+  bool modeCanDecide_ = false;  // false for root
   bool rootOverrides_ = false;  // root with the right to override permissions
   // What is known of the mounts is forgotten after a second, so that a
   // remount or a new mount under a reused id is seen.

@@ -283,25 +283,32 @@ TEST(DirEntries, ReadOnlyFlagEqualsAccessForModesOwnersGroupsAndAcls) {
   ASSERT_TRUE(WIFEXITED(plainStatus));
   EXPECT_EQ(WEXITSTATUS(plainStatus), 0) << "as root without the override (1: answers differ, 2: not asked, 3: no drop)";
 
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const gid_t extra[] = {kTestExtraGid};
-    if (::setgroups(1, extra) != 0 || ::setgid(kTestGid) != 0 || ::setuid(kTestUid) != 0) ::_exit(3);
-    int64_t childCalls = 0;
-    const int mismatches = CompareWriteAccess(t, cases, childCalls);
-    // Most rows must be decided without asking.
-    if (mismatches == 0 && childCalls * 2 > static_cast<int64_t>(cases.size())) {
-      std::fprintf(stderr, "%lld of %zu answers asked access()\n", static_cast<long long>(childCalls),
-                   cases.size());
-      ::_exit(2);
+  // Another user, and the user the kernel shows for unmapped owners (as
+  // "nobody" is): neither owns the entries, so their mode decides for both.
+  const auto runAs = [&](uid_t AUid, gid_t AGid, bool AExtraGroup) {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+      const gid_t extra[] = {kTestExtraGid};
+      if (::setgroups(AExtraGroup ? 1 : 0, extra) != 0 || ::setgid(AGid) != 0 || ::setuid(AUid) != 0) ::_exit(3);
+      int64_t childCalls = 0;
+      const int mismatches = CompareWriteAccess(t, cases, childCalls);
+      // Most rows must be decided without asking.
+      if (mismatches == 0 && childCalls * 2 > static_cast<int64_t>(cases.size())) {
+        std::fprintf(stderr, "%lld of %zu answers asked access()\n", static_cast<long long>(childCalls),
+                     cases.size());
+        ::_exit(2);
+      }
+      ::_exit(mismatches == 0 ? 0 : 1);
     }
-    ::_exit(mismatches == 0 ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "as another user (1: answers differ, 2: too few derived, 3: no switch)";
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+  };
+  EXPECT_EQ(runAs(kTestUid, kTestGid, true), 0)
+      << "as another user (1: answers differ, 2: too few derived, 3: no switch)";
+  EXPECT_EQ(runAs(65534, 65534, false), 0)
+      << "as the unmapped user (1: answers differ, 2: too few derived, 3: no switch)";
   if (immutable) std::system(("chattr -i '" + t.Path("immutable") + "' 2>/dev/null").c_str());
 }
 
