@@ -193,7 +193,7 @@ TEST_F(FileListPathListTest, ListsThatCannotBeReadAddNothing) {
   tree.Dir("dir.filelist");
   // A list above the size cap (sparse, so it costs no disk).
   tree.File("huge.filelist", body);
-  ASSERT_EQ(0, ::truncate(P("huge.filelist").c_str(), 300LL * 1024 * 1024));
+  ASSERT_EQ(0, ::truncate(P("huge.filelist").c_str(), TFileListView::kMaxFileListImportBytes + 1));
   std::vector<std::string> refused = {P("pipe.filelist"), P("dir.filelist"), P("huge.filelist")};
   if (::geteuid() != 0) {  // root reads whatever the permissions say
     tree.File("locked.filelist", body);
