@@ -181,6 +181,11 @@ constexpr int32_t kTextPrintNotCompleted = 973;
 constexpr int32_t kTextPictureTooLargeToMake = 974;
 constexpr int32_t kTextPictureNoMemory = 975;
 constexpr int32_t kTextPictureTooWide = 976;
+// Folders a search could not open (the search window's row and the status
+// line after a search) and paths a path-list file cannot hold.
+constexpr int32_t kTextFoldersNotOpened = 978;
+constexpr int32_t kTextFoldersNotOpenedNote = 979;
+constexpr int32_t kTextPathsNotWritten = 980;
 // The yes/no texts of the byte-order-mark, hidden and read-only columns.
 constexpr int32_t kYesNoControlIds[] = {140, 141, 158, 159, 162, 163};
 // Keys of the export tabs read here.
@@ -893,9 +898,18 @@ void Tprog::ConnectHandlers() {
   });
 
   TFileListView& list = List();
-  list.OnAddingDone = [this](TFileListView&, const TIntArray&) {
+  list.OnAddingDone = [this](TFileListView& AList, const TIntArray&) {
     RefreshFileCount();
     SchedulePreview();
+    // What the searches of this adding could not reach is said, not hidden.
+    if (AList.FoldersNotEntered() > 0) {
+      ShowSearchNote(ReplaceAll(Text(kTextFoldersNotOpenedNote), "<X>",
+                                FormatInteger(AList.FoldersNotEntered(), true)));
+    } else if (SearchNoteShown()) {
+      // The note was about an earlier search.
+      searchNote_.clear();
+      if (pb_status->isHidden()) pa_status->hide();
+    }
   };
   list.OnDeletionDone = [this](TFileListView&) {
     RefreshFileCount();
@@ -1110,7 +1124,13 @@ void Tprog::CopyYesNoTexts() {
 
 // The list's own texts (columns, menus, dialogs, status texts) from the
 // loaded language.
-void Tprog::ApplyFileListTexts() { listSpr_->SetLanguage(); }
+void Tprog::ApplyFileListTexts() {
+  listSpr_->SetLanguage();
+  // The list's texts that only the program's table holds.
+  TFileListViewStrRes& words = List().StrRes();
+  words.FoldersNotEntered = Text(kTextFoldersNotOpened);
+  words.PathsNotWritten = Text(kTextPathsNotWritten);
+}
 
 // ---------------------------------------------------------------------------
 // List handlers
@@ -1238,7 +1258,8 @@ void Tprog::lv_filesReadingOutStatus(int32_t AFileCurrent, int32_t AFileCount,
   const std::string text = ReadingOutStatusText(AFileCurrent, AFileCount, AStatusInfoArr, percent);
   pa_status->show();
   pb_status->show();
-  la_status->setText(Q(text));
+  // A note of the search stays beside the readers' progress for its time.
+  la_status->setText(Q(SearchNoteShown() ? text + " | " + searchNote_ : text));
   pb_status->setValue(percent);
 }
 
@@ -1248,15 +1269,29 @@ void Tprog::ShowStatusNote(const std::string& AText) {
   la_status->setText(Q(AText));
   const uint64_t serial = ++statusNoteSerial_;
   QTimer::singleShot(kStatusNoteMs, this, [this, serial] {
+    if (serial == searchNoteSerial_) searchNote_.clear();
     // Only this note goes; a newer note or the reading-out status stays.
     if (serial == statusNoteSerial_ && pb_status->isHidden()) pa_status->hide();
   });
 }
 
+void Tprog::ShowSearchNote(const std::string& AText) {
+  ShowStatusNote(AText);
+  searchNote_ = AText;
+  searchNoteSerial_ = statusNoteSerial_;
+}
+
+bool Tprog::SearchNoteShown() const { return !searchNote_.empty() && searchNoteSerial_ == statusNoteSerial_; }
+
 void Tprog::lv_filesReadingOutDone() {
   SchedulePreview();
-  pa_status->hide();
   pb_status->setValue(0);
+  if (SearchNoteShown()) {
+    pb_status->hide();
+    la_status->setText(Q(searchNote_));
+  } else {
+    pa_status->hide();
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -407,6 +407,10 @@ class Tprog : public QMainWindow {
                              int32_t ARowsTextId = -1);
   // A note in the status line under the list, taken down after a while.
   void ShowStatusNote(const std::string& AText);
+  // A status note about the last search (folders it could not open), which
+  // the readers' progress carries beside it until the note's time is up.
+  void ShowSearchNote(const std::string& AText);
+  bool SearchNoteShown() const;
   void RunPendingCommandLine();
   // Asks for a path (NoneMarker() when nothing was chosen) and remembers
   // its folder.
@@ -510,6 +514,8 @@ class Tprog : public QMainWindow {
   // The check boxes saved in [main], as the settings object sees them.
   std::vector<std::unique_ptr<TSORegisteredObject>> savedBoxes_;
   uint64_t statusNoteSerial_ = 0;
+  std::string searchNote_;
+  uint64_t searchNoteSerial_ = 0;  // the status note that showed it
   std::string monoFontName_;
   int32_t monoFontSize_ = 12;
   TStrArray startLog_;

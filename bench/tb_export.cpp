@@ -10,7 +10,10 @@
 // columns whose values group the output. Columns
 // are named by their ids ("name", "size", "image_width", "checksum_md5" ...).
 // Readers this build lacks leave their columns at the values records have
-// before reading.
+// before reading. Folders the search could not open (no permission, a path
+// too long to open) are counted on standard error; their entries are not
+// in the output; the output is written all the same and the exit code is 1
+// (as find(1) does).
 #include "tallybench.h"
 
 #include "core/QKLBasic.h"
@@ -37,6 +40,9 @@ constexpr const char* kExportSynopsis =
     "export DIR --columns ID[,ID...] [--format table] [--recursive] [--no-header]"
     " [--format txt|csv|html [--out FILE]] [--format xlsx|ods|dif|png|jpg|bmp|pdf --out FILE]"
     " [--group ID[,ID[,ID]]] [--memory]";
+
+// Exit code of an output written without what the search could not reach.
+constexpr int kExitFoldersNotEntered = 1;
 
 // UTF-8 for the text outputs.
 constexpr int kUtf8CodePage = 65001;
@@ -226,6 +232,13 @@ int RunExport(const Args& args) {
     }
   }
   list.AddFolder(folder);
+  // The output holds only what the search could reach: say what it left out.
+  const int64_t notEntered = list.FoldersNotEntered();
+  if (notEntered > 0) {
+    std::cerr << "tallybench export: folders that could not be opened: " << notEntered
+              << "; their entries are not in the output\n";
+  }
+  const int done = notEntered > 0 ? kExitFoldersNotEntered : 0;
   if (!groupIds.empty()) {
     groupIds.resize(tally::TFileListView::kMaxExportGroupColumns);
     list.SetExportGroupColumns(groupIds[0], groupIds[1], groupIds[2]);
@@ -236,7 +249,7 @@ int RunExport(const Args& args) {
   if (IsFileTargetFormat(format)) {
     const int rc = WriteFileTarget(list, format, out);
     report.OutputWritten();
-    return rc;
+    return rc != 0 ? rc : done;
   }
 
   if (textKind >= 0) {
@@ -252,7 +265,7 @@ int RunExport(const Args& args) {
       return 1;
     }
     report.OutputWritten();
-    return 0;
+    return done;
   }
 
   tally::TStrArray2D table;
@@ -264,7 +277,7 @@ int RunExport(const Args& args) {
     }
     std::cout.put('\n');
   }
-  return 0;
+  return done;
 }
 
 }  // namespace

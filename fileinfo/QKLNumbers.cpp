@@ -1,6 +1,7 @@
 #include "fileinfo/QKLNumbers.h"
 
 #include <stdexcept>
+#include <vector>
 
 #include "core/QKLPaths.h"
 
@@ -152,13 +153,31 @@ std::string ShortenPathToWidth(const std::string& APath, const TTextWidthFunctio
   Folders.erase(0, RootEnd);
   if (Folders.empty()) return Name;
 
-  std::string Candidate;
-  do {
-    const size_t P = Folders.find(PathDelim);
-    Folders.erase(0, P == std::string::npos ? std::string::npos : P + 1);
-    Candidate = Prefix + kEllipsis + PathDelim + Folders + Name;
-  } while (!Folders.empty() && ATextWidth(Candidate) > AMaxWidth);
-  return ATextWidth(Candidate) <= AMaxWidth ? Candidate : Name;
+  // Where the folders left over start once the first k are dropped
+  // (Starts[k - 1]); the last start is the end, where none is left.
+  std::vector<size_t> Starts;
+  for (size_t At = 0; At < Folders.size();) {
+    const size_t P = Folders.find(PathDelim, At);
+    At = P == std::string::npos ? Folders.size() : P + 1;
+    Starts.push_back(At);
+  }
+  const auto CandidateAfter = [&](size_t ADropped) {
+    return Prefix + kEllipsis + PathDelim + Folders.substr(Starts[ADropped - 1]) + Name;
+  };
+  // Fewest folders dropped such that the rest fits. The width only shrinks
+  // with every folder dropped, so a binary search finds it: a path of
+  // thousands of folders is measured a dozen times, not thousands.
+  size_t Fits = Starts.size();
+  if (ATextWidth(CandidateAfter(Fits)) > AMaxWidth) return Name;
+  size_t TooWide = 0;  // dropping this many does not fit (0: the whole path)
+  while (Fits - TooWide > 1) {
+    const size_t Middle = TooWide + (Fits - TooWide) / 2;
+    if (ATextWidth(CandidateAfter(Middle)) <= AMaxWidth)
+      Fits = Middle;
+    else
+      TooWide = Middle;
+  }
+  return CandidateAfter(Fits);
 }
 
 }  // namespace tally

@@ -63,6 +63,9 @@ class TFileListPathIndex {
 
   // Counts one more item, AItem, carrying APath.
   void Add(std::string_view APath, uint32_t AItem) {
+    // Three quarters of the way to the next growth, its table is prepared.
+    if (used_ + 1 == slots_.size() * kMaxLoadNumerator / kMaxLoadDenominator * 3 / 4 && slots_.size() >= kMinSlots)
+      PrepareLargeArray(2 * slots_.size() * sizeof(TSlot), 2 * slots_.size() * sizeof(TSlot));
     if ((used_ + 1) * kMaxLoadDenominator > slots_.size() * kMaxLoadNumerator) Grow(used_ + 1);
     const uint32_t hash = HashOf(APath);
     size_t at = Home(hash);

@@ -81,6 +81,9 @@ void TFileListCheckSumWork::Run(TFileListReaderRun& ARun) {
   } catch (...) {
     // Falls through to the done step.
   }
+  // Everything is handed over: the jobs (a path and eight digests each)
+  // need not wait for the run to be freed.
+  TFileListViewCheckSumTempInfoArray().swap(jobs_);
   ARun.HandOverDone(done_);  // answers false at once after a stop
 }
 
@@ -276,6 +279,13 @@ void TFileListReaderRuns::CancelAll() {
     if (run) run->RequestCancel();
   }
   for (auto& run : retired_) run->RequestCancel();
+}
+
+void TFileListReaderRuns::ReleaseFinished() {
+  for (auto& run : current_) {
+    if (run && run->Finished()) run.reset();
+  }
+  ReapFinished();
 }
 
 void TFileListReaderRuns::ReapFinished() {

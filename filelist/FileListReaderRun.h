@@ -167,6 +167,10 @@ class TFileListPropertyWork final : public TFileListReaderWork {
     } catch (...) {
       // Falls through to the done step.
     }
+    // Everything is handed over: the jobs and the results' room need not
+    // wait for the run to be freed.
+    TFileListViewThreadFileList().swap(jobs_);
+    TResults().swap(results_);
     ARun.HandOverDone(done_);  // answers false at once after a stop
   }
 
@@ -311,6 +315,8 @@ class TFileListReaderRuns {
   void CancelAll();
   // Asks every run to stop without waiting for any (the program's exit).
   void RequestStopAll();
+  // Frees the runs whose work has returned (the list was emptied).
+  void ReleaseFinished();
 
  private:
   void ReapFinished();

@@ -46,6 +46,12 @@ bool Contains(const std::string& text, std::string_view part) {
   return text.find(part) != std::string::npos;
 }
 
+// Empties the array and frees its memory.
+template <typename TArray>
+void ReleaseArray(TArray& AArray) {
+  TArray().swap(AArray);
+}
+
 template <typename TArray>
 int32_t AppendRecord(TArray& infos, typename TArray::value_type record) {
   infos.push_back(std::move(record));
@@ -269,20 +275,22 @@ int32_t TFileListView::AppendFolderInfo(int64_t AFileCountAll, int64_t AFileCoun
 }
 
 void TFileListView::EmptyInfoArrays() {
-  folderInfos_.clear();
-  volumeInfos_.clear();
-  textInfos_.clear();
-  audioInfos_.clear();
-  videoInfos_.clear();
-  imageInfos_.clear();
-  documentInfos_.clear();
-  attributeInfos_.clear();
-  checkSumInfos_.clear();
+  // Emptied with their memory: a list that held many records gives it back.
+  ReleaseArray(folderInfos_);
+  ReleaseArray(volumeInfos_);
+  ReleaseArray(textInfos_);
+  ReleaseArray(audioInfos_);
+  ReleaseArray(videoInfos_);
+  ReleaseArray(imageInfos_);
+  ReleaseArray(documentInfos_);
+  ReleaseArray(attributeInfos_);
+  ReleaseArray(checkSumInfos_);
   ++infoArraysGeneration_;
   // Whatever a busy run still holds has no record left: it ends now instead
   // of reading on (a removed file of gigabytes would hold back the items
   // added next), and its done step restarts the kind for those.
   readerRuns_.CancelAll();
+  readerRuns_.ReleaseFinished();
 }
 
 void TFileListView::RefreshList() {

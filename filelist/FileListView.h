@@ -497,6 +497,7 @@ struct TFileListViewStrRes {
   std::string CurrentFolder = "Current Folder";  // progress window labels
   std::string SearchedFiles = "Searched Files";
   std::string SearchedFolders = "Searched Folders";
+  std::string FoldersNotEntered = "Folders not opened";  // set by the program's texts
   std::string Found = "Found";
   std::string LastFound = "Last Found";
   std::string Note = "Note";
@@ -552,9 +553,11 @@ struct TFileListViewStrRes {
   // Category (file kind) names, indexed by kind 0..12
   std::array<std::string, kFlvCategoryCount> CategoryNames;
   std::array<std::string, kFlvCategoryCount> CategoryNamesPlural;
-  // After a path-list export that left paths out; "<X>" is their number.
+  // After a path-list export that left paths out; "<X>" is their number
+  // (set by the program's texts).
   std::string PathsNotWritten =
-      "<X> paths hold line breaks and could not be written to the file list.";
+      "Paths not written to the file list because they hold line breaks or bytes that are not "
+      "UTF-8: <X>";
 };
 
 // The eleven default status texts, codes 0..10.
@@ -807,8 +810,14 @@ class TFileListView {
   const TBloomFilter& DuplicateFilter() const { return *duplicateFilter_; }
   int32_t DuplicateFilterLimit() const { return duplicateFilterLimit_; }
 
-  // A folder search is running.
+  // A folder search, or a path-list import under the search progress
+  // window, is running (events may run inside it).
   bool Searching() const { return searching_; }
+  // Folders that the folder searches of the last finished adding could not
+  // open (no permission, gone, a path too long to open, deeper than the
+  // finder goes): their entries are not in the list. Set by the finish step
+  // before OnAddingDone, so its handler reads the count of its own adding.
+  int64_t FoldersNotEntered() const { return foldersNotEntered_; }
   // Start folder of the add dialogs; the program folder at start.
   const std::string& InitialDir() const { return initialDir_; }
   void SetInitialDir(std::string_view ADir) { initialDir_ = ADir; }
@@ -1118,6 +1127,9 @@ class TFileListView {
                        int64_t AFoldersSearched, bool AIsFolder);
   void SearchFolderEntered(TFileFinderObj& ASender, const std::string& AFolder,
                            int64_t AFilesSearched, int64_t AFoldersSearched);
+  // While the search works on without reporting (progress window only):
+  // the window turns and its Cancel cancels ASender.
+  void SearchPulse(TFileFinderObj& ASender, int64_t AFilesSearched, int64_t AFoldersSearched);
 
   // Makes the progress window of each search; empty: no window.
   void SetSearchProgressFactory(TFileListViewSearchProgressFactory AFactory) {
@@ -1946,8 +1958,10 @@ class TFileListView {
   // reports how many.
   bool ExportFileList(const std::string& APath) const;
   bool ExportFileList(const std::string& APath, int32_t& ASkipped) const;
-  // Largest path-list file that is read; a larger one is refused.
-  static constexpr int64_t kMaxFileListImportBytes = 256LL * 1024 * 1024;
+  // Largest path-list file that is read; a larger one is refused. Room for
+  // ten million paths of up to 200 bytes: the items such a list adds take
+  // several times the memory of its text.
+  static constexpr int64_t kMaxFileListImportBytes = 2LL * 1024 * 1024 * 1024;
   // Adds (AddFile, no finish step) every line that names an existing file;
   // folders, missing files and empty lines are skipped. A list that is
   // already being read (it names itself, directly or through others) is
@@ -2214,6 +2228,11 @@ class TFileListView {
   std::array<TReaderState, kFileListViewReaderKindCount> readers_{};
 
   bool searching_ = false;
+  // A finder is running (searching_ is also set by an import under the
+  // progress window): the only-text test is then left to the finder.
+  bool finderRunning_ = false;
+  int64_t foldersNotEnteredPending_ = 0;  // searches since the last finish step
+  int64_t foldersNotEntered_ = 0;         // those of the last finish step
   std::string initialDir_;
   int32_t customStrColumnCount_ = 0;
   int32_t customIntColumnCount_ = 0;
@@ -2301,6 +2320,30 @@ class TFileListView {
   TWriteAccess writeAccess_;
   void ResetPresentPaths();
   TStrArray importingLists_;  // path-list files being read, outermost first
+  // An import runs under its own progress window (searching_ is set too).
+  bool importing_ = false;
+  // The progress window of an import that nothing else runs around: opened
+  // (true) or not; EndImportProgress closes it.
+  bool BeginImportProgress();
+  void EndImportProgress();
+  bool ImportCanceled() const;
+  // Reads a list file's text and line break (on a worker thread while a
+  // window is open); false when it cannot be read. Cancelled meanwhile:
+  // true with an empty text.
+  bool ReadPathListText(const std::string& APath, std::string& AText, std::string& ALineBreak,
+                        size_t& ALines);
+  // Room for ACount more items (and the records every item gets) where
+  // that is many; a list that cannot get it grows as it goes.
+  void ReserveForAdding(size_t ACount);
+  // The items' capacity that the last reservation gave; while it holds, the
+  // arrays need no block prepared for growing.
+  size_t reservedItemsCapacity_ = 0;
+  // Adds the existing files a list file names; false when it cannot be read.
+  bool ImportPathList(const std::string& APath);
+  // Describes APath when it names an existing regular file (links followed).
+  static bool DescribeExistingFile(const std::string& APath, TSearchRec& ARec);
+  // The file branch of AddFile for an entry already described.
+  void AddDescribedFile(const std::string& APath, const TSearchRec& ARec);
   TFileListViewSearchProgressFactory searchProgressFactory_;
   std::unique_ptr<TFileListViewSearchProgress> searchProgressDialog_;
 

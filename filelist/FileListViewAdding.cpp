@@ -15,6 +15,8 @@
 #include <array>
 #include <fcntl.h>
 #include <limits>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 #include <sys/stat.h>
 #include <utility>
@@ -35,6 +37,9 @@ constexpr int64_t kDuplicateFilterGrowthFactor = 3;
 constexpr int64_t kDuplicateFilterGrowthAddend = 13;
 // The filter counts its bits in 32 bits.
 constexpr int64_t kDuplicateFilterMaxBits = std::numeric_limits<uint32_t>::max();
+
+// Items from which adding a known number of them reserves room first.
+constexpr size_t kReserveForAddingFrom = 10000;
 
 // Separators of the filter-change question's two lines.
 constexpr std::string_view kQuestionLineGap = "\r\n\r\n";
@@ -189,7 +194,7 @@ bool TFileListView::AdmitEntry(const TEntryFacts& AEntry) const {
     if (!fileNameFilter_->AllowAllNames() && !fileNameFilter_->Matches(AEntry.Path)) return false;
     if (!addHiddenFiles_ && AEntry.Rec.IsHidden()) return false;
     // During a search the finder has made this test already.
-    if (addOnlyTextFiles_ && !searching_ && !AEntry.IsFolder && IsBinary(AEntry.Path)) {
+    if (addOnlyTextFiles_ && !finderRunning_ && !AEntry.IsFolder && IsBinary(AEntry.Path)) {
       return false;
     }
   }
@@ -201,6 +206,14 @@ bool TFileListView::AdmitEntry(const TEntryFacts& AEntry) const {
 }
 
 void TFileListView::AppendEntry(const TEntryFacts& AEntry) {
+  // The arrays that grow with every item get their next block ready ahead,
+  // unless room for this batch was reserved.
+  if (fileItems_.capacity() != reservedItemsCapacity_) {
+    PrepareLargeArrayGrowth(fileItems_);
+    if (!readOutTextInfo_) PrepareLargeArrayGrowth(textInfos_);
+    if (!readOutAttributes_) PrepareLargeArrayGrowth(attributeInfos_);
+    if (!readOutVolumeInfo_) PrepareLargeArrayGrowth(volumeInfos_);
+  }
   const std::string& path = AEntry.Path;
   const TSearchRec& rec = AEntry.Rec;
   TFileListViewItem item;
@@ -304,13 +317,42 @@ void TFileListView::AddFile(const std::string& APath, bool ADoFinish) {
       }
       // Whatever became of the folder itself.
       if (addFilesFromFolders_) SearchFolder(path, searchSubDirectories_, false);
-    } else if (addFiles_) {
-      if (IsPathListFile(path)) ImportFileList(path, false);
-      const TEntryFacts entry{path, rec, false, UpperExtension(path)};
-      if (AdmitEntry(entry)) AppendEntry(entry);
+    } else {
+      AddDescribedFile(path, rec);
     }
   }
   if (ADoFinish) FinishAdding();
+}
+
+void TFileListView::AddDescribedFile(const std::string& APath, const TSearchRec& ARec) {
+  if (!addFiles_) return;
+  if (IsPathListFile(APath)) ImportFileList(APath, false);
+  const TEntryFacts entry{APath, ARec, false, UpperExtension(APath)};
+  if (AdmitEntry(entry)) AppendEntry(entry);
+}
+
+bool TFileListView::DescribeExistingFile(const std::string& APath, TSearchRec& ARec) {
+  if (APath.empty() || APath.find('\0') != std::string::npos) return false;
+  if (!DescribePath(APath, ARec) || ARec.IsDirectory()) return false;
+  // A dangling or looping link is described as a file but names none.
+  return !(ARec.IsSymLink() && ARec.Mode == 0);
+}
+
+void TFileListView::ReserveForAdding(size_t ACount) {
+  if (ACount < kReserveForAddingFrom) return;
+  try {
+    fileItems_.reserve(fileItems_.size() + ACount);
+    recentlyAddedItems_.reserve(recentlyAddedItems_.size() + ACount);
+    // Appended for every item while their reader is off.
+    if (!readOutTextInfo_) textInfos_.reserve(textInfos_.size() + ACount);
+    if (!readOutAttributes_) attributeInfos_.reserve(attributeInfos_.size() + ACount);
+    if (!readOutVolumeInfo_) volumeInfos_.reserve(volumeInfos_.size() + ACount);
+    if (PresentPathsInStep()) presentPaths_.Reserve(fileItems_.size() + ACount);
+    reservedItemsCapacity_ = fileItems_.capacity();
+  } catch (const std::bad_alloc&) {
+    // Too much at once: the arrays grow as the items come.
+  } catch (const std::length_error&) {
+  }
 }
 
 void TFileListView::AddFolder(const std::string& APath) {
@@ -362,6 +404,7 @@ void TFileListView::SearchFolder(const std::string& APath, bool ASubDirectories,
       texts.CurrentFolder = strRes_.CurrentFolder + ":";
       texts.SearchedFiles = strRes_.SearchedFiles + ":";
       texts.SearchedFolders = strRes_.SearchedFolders + ":";
+      if (!strRes_.FoldersNotEntered.empty()) texts.FoldersNotEntered = strRes_.FoldersNotEntered + ":";
       texts.Cancel = strRes_.Cancel;
       searchProgressDialog_->SetTexts(texts);
       searchProgressDialog_->Show();
@@ -369,11 +412,13 @@ void TFileListView::SearchFolder(const std::string& APath, bool ASubDirectories,
   }
 
   searching_ = true;
+  finderRunning_ = true;
   Port().BeginUpdate();
   {
     const ScopeExit endSearch([this] {
       Port().EndUpdate();
       searching_ = false;
+      finderRunning_ = false;
       searchProgressDialog_.reset();
     });
     TFileFinderObj finder(StripTrailingDelimiter(APath), ASubDirectories);
@@ -397,7 +442,14 @@ void TFileListView::SearchFolder(const std::string& APath, bool ASubDirectories,
                                     int64_t /*AFoldersFound*/, int64_t AFoldersSearched) {
         SearchFolderEntered(ASender, AFolder, AFilesSearched, AFoldersSearched);
       };
+      finder.OnPulse = [this](TFileFinderObj& ASender, int64_t /*AFilesFound*/, int64_t AFilesSearched,
+                              int64_t /*AFoldersFound*/, int64_t AFoldersSearched) {
+        SearchPulse(ASender, AFilesSearched, AFoldersSearched);
+      };
     }
+    // Counted also when a handler throws out of the search.
+    const ScopeExit countNotEntered(
+        [this, &finder] { foldersNotEnteredPending_ += finder.UnreadableFolders(); });
     finder.Execute();
   }
   // A limit lowered while the search ran is applied now.
@@ -415,10 +467,7 @@ void TFileListView::SearchFileFound(TFileFinderObj& ASender, const std::string& 
 
   if (searchProgressDialog_) {
     searchProgressDialog_->SetCurrentFile(APath);
-    searchProgressDialog_->SetSearchedFiles(Low32(AFilesSearched));
-    searchProgressDialog_->SetSearchedFolders(Low32(AFoldersSearched));
-    searchProgressDialog_->UpdateLabels();
-    if (searchProgressDialog_ && searchProgressDialog_->Canceled()) ASender.Canceled = true;
+    SearchPulse(ASender, AFilesSearched, AFoldersSearched);
   }
 }
 
@@ -426,8 +475,16 @@ void TFileListView::SearchFolderEntered(TFileFinderObj& ASender, const std::stri
                                         int64_t AFilesSearched, int64_t AFoldersSearched) {
   if (!searchProgressDialog_) return;
   searchProgressDialog_->SetCurrentFolder(AFolder);
+  SearchPulse(ASender, AFilesSearched, AFoldersSearched);
+}
+
+void TFileListView::SearchPulse(TFileFinderObj& ASender, int64_t AFilesSearched,
+                                int64_t AFoldersSearched) {
+  if (!searchProgressDialog_) return;
   searchProgressDialog_->SetSearchedFiles(Low32(AFilesSearched));
   searchProgressDialog_->SetSearchedFolders(Low32(AFoldersSearched));
+  searchProgressDialog_->SetFoldersNotEntered(
+      static_cast<int32_t>(std::min<int64_t>(ASender.UnreadableFolders(), std::numeric_limits<int32_t>::max())));
   searchProgressDialog_->UpdateLabels();
   if (searchProgressDialog_ && searchProgressDialog_->Canceled()) ASender.Canceled = true;
 }

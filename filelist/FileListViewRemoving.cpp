@@ -5,15 +5,20 @@
 
 #include "core/QKLPaths.h"
 #include "core/QKLPlatform.h"
+#include "filelist/FileListLargeArrays.h"
 
 #include <algorithm>
 #include <limits>
+#include <malloc.h>
 #include <set>
 #include <utility>
 
 namespace tally {
 
 namespace {
+
+// Items from which emptying the list hands the freed heap back at once.
+constexpr size_t kLargeListItems = 10000;
 
 // Clears a flag when the scope ends, also when a handler throws.
 class FlagScope {
@@ -53,6 +58,8 @@ void RemapItemIndexes(TIntArray& AIndexes, const TIntArray& ANewIndex, int32_t A
 // ---------------------------------------------------------------------------
 
 void TFileListView::FinishAdding() {
+  // Blocks prepared for arrays that were still growing are not needed now.
+  ReleasePreparedLargeArrays();
   ReapplyQuickFilterIfOn();  // new matching items get their rows
   RefreshList();
   StartReaders();
@@ -63,6 +70,7 @@ void TFileListView::StartReaders() {
   // own items and nothing is lost or reported twice.
   TIntArray added;
   added.swap(recentlyAddedItems_);
+  foldersNotEntered_ = std::exchange(foldersNotEnteredPending_, 0);
   if (OnAddingDone) OnAddingDone(*this, added);
 
   const std::pair<TFileListViewReaderKind, bool> kinds[] = {
@@ -214,9 +222,19 @@ void TFileListView::RemoveNotMatchingFilter() {
 
 void TFileListView::DoDeletionDone() {
   if (fileItems_.empty()) {
+    const bool large = fileItems_.capacity() >= kLargeListItems;
     duplicateFilter_->Clear();
+    // The items' arrays go with their memory; the records follow in
+    // EmptyInfoArrays.
+    TFileListViewItems().swap(fileItems_);
+    TIntArray().swap(filteredIndexes_);
+    TIntArray().swap(recentlyAddedItems_);
     EmptyInfoArrays();
     ResetPresentPaths();
+    ReleasePreparedLargeArrays();
+    // What a large list freed on the heap (its paths and texts) goes back
+    // to the system instead of waiting for the next list.
+    if (large) ::malloc_trim(0);
   }
   if (OnDeletionDone) OnDeletionDone(*this);
   filesRemoved_.clear();

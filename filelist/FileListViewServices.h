@@ -32,6 +32,7 @@ struct TFileListViewSearchProgressTexts {
   std::string CurrentFolder;
   std::string SearchedFiles;
   std::string SearchedFolders;
+  std::string FoldersNotEntered;  // row of the folders the search could not open
   std::string Cancel;           // the button
 };
 
@@ -52,6 +53,9 @@ class TFileListViewSearchProgress {
   virtual void SetCurrentFolder(const std::string& AFolder) = 0;
   virtual void SetSearchedFiles(int32_t ACount) = 0;
   virtual void SetSearchedFolders(int32_t ACount) = 0;
+  // Folders the search could not open (or lay too deep); a window without
+  // such a row ignores it.
+  virtual void SetFoldersNotEntered(int32_t /*ACount*/) {}
   virtual void UpdateLabels() = 0;
   // Set once the user pressed Cancel; never reset.
   virtual bool Canceled() const = 0;

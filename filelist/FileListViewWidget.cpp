@@ -19,14 +19,21 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
+#include <malloc.h>
 
 namespace tally {
 
 namespace {
 
 constexpr char kDragMimeFormat[] = "application/x-tallyscope-filelist-rows";
+
+// Rows from which emptying the list hands the freed heap back once the
+// events after it have run, and how long after.
+constexpr int kTrimAfterRows = 10000;
+constexpr int kTrimDelayMs = 500;
 
 // Widest header section: stored widths come from settings files, and the
 // header adds its section widths in int.
@@ -179,8 +186,15 @@ void TFileListViewWidget::SetMultiSelect(bool AValue) {
 // ---------------------------------------------------------------------------
 
 void TFileListViewWidget::RowCountChanged(int32_t ARowCount) {
+  const int32_t before = model_->rowCount();
   model_->SetRowCount(ARowCount);
   selectionCacheValid_ = false;
+  // A large list emptied: the list hands its memory back at once, but the
+  // view's per-row layout and the previews go only once the events after
+  // the removal have run; their heap is handed back after them.
+  if (ARowCount == 0 && before >= kTrimAfterRows) {
+    QTimer::singleShot(kTrimDelayMs, this, [] { ::malloc_trim(0); });
+  }
 }
 
 void TFileListViewWidget::RepaintRows(int32_t /*AFirstRow*/, int32_t /*ALastRow*/) {

@@ -16,6 +16,7 @@ void TFileListViewWidgetSearchProgress::SetTexts(const TFileListViewSearchProgre
   progress_.StrCurrentFolder = ATexts.CurrentFolder;
   progress_.StrSearchedFiles = ATexts.SearchedFiles;
   progress_.StrSearchedFolders = ATexts.SearchedFolders;
+  if (!ATexts.FoldersNotEntered.empty()) progress_.StrFoldersNotEntered = ATexts.FoldersNotEntered;
   progress_.StrCancel = ATexts.Cancel;
 }
 

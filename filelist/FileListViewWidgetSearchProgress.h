@@ -25,6 +25,7 @@ class TFileListViewWidgetSearchProgress : public TFileListViewSearchProgress {
   void SetCurrentFolder(const std::string& AFolder) override { progress_.SetCurrentFolder(AFolder); }
   void SetSearchedFiles(int32_t ACount) override { progress_.SetSearchedFiles(ACount); }
   void SetSearchedFolders(int32_t ACount) override { progress_.SetSearchedFolders(ACount); }
+  void SetFoldersNotEntered(int32_t ACount) override { progress_.SetFoldersNotEntered(ACount); }
   void UpdateLabels() override { progress_.UpdateLabels(); }
   bool Canceled() const override { return progress_.Canceled(); }
 

@@ -98,6 +98,12 @@ constexpr TTextEntry kTexts[] = {
     {975, "Der er ikke nok hukommelse til dette billede."},
     {976, "Billedet ville være <X> pixel bredt, men et billede kan højst være <Y> pixel bredt."},
     {977, "Skriver rækker: <X> af <Y>"},
+
+    // Texts of the main window and the file list: folders a search could
+    // not open, paths a path-list file cannot hold
+    {978, "Mapper, der ikke blev åbnet"},
+    {979, "Mapper, der ikke kunne åbnes: <X>. Deres indhold er ikke på listen."},
+    {980, "Stier, der ikke blev skrevet til fillisten, fordi de indeholder linjeskift eller bytes, der ikke er UTF-8: <X>"},
 };
 
 }  // namespace

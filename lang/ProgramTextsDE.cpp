@@ -125,6 +125,12 @@ constexpr TTextEntry kTexts[] = {
     {975, "Für dieses Bild ist nicht genügend Speicher vorhanden."},
     {976, "Das Bild wäre <X> Pixel breit, aber ein Bild kann höchstens <Y> Pixel breit sein."},
     {977, "Zeilen werden geschrieben: <X> von <Y>"},
+
+    // Texts of the main window and the file list: folders a search could
+    // not open, paths a path-list file cannot hold
+    {978, "Nicht geöffnete Ordner"},
+    {979, "Ordner, die nicht geöffnet werden konnten: <X>. Ihr Inhalt ist nicht in der Liste."},
+    {980, "Nicht in die Dateiliste geschriebene Pfade, weil sie Zeilenumbrüche oder Bytes enthalten, die kein UTF-8 sind: <X>"},
 };
 
 }  // namespace

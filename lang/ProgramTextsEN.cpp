@@ -126,6 +126,12 @@ constexpr TTextEntry kTexts[] = {
     {975, "There is not enough memory for this picture."},
     {976, "The picture would be <X> pixels wide, but one picture can be at most <Y> pixels wide."},
     {977, "Writing rows: <X> of <Y>"},
+
+    // Texts of the main window and the file list: folders a search could
+    // not open, paths a path-list file cannot hold
+    {978, "Folders not opened"},
+    {979, "Folders that could not be opened: <X>. Their contents are not in the list."},
+    {980, "Paths not written to the file list because they hold line breaks or bytes that are not UTF-8: <X>"},
 };
 
 }  // namespace

@@ -124,6 +124,12 @@ constexpr TTextEntry kTexts[] = {
     {975, "No hay suficiente memoria para esta imagen."},
     {976, "La imagen tendría <X> píxeles de ancho, pero una imagen puede tener como máximo <Y> píxeles de ancho."},
     {977, "Escribiendo filas: <X> de <Y>"},
+
+    // Texts of the main window and the file list: folders a search could
+    // not open, paths a path-list file cannot hold
+    {978, "Carpetas no abiertas"},
+    {979, "Carpetas que no se pudieron abrir: <X>. Su contenido no está en la lista."},
+    {980, "Rutas no escritas en la lista de archivos porque contienen saltos de línea o bytes que no son UTF-8: <X>"},
 };
 
 }  // namespace

@@ -126,6 +126,12 @@ constexpr TTextEntry kTexts[] = {
     {975, "Il n'y a pas assez de mémoire pour cette image."},
     {976, "L'image ferait <X> pixels de large, mais une image peut faire au plus <Y> pixels de large."},
     {977, "Écriture des lignes : <X> sur <Y>"},
+
+    // Texts of the main window and the file list: folders a search could
+    // not open, paths a path-list file cannot hold
+    {978, "Dossiers non ouverts"},
+    {979, "Dossiers qui n'ont pas pu être ouverts : <X>. Leur contenu n'est pas dans la liste."},
+    {980, "Chemins non écrits dans la liste de fichiers, car ils contiennent des sauts de ligne ou des octets qui ne sont pas de l'UTF-8 : <X>"},
 };
 
 }  // namespace

@@ -104,6 +104,12 @@ constexpr TTextEntry kTexts[] = {
     {975, "Memoria insufficiente per questa immagine."},
     {976, "L'immagine sarebbe larga <X> pixel, ma un'immagine può essere larga al massimo <Y> pixel."},
     {977, "Scrittura delle righe: <X> di <Y>"},
+
+    // Texts of the main window and the file list: folders a search could
+    // not open, paths a path-list file cannot hold
+    {978, "Cartelle non aperte"},
+    {979, "Cartelle che non è stato possibile aprire: <X>. Il loro contenuto non è nell'elenco."},
+    {980, "Percorsi non scritti nell'elenco dei file perché contengono interruzioni di riga o byte non UTF-8: <X>"},
 };
 
 }  // namespace

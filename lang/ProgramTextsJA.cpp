@@ -106,6 +106,12 @@ constexpr TTextEntry kTexts[] = {
     {975, "この画像に必要なメモリが不足しています。"},
     {976, "画像の幅は <X> ピクセルになりますが、画像の幅は最大 <Y> ピクセルまでです。"},
     {977, "行を書き込み中: <X> / <Y>"},
+
+    // Texts of the main window and the file list: folders a search could
+    // not open, paths a path-list file cannot hold
+    {978, "開けなかったフォルダー"},
+    {979, "開けなかったフォルダー: <X>。その内容はリストにありません。"},
+    {980, "改行または UTF-8 でないバイトを含むため、ファイル リストに書き込まれなかったパス: <X>"},
 };
 
 }  // namespace

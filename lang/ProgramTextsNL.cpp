@@ -105,6 +105,12 @@ constexpr TTextEntry kTexts[] = {
     {975, "Er is niet genoeg geheugen voor deze afbeelding."},
     {976, "De afbeelding zou <X> pixels breed worden, maar een afbeelding kan hoogstens <Y> pixels breed zijn."},
     {977, "Rijen schrijven: <X> van <Y>"},
+
+    // Texts of the main window and the file list: folders a search could
+    // not open, paths a path-list file cannot hold
+    {978, "Niet geopende mappen"},
+    {979, "Mappen die niet konden worden geopend: <X>. Hun inhoud staat niet in de lijst."},
+    {980, "Paden die niet naar de bestandslijst zijn geschreven omdat ze regeleinden of bytes bevatten die geen UTF-8 zijn: <X>"},
 };
 
 }  // namespace

@@ -106,6 +106,12 @@ constexpr TTextEntry kTexts[] = {
     {975, "Za mało pamięci dla tego obrazu."},
     {976, "Obraz miałby <X> pikseli szerokości, ale obraz może mieć najwyżej <Y> pikseli szerokości."},
     {977, "Zapisywanie wierszy: <X> z <Y>"},
+
+    // Texts of the main window and the file list: folders a search could
+    // not open, paths a path-list file cannot hold
+    {978, "Nieotwarte foldery"},
+    {979, "Foldery, których nie udało się otworzyć: <X>. Ich zawartości nie ma na liście."},
+    {980, "Ścieżki niezapisane na liście plików, ponieważ zawierają znaki końca wiersza lub bajty spoza UTF-8: <X>"},
 };
 
 }  // namespace

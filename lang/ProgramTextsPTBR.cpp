@@ -106,6 +106,12 @@ constexpr TTextEntry kTexts[] = {
     {975, "Não há memória suficiente para esta imagem."},
     {976, "A imagem teria <X> pixels de largura, mas uma imagem pode ter no máximo <Y> pixels de largura."},
     {977, "Gravando linhas: <X> de <Y>"},
+
+    // Texts of the main window and the file list: folders a search could
+    // not open, paths a path-list file cannot hold
+    {978, "Pastas não abertas"},
+    {979, "Pastas que não puderam ser abertas: <X>. O conteúdo delas não está na lista."},
+    {980, "Caminhos não gravados na lista de arquivos porque contêm quebras de linha ou bytes que não são UTF-8: <X>"},
 };
 
 }  // namespace

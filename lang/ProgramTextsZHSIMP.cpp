@@ -106,6 +106,12 @@ constexpr TTextEntry kTexts[] = {
     {975, "内存不足，无法创建此图片。"},
     {976, "图片宽度将为 <X> 像素，但一张图片最多只能有 <Y> 像素宽。"},
     {977, "正在写入行：<X> / <Y>"},
+
+    // Texts of the main window and the file list: folders a search could
+    // not open, paths a path-list file cannot hold
+    {978, "无法打开的文件夹"},
+    {979, "无法打开的文件夹：<X>。其中的内容不在列表中。"},
+    {980, "因包含换行符或非 UTF-8 字节而未写入文件列表的路径：<X>"},
 };
 
 }  // namespace

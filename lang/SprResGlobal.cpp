@@ -13,7 +13,7 @@ namespace {
 
 // Room for the library's and the program's ranges, reserved once so that the
 // program's hook growing the table does not move the library's entries.
-constexpr size_t kReservedTextCount = 966;
+constexpr size_t kReservedTextCount = 980;
 
 std::vector<std::string>& Table() {
   static std::vector<std::string> texts;

@@ -148,20 +148,46 @@ constexpr std::array<int64_t, 5> kPlainPermissionFileSystems = {
 // How long the state of a mount is trusted.
 constexpr int64_t kMountStateLifetimeMs = 1000;
 
-// The user id the kernel shows for owners it cannot map; a process running
-// as that id cannot tell its own entries from unmapped ones.
-uint32_t OverflowUid() {
-  std::ifstream in("/proc/sys/kernel/overflowuid");
-  uint32_t uid = 65534;
-  if (!(in >> uid)) uid = 65534;
-  return uid;
+// The id the kernel shows for owners (or groups) it cannot map; a process
+// running as that id cannot tell its own entries from unmapped ones.
+uint32_t OverflowId(const char* AFile) {
+  std::ifstream in(AFile);
+  uint32_t id = 65534;
+  if (!(in >> id)) id = 65534;
+  return id;
+}
+
+// Bit of CAP_DAC_OVERRIDE in the capability sets of /proc/self/status.
+constexpr uint64_t kCapDacOverrideBit = uint64_t{1} << 1;
+
+// Whether the process holds CAP_DAC_OVERRIDE in its permitted and its
+// effective set. access() of a real root checks with the permitted set (or
+// with the effective one where the no-setuid-fixup bit is set), so holding
+// it in both decides either way.
+bool HoldsDacOverride() {
+  std::ifstream in("/proc/self/status");
+  std::string key;
+  uint64_t permitted = 0, effective = 0;
+  bool sawPermitted = false, sawEffective = false;
+  while (in >> key) {
+    if (key == "CapPrm:") sawPermitted = static_cast<bool>(in >> std::hex >> permitted >> std::dec);
+    if (key == "CapEff:") sawEffective = static_cast<bool>(in >> std::hex >> effective >> std::dec);
+    in.ignore(1 << 10, '\n');
+  }
+  return sawPermitted && sawEffective && (permitted & kCapDacOverrideBit) != 0 &&
+         (effective & kCapDacOverrideBit) != 0;
 }
 
 }  // namespace
 
 TWriteAccess::TWriteAccess() {
   uid_ = ::getuid();
-  modeCanDecide_ = uid_ != 0 && uid_ != OverflowUid();
+  overflowUid_ = OverflowId("/proc/sys/kernel/overflowuid");
+  overflowGid_ = OverflowId("/proc/sys/kernel/overflowgid");
+  // The unmapped user decides too: CanWrite leaves entries that show the
+  // unmapped owner or group (its own ones among them) to access().
+  modeCanDecide_ = uid_ != 0;
+  rootOverrides_ = uid_ == 0 && HoldsDacOverride();
 }
 
 bool TWriteAccess::MountDecides(const std::string& APath, uint64_t AMountId) {
@@ -195,11 +221,18 @@ bool TWriteAccess::MountDecides(const std::string& APath, uint64_t AMountId) {
 }
 
 bool TWriteAccess::CanWrite(const std::string& APath, const TSearchRec& ARec) {
-  if (modeCanDecide_ && ARec.Mode != 0 && ARec.MountId != 0 && !ARec.Immutable) {
-    const bool owner = ARec.Uid == uid_;
-    const bool othersDenied = (ARec.Mode & (S_IWGRP | S_IWOTH)) == 0;
-    if ((owner || othersDenied) && MountDecides(APath, ARec.MountId)) {
-      return owner && (ARec.Mode & S_IWUSR) != 0;
+  // The kernel refuses every write to an entry whose owner or group it
+  // cannot map, whoever asks.
+  if ((modeCanDecide_ || rootOverrides_) && ARec.Mode != 0 && ARec.MountId != 0 && !ARec.Immutable &&
+      ARec.Uid != overflowUid_ && ARec.Gid != overflowGid_) {
+    if (rootOverrides_) {
+      if (MountDecides(APath, ARec.MountId)) return true;
+    } else {
+      const bool owner = ARec.Uid == uid_;
+      const bool othersDenied = (ARec.Mode & (S_IWGRP | S_IWOTH)) == 0;
+      if ((owner || othersDenied) && MountDecides(APath, ARec.MountId)) {
+        return owner && (ARec.Mode & S_IWUSR) != 0;
+      }
     }
   }
   ++accessCalls_;

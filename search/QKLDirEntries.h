@@ -112,14 +112,18 @@ bool ListDirectory(const std::string& folder, const TDirListOptions& options,
 
 // Tells whether the user can write an entry, with access(W_OK)'s answer,
 // from the owner and mode that describing the entry has read, where these
-// decide it for certain: the process's real user is not root, the file
-// system is a local one with plain permission bits and not mounted
-// read-only, the entry is not immutable, and either the user owns it (the
-// owner's write bit decides) or neither the group nor the other bits grant
-// writing (an ACL entry never grants more than the group bits show). Every
-// other case asks access(W_OK) as before. Takes the real user once at
-// construction and the state of each mount at most once a second; not
-// shared between threads.
+// decide it for certain. They decide on a local file system with plain
+// permission bits that is not mounted read-only, for an entry that is not
+// immutable and whose owner and group the kernel can map:
+// - for root holding the right to override file permissions (as access()
+//   sees it), writing is allowed;
+// - for another user (the unmapped one too), when the user owns the entry
+//   the owner's write bit decides, and when neither the group nor the
+//   other bits grant writing it is refused (an ACL entry never grants more
+//   than the group bits show).
+// Every other case asks access(W_OK). Takes the real user and its rights
+// once at construction and the state of each mount at most once a second;
+// not shared between threads.
 class TWriteAccess {
  public:
   TWriteAccess();
@@ -137,7 +141,10 @@ class TWriteAccess {
   bool MountDecides(const std::string& APath, uint64_t AMountId);
 
   uint32_t uid_ = 0;
-  bool modeCanDecide_ = false;  // false for root and the unmapped user
+  uint32_t overflowUid_ = 0;  // the ids the kernel shows for unmapped owners
+  uint32_t overflowGid_ = 0;
+  bool modeCanDecide_ = false;  // false for root
+  bool rootOverrides_ = false;  // root with the right to override permissions
   // What is known of the mounts is forgotten after a second, so that a
   // remount or a new mount under a reused id is seen.
   int64_t mountsKnownSince_ = 0;  // steady clock, milliseconds

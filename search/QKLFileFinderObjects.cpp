@@ -3,6 +3,8 @@
 #include "core/QKLPaths.h"
 #include "core/QKLTextFiles.h"
 
+#include <algorithm>
+#include <memory>
 #include <sys/stat.h>
 #include <utility>
 
@@ -15,16 +17,58 @@ struct TFileFinderObj::RunState {
   // Whether an accepted entry needs its size and times: a detail callback,
   // detail records or the total size ask for them.
   bool DetailsWanted = true;
+  int OpenLimit = kDefaultOpenFolderLimit;
+  int QuietEntries = 0;         // entries since the last report or pulse
   std::string ExtensionBuffer;  // upper-cased extension, reused for every file
-  TDirReader Reader;            // reused for every folder; one folder open at a time
+  // One reader per open level of the current path (each keeps its buffer
+  // for the next folder at that depth); the levels from OpenLimit on share
+  // the last one, since each of them is closed before it descends.
+  std::vector<std::unique_ptr<TDirReader>> Readers;
+
+  TDirReader& ReaderAt(int ADepth) {
+    const auto level = static_cast<size_t>(std::min(ADepth, OpenLimit));
+    if (Readers.size() <= level) Readers.resize(level + 1);
+    if (!Readers[level]) Readers[level] = std::make_unique<TDirReader>();
+    return *Readers[level];
+  }
 };
 
-// One examined entry of a folder, as the listing step leaves it for the
-// reporting step.
-struct TFileFinderObj::FolderEntry {
-  TSearchRec Rec;
-  bool Accepted = false;  // files: passed the inclusion flag and both filters
+// The names (and types) of a folder read ahead of their turn, so that the
+// folder can be closed while a subfolder is searched.
+struct TFileFinderObj::AheadNames {
+  std::string Bytes;  // the names, each ended by a NUL
+  std::vector<std::pair<size_t, TDirEntryType>> Entries;  // offset into Bytes, type
+  size_t Next = 0;
+
+  void Add(const char* AName, TDirEntryType AType) {
+    Entries.emplace_back(Bytes.size(), AType);
+    Bytes.append(AName);
+    Bytes.push_back('\0');
+  }
+  bool Take(const char*& AName, TDirEntryType& AType) {
+    if (Next >= Entries.size()) return false;
+    AName = Bytes.data() + Entries[Next].first;
+    AType = Entries[Next].second;
+    ++Next;
+    return true;
+  }
 };
+
+namespace {
+
+// The record of the next entry, its name's buffer kept.
+void ResetEntry(TSearchRec& ARec, const char* AName, bool AHidden) {
+  ARec.Name.assign(AName);
+  ARec.Attr = AHidden ? faHidden : 0;
+  ARec.Size = 0;
+  ARec.MTimeSeconds = 0;
+  ARec.CreationTime = ARec.LastAccessTime = ARec.LastWriteTime = 0;
+  ARec.Uid = ARec.Gid = ARec.Mode = 0;
+  ARec.Immutable = false;
+  ARec.MountId = 0;
+}
+
+}  // namespace
 
 TFileFinderObj::TFileFinderObj(std::string_view AFolder, bool ASearchSubDirs)
     : Folder(AFolder), SearchSubDirs(ASearchSubDirs) {}
@@ -42,6 +86,7 @@ bool TFileFinderObj::Execute() {
   NameFilter.StartPass();
   state.DetailsWanted = CountTotalSize || static_cast<bool>(OnFoundDetails) ||
                         static_cast<bool>(OnFoundSearchRec) || (StoreResults && StoreDetails);
+  state.OpenLimit = std::max(OpenFolderLimit, 1);
   SearchFolder(Folder, 0, state);
   Sort();
   return true;
@@ -77,59 +122,69 @@ bool TFileFinderObj::PassesFilters(const std::string& AName, RunState& AState) {
   return !AState.NameRestricts || NameFilter.Matches(AName);
 }
 
-bool TFileFinderObj::ListFolder(const std::string& AFolder, RunState& AState,
-                                std::vector<FolderEntry>& AEntries) {
-  AEntries.clear();
-  TDirReader& reader = AState.Reader;
-  if (!reader.Open(AFolder)) return false;
-  const char* name = nullptr;
-  TDirEntryType type = TDirEntryType::Unknown;
-  while (reader.Next(name, type)) {
-    const bool hidden = name[0] == '.';
-    if (hidden && !AState.IncludeHidden) continue;
-    if (type == TDirEntryType::Other) continue;
-    FolderEntry& entry = AEntries.emplace_back();
-    entry.Rec.Name.assign(name);
-    if (hidden) entry.Rec.Attr |= faHidden;
-    bool describe = true;
-    if (type == TDirEntryType::File) {
-      // The name decides first; only a file that is kept is described.
-      entry.Accepted = PassesFilters(entry.Rec.Name, AState);
-      describe = entry.Accepted && AState.DetailsWanted;
-    } else if (type == TDirEntryType::Folder) {
-      entry.Rec.Attr |= faDirectory;
-      describe = IncludeFolders && AState.DetailsWanted;
-    }
-    if (describe && !reader.Describe(name, entry.Rec)) {
-      AEntries.pop_back();  // gone since the listing, or a link to a special file
-      continue;
-    }
-    if (type == TDirEntryType::Unknown && !entry.Rec.IsDirectory()) {
-      entry.Accepted = PassesFilters(entry.Rec.Name, AState);
-    }
-  }
-  const bool ok = !reader.Failed();
-  reader.Close();
-  return ok;
+void TFileFinderObj::Quiet(RunState& AState, int AWeight) {
+  AState.QuietEntries += AWeight;
+  if (AState.QuietEntries < kPulseInterval) return;
+  AState.QuietEntries = 0;
+  if (OnPulse) OnPulse(*this, filesFound_, filesSearched_, foldersFound_, foldersSearched_);
+}
+
+void TFileFinderObj::NotEntered(RunState& AState) {
+  ++unreadableFolders_;
+  Quiet(AState, kPulseInterval);  // the caller hears of it at once
 }
 
 void TFileFinderObj::SearchFolder(const std::string& AFolder, int ADepth, RunState& AState) {
   if (Canceled) return;
   const std::string folder = IncludeTrailingPathDelimiter(AFolder);
+  AState.QuietEntries = 0;
   if (OnFolderEnter) OnFolderEnter(*this, folder, filesFound_, filesSearched_, foldersFound_, foldersSearched_);
 
-  std::vector<FolderEntry> entries;
-  if (!ListFolder(folder, AState, entries)) ++unreadableFolders_;
+  // A level below the open limit shares its reader with the deeper levels:
+  // it reads its remaining names ahead and closes before it descends, and
+  // opens again afterwards only to describe them.
+  const bool staysOpen = ADepth < AState.OpenLimit;
+  TDirReader& reader = AState.ReaderAt(ADepth);
+  if (!reader.Open(folder)) {
+    NotEntered(AState);
+    return;
+  }
+  bool failed = false;
+  bool readAhead = false;
+  AheadNames ahead;
 
+  TSearchRec entry;
   std::string path;
   path.reserve(folder.size() + 64);
-  for (FolderEntry& folderEntry : entries) {
-    if (Canceled) break;  // the rest of this level would be skipped one by one
-    TSearchRec& entry = folderEntry.Rec;
+  const char* name = nullptr;
+  TDirEntryType type = TDirEntryType::Unknown;
+  while (!Canceled) {
+    if (readAhead ? !ahead.Take(name, type) : !reader.Next(name, type)) break;
+    const bool hidden = name[0] == '.';
+    if ((hidden && !AState.IncludeHidden) || type == TDirEntryType::Other) {
+      Quiet(AState);
+      continue;
+    }
+    ResetEntry(entry, name, hidden);
+    bool accepted = false;
+    bool describe = true;
+    if (type == TDirEntryType::File) {
+      // The name decides first; only a file that is kept is described.
+      accepted = PassesFilters(entry.Name, AState);
+      describe = accepted && AState.DetailsWanted;
+    } else if (type == TDirEntryType::Folder) {
+      entry.Attr |= faDirectory;
+      describe = IncludeFolders && AState.DetailsWanted;
+    }
+    if (describe && !reader.Describe(entry.Name.c_str(), entry)) {
+      Quiet(AState);  // gone since the listing, or a link to a special file
+      continue;
+    }
+    if (type == TDirEntryType::Unknown && !entry.IsDirectory()) accepted = PassesFilters(entry.Name, AState);
+
     path.assign(folder);
     path += entry.Name;
     const bool isFolder = entry.IsDirectory();
-    bool accepted = false;
     if (isFolder) {
       ++foldersSearched_;
       accepted = IncludeFolders;
@@ -142,12 +197,12 @@ void TFileFinderObj::SearchFolder(const std::string& AFolder, int ADepth, RunSta
       }
     } else {
       ++filesSearched_;
-      accepted = folderEntry.Accepted;
       if (accepted && OnlyTextFiles) {
         // A file that vanished passes; one that cannot be read is not text.
         bool readOk = true;
         const bool binary = IsBinaryFile(path, &readOk);
         accepted = readOk && !binary;
+        if (!accepted) Quiet(AState, kPulseInterval);
       }
       if (accepted) {
         ++filesFound_;
@@ -159,6 +214,7 @@ void TFileFinderObj::SearchFolder(const std::string& AFolder, int ADepth, RunSta
       }
     }
     if (accepted) {
+      AState.QuietEntries = 0;
       if (OnFound) OnFound(*this, path, filesFound_, filesSearched_, foldersFound_, foldersSearched_, isFolder);
       if (OnFoundDetails)
         OnFoundDetails(*this, path, isFolder ? 0 : entry.Size, entry.LocalDate(), TotalSize, filesFound_,
@@ -166,15 +222,38 @@ void TFileFinderObj::SearchFolder(const std::string& AFolder, int ADepth, RunSta
       if (OnFoundSearchRec)
         OnFoundSearchRec(*this, path, entry, TotalSize, filesFound_, filesSearched_, foldersFound_,
                          foldersSearched_, isFolder);
+    } else {
+      Quiet(AState);
     }
     if (isFolder && SearchSubDirs && !entry.IsSymLink()) {
-      if (ADepth < kMaxFolderDepth)
+      if (ADepth >= kMaxFolderDepth) {
+        NotEntered(AState);
+      } else if (staysOpen) {
         SearchFolder(path, ADepth + 1, AState);
-      else
-        ++unreadableFolders_;
+      } else {
+        if (!readAhead) {
+          while (!Canceled && reader.Next(name, type)) {
+            ahead.Add(name, type);
+            Quiet(AState);
+          }
+          failed = reader.Failed();
+          readAhead = true;
+        }
+        reader.Close();
+        SearchFolder(path, ADepth + 1, AState);
+        // The rest is described relative to the folder opened anew; a
+        // folder that is gone now cannot give the rest.
+        if (!Canceled && ahead.Next < ahead.Entries.size() && !reader.Open(folder)) {
+          failed = true;
+          break;
+        }
+      }
     }
     if (OnEntry) OnEntry(*this, folder, path, filesFound_, filesSearched_, foldersFound_, foldersSearched_);
   }
+  if (!readAhead) failed = reader.Failed();
+  reader.Close();
+  if (failed) NotEntered(AState);
 }
 
 // ---------------------------------------------------------------------------

@@ -15,12 +15,16 @@
 // Names and paths are raw bytes. A folder that cannot be listed adds
 // nothing and is counted in UnreadableFolders().
 //
-// Each folder is listed first and its entries reported afterwards, so only
-// one folder is open at a time. The listing takes the type of an entry from
-// the folder itself where it says so: a regular file is tested against the
-// filters by its name and described (statx) only when it is kept and the run
-// wants sizes or times; links and entries of unknown type are always
-// described.
+// Entries are handed out as a folder is read, in the order the folder
+// gives them, so a large folder reports its first entries at once and a
+// callback that sets Canceled stops the search at the next entry. The
+// folders along the current path stay open (up to OpenFolderLimit of them);
+// below that depth a folder's remaining names are read ahead and the folder
+// is closed before a subfolder is searched, which gives the same results
+// with a bounded number of open folders. A regular file is tested against
+// the filters by its name and described (statx) only when it is kept and
+// the run wants sizes or times; links and entries of unknown type are
+// always described.
 //
 // Typical use: the file list creates one finder per searched folder, copies
 // its filters in with Assign, switches StoreResults off and adds an item in
@@ -67,6 +71,14 @@ using TFileFinderFoundSearchRecProc = std::function<void(
     TFileFinderObj& ASender, const std::string& APath, TSearchRec& ASearchRec, int64_t ATotalSize,
     int64_t AFilesFound, int64_t AFilesSearched, int64_t AFoldersFound, int64_t AFoldersSearched,
     bool AIsFolder)>;
+// Fired while the search works on without reporting anything (entries the
+// filters refuse, files the text test reads, names read ahead), at least
+// every kPulseInterval such entries, and at once after a folder that could
+// not be read, so that a caller can keep a window turning, show
+// UnreadableFolders() and set Canceled. Counts as in the other callbacks.
+using TFileFinderPulseProc =
+    std::function<void(TFileFinderObj& ASender, int64_t AFilesFound, int64_t AFilesSearched,
+                       int64_t AFoldersFound, int64_t AFoldersSearched)>;
 using TFileFinderEntryProc =
     std::function<void(TFileFinderObj& ASender, const std::string& AFolder, const std::string& APath,
                        int64_t AFilesFound, int64_t AFilesSearched, int64_t AFoldersFound,
@@ -77,6 +89,11 @@ class TFileFinderObj {
   // Deepest folder level a search enters below its start folder; a path
   // that deep is longer than any the system can open.
   static constexpr int kMaxFolderDepth = 2048;
+  // Folders kept open at once along the current path by default.
+  static constexpr int kDefaultOpenFolderLimit = 32;
+  // Entries (or names read ahead) between two OnPulse calls at most; a file
+  // read by the text test counts as this many.
+  static constexpr int kPulseInterval = 64;
 
   TFileFinderObj(std::string_view AFolder, bool ASearchSubDirs);
   TFileFinderObj(const TFileFinderObj&) = delete;
@@ -116,12 +133,17 @@ class TFileFinderObj {
   bool SortGroupByFolder = true;  // compare the folder first
   bool SortByName = false;        // the first key set of name, date, size wins
   bool SortBySize = false;
+  // How many folders along the current path stay open (at least 1); below
+  // that depth a folder's remaining names are read ahead before a subfolder
+  // is searched. The results are the same whatever the value.
+  int OpenFolderLimit = kDefaultOpenFolderLimit;
 
   TFileFinderFolderEnterProc OnFolderEnter;  // entering a folder, before it is listed
   TFileFinderFoundProc OnFound;              // each accepted entry
   TFileFinderFoundDetailsProc OnFoundDetails;      // each accepted entry, after OnFound
   TFileFinderFoundSearchRecProc OnFoundSearchRec;  // each accepted entry, after OnFoundDetails
   TFileFinderEntryProc OnEntry;  // each examined entry; for a folder after its descent
+  TFileFinderPulseProc OnPulse;  // now and then while nothing is reported
 
   // The counters of the last (or running) Execute; 0 before the first.
   int64_t FilesFound() const { return filesFound_; }
@@ -139,13 +161,14 @@ class TFileFinderObj {
 
  private:
   struct RunState;
-  struct FolderEntry;
+  struct AheadNames;
   // The inclusion flag and both filters on a file's name.
   bool PassesFilters(const std::string& AName, RunState& AState);
-  // Reads one folder's entries, describing only those that need it; false
-  // when the folder could not be listed (fully or in part).
-  bool ListFolder(const std::string& AFolder, RunState& AState, std::vector<FolderEntry>& AEntries);
   void SearchFolder(const std::string& AFolder, int ADepth, RunState& AState);
+  // Counts one entry (or AWeight) that nothing reported; fires OnPulse when due.
+  void Quiet(RunState& AState, int AWeight = 1);
+  // Counts a folder that could not be read (fully) and pulses at once.
+  void NotEntered(RunState& AState);
   void AddDetail(TAdvancedFileRecArr& ADetails, const std::string& APath, size_t AFolderLength,
                  const TSearchRec& ARec);
 

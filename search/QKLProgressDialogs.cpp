@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QScreen>
 
@@ -41,10 +42,19 @@ constexpr int kButtonRight = 7;
 
 QString Q(const std::string& AText) { return QString::fromUtf8(AText); }
 
-enum TRow { rowStatus, rowCurrentFile, rowTargetFile, rowSearchedFiles, rowCurrentFolder, rowSearchedFolders, rowCount };
+enum TRow {
+  rowStatus,
+  rowCurrentFile,
+  rowTargetFile,
+  rowSearchedFiles,
+  rowCurrentFolder,
+  rowSearchedFolders,
+  rowFoldersNotEntered,
+  rowCount
+};
 
-const char* const kRowNames[rowCount] = {"Status", "CurrentFile", "TargetFile",
-                                         "SearchedFiles", "CurrentFolder", "SearchedFolders"};
+const char* const kRowNames[rowCount] = {"Status",        "CurrentFile",     "TargetFile",       "SearchedFiles",
+                                         "CurrentFolder", "SearchedFolders", "FoldersNotEntered"};
 
 }  // namespace
 
@@ -58,7 +68,12 @@ class TBaseProgressDialogWindow : public QDialog {
 
   void reject() override { owner_.Cancel(); }
 
+  // The size the content asks for, at least the minimum width (a single
+  // fixed border); again after a row appears.
+  void FitSize();
+
   QLabel* values[rowCount] = {};
+  QWidget* rowPanels[rowCount] = {};
   QProgressBar* bar = nullptr;
 
  protected:
@@ -113,14 +128,16 @@ TBaseProgressDialogWindow::TBaseProgressDialogWindow(TBaseProgressDialogObj& AOw
 
   const bool shown[rowCount] = {owner_.ShowLabelStatus,        owner_.ShowLabelCurrentFile,
                                 owner_.ShowLabelTargetFile,    owner_.ShowLabelSearchedFiles,
-                                owner_.ShowLabelCurrentFolder, owner_.ShowLabelSearchedFolders};
+                                owner_.ShowLabelCurrentFolder, owner_.ShowLabelSearchedFolders,
+                                owner_.ShowLabelFoldersNotEntered};
   const std::string captions[rowCount] = {
       owner_.StrStatus,
       owner_.ShowLabelTargetFile ? owner_.StrSourceFile : owner_.StrCurrentFile,
       owner_.StrTargetFile,
       owner_.StrSearchedFiles,
       owner_.StrCurrentFolder,
-      owner_.StrSearchedFolders};
+      owner_.StrSearchedFolders,
+      owner_.StrFoldersNotEntered};
   const QFontMetrics metrics(font());
   int captionWidth = 0;
   for (int row = 0; row < rowCount; ++row) {
@@ -149,6 +166,9 @@ TBaseProgressDialogWindow::TBaseProgressDialogWindow(TBaseProgressDialogObj& AOw
     }
     rowLayout->AddWidget(value, alClient, {0, 0, kRightSpace, kRowBelow});
     values[row] = value;
+    rowPanels[row] = panel;
+    panel->setObjectName(QString::fromLatin1(kRowNames[row]) + QStringLiteral("Row"));
+    if (row == rowFoldersNotEntered) panel->setVisible(owner_.FoldersNotEntered() > 0);
     rowsLayout->AddWidget(panel, alTop, {}, row);
   }
   contentLayout->AddWidget(rows, alTop, {}, order++);
@@ -164,18 +184,25 @@ TBaseProgressDialogWindow::TBaseProgressDialogWindow(TBaseProgressDialogObj& AOw
   contentLayout->AddWidget(buttonRow, alTop, {}, order++);
   layout->AddWidget(content, alClient);
 
-  // Single fixed border: the size the content asks for, at least the minimum width.
+  FitSize();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame(QPoint(), size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+void TBaseProgressDialogWindow::FitSize() {
+  QLayout* layout = this->layout();
+  // Rows shown or hidden since the last fit are measured anew.
+  for (QLayout* inner : findChildren<QLayout*>()) inner->invalidate();
+  layout->invalidate();
   const QSize hint = layout->sizeHint();
   const int width = std::max(TBaseProgressDialogObj::kMinWindowWidth, hint.width());
   const int height = layout->hasHeightForWidth() ? std::max(hint.height(), layout->heightForWidth(width))
                                                  : hint.height();
   setFixedSize(width, height);
   layout->activate();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame(QPoint(), size());
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -235,6 +262,12 @@ void TBaseProgressDialogObj::SetSearchedFolders(int32_t AValue) {
   ValueChanged();
 }
 
+void TBaseProgressDialogObj::SetFoldersNotEntered(int32_t AValue) {
+  if (AValue == foldersNotEntered_) return;
+  foldersNotEntered_ = AValue;
+  ValueChanged();
+}
+
 void TBaseProgressDialogObj::UpdateLabels() {
   ++refreshAttempts_;
   const int64_t now = clock_();
@@ -281,6 +314,14 @@ void TBaseProgressDialogObj::RefreshLabels() {
     if (w.bar) w.bar->setValue(std::min(currentFileNumber_, fileCount_));
     if (QLabel* label = w.values[rowSearchedFiles]) label->setText(QString::number(searchedFiles_));
     if (QLabel* label = w.values[rowSearchedFolders]) label->setText(QString::number(searchedFolders_));
+    if (QLabel* label = w.values[rowFoldersNotEntered]) {
+      label->setText(QString::number(foldersNotEntered_));
+      QWidget* row = w.rowPanels[rowFoldersNotEntered];
+      if (foldersNotEntered_ > 0 && row->isHidden()) {
+        row->show();
+        w.FitSize();
+      }
+    }
     setPath(w.values[rowCurrentFolder], currentFolder_);
   }
   if (OnLabelsRefreshed) OnLabelsRefreshed(*this);
@@ -296,6 +337,7 @@ TFileSearchProgressObj::TFileSearchProgressObj() : TBaseProgressDialogObj(0) {
   ShowLabelCurrentFolder = true;
   ShowLabelSearchedFiles = true;
   ShowLabelSearchedFolders = true;
+  ShowLabelFoldersNotEntered = true;
   StrStatus = "Found:";
   StrCurrentFile = "Last found:";
 }

@@ -19,7 +19,8 @@
 // program while it is shown, so that only Cancel can be pressed.
 //
 // TFileSearchProgressObj is the variant for folder searches: no target-file
-// row, "Found:" and "Last found:" as captions.
+// row, "Found:" and "Last found:" as captions, and a row of the folders the
+// search could not open, which appears once there is one.
 
 #include <cstdint>
 #include <functional>
@@ -63,6 +64,9 @@ class TBaseProgressDialogObj {
   void SetSearchedFiles(int32_t AValue);
   int32_t SearchedFolders() const { return searchedFolders_; }
   void SetSearchedFolders(int32_t AValue);
+  // Folders that could not be opened; its row is shown once this is above 0.
+  int32_t FoldersNotEntered() const { return foldersNotEntered_; }
+  void SetFoldersNotEntered(int32_t AValue);
   int32_t FileCount() const { return fileCount_; }
   int32_t CurrentFileNumber() const { return currentFileNumber_; }
 
@@ -84,6 +88,7 @@ class TBaseProgressDialogObj {
   bool ShowLabelCurrentFolder = false;
   bool ShowLabelSearchedFiles = false;
   bool ShowLabelSearchedFolders = false;
+  bool ShowLabelFoldersNotEntered = false;  // hidden while the count is 0
 
   // Captions (read when the window is built).
   std::string StrCancel = "Cancel";
@@ -95,6 +100,7 @@ class TBaseProgressDialogObj {
   std::string StrCurrentFolder = "Current Folder:";
   std::string StrSearchedFiles = "Searched Files:";
   std::string StrSearchedFolders = "Searched Folders:";
+  std::string StrFoldersNotEntered = "Folders not opened:";
 
   // Replaces the clock (tests); the default is a QElapsedTimer started with
   // the object.
@@ -119,6 +125,7 @@ class TBaseProgressDialogObj {
   std::string currentFolder_;
   int32_t searchedFiles_ = 0;
   int32_t searchedFolders_ = 0;
+  int32_t foldersNotEntered_ = 0;
   int32_t currentFileNumber_ = 0;
   bool canceled_ = false;
   bool autoRefresh_ = true;

@@ -46,10 +46,13 @@
 #include <QUrl>
 
 #include <chrono>
+#include <fcntl.h>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tally {
 namespace {
@@ -233,6 +236,64 @@ TEST_F(ProgTest, CloseDuringASearchCancelsItAndClosesAfterwards) {
   EXPECT_TRUE(prog->isVisible());  // not closed inside the search
   for (int i = 0; i < 250 && prog->isVisible(); ++i) QTest::qWait(20);
   EXPECT_FALSE(prog->isVisible());
+}
+
+// A folder chain below ARoot whose full path outgrows what the system
+// opens by name (built and removed relative to open folders).
+constexpr int kDeepLevels = 18;
+const std::string kDeepName(250, 'd');
+
+bool MakeDeepChain(const std::string& ARoot) {
+  int fd = ::open(ARoot.c_str(), O_RDONLY | O_DIRECTORY);
+  for (int level = 0; level < kDeepLevels && fd >= 0; ++level) {
+    if (::mkdirat(fd, kDeepName.c_str(), 0755) != 0) break;
+    const int next = ::openat(fd, kDeepName.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    fd = next;
+  }
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+void RemoveDeepChain(const std::string& ARoot, int ALevel = 0, int AParent = -1) {
+  const int fd = AParent < 0 ? ::open(ARoot.c_str(), O_RDONLY | O_DIRECTORY)
+                             : ::openat(AParent, kDeepName.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  if (ALevel < kDeepLevels) RemoveDeepChain(ARoot, ALevel + 1, fd);
+  ::unlinkat(fd, kDeepName.c_str(), AT_REMOVEDIR);
+  ::close(fd);
+}
+
+// Folders a search cannot open are counted by the list, named in its
+// progress window and told in the status line after the search.
+TEST_F(ProgTest, FoldersASearchCouldNotOpenAreNamedInTheStatusLine) {
+  EXPECT_EQ(prog->List().StrRes().FoldersNotEntered, "Folders not opened");
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string root = dir.path().toStdString();
+  std::ofstream(root + "/top.txt") << "x";
+  ASSERT_TRUE(MakeDeepChain(root));
+  prog->OpenCommandLine({root});
+  RemoveDeepChain(root);
+  EXPECT_EQ(prog->List().GetFileCount(), 1);
+  EXPECT_EQ(prog->List().FoldersNotEntered(), 1);
+  const std::string note = "Folders that could not be opened: 1. Their contents are not in the list.";
+  EXPECT_EQ(Caption("la_status"), note);
+  EXPECT_FALSE(Find<QWidget>("pa_status")->isHidden());
+
+  // The readers' progress keeps the note beside it, and it stays after them.
+  int32_t percent = 0;
+  prog->lv_filesReadingOutStatus(1, 2, {});
+  EXPECT_EQ(Caption("la_status"), ReadingOutStatusText(1, 2, {}, percent) + " | " + note);
+  prog->lv_filesReadingOutDone();
+  EXPECT_EQ(Caption("la_status"), note);
+  EXPECT_FALSE(Find<QWidget>("pa_status")->isHidden());
+
+  // An adding that reaches every folder takes the note down.
+  prog->OpenCommandLine({kSample});
+  EXPECT_EQ(prog->List().FoldersNotEntered(), 0);
+  EXPECT_TRUE(Find<QWidget>("pa_status")->isHidden());
 }
 
 TEST_F(ProgTest, RelativeArgumentsAreMadeAbsolute) {

@@ -128,4 +128,17 @@ TEST(QKLNumbers, ShortenPathToWidth) {
   EXPECT_EQ("summary.txt", ShortenPathToWidth("summary.txt", Chars, 3));
   EXPECT_EQ("summary.txt", ShortenPathToWidth("/summary.txt", Chars, 5));
   EXPECT_EQ(Path, ShortenPathToWidth(Path, nullptr, 5));
+
+  // A path of thousands of folders (a search at the path limit) keeps the
+  // same rule and is measured a few times, not once per folder.
+  std::string Deep = "/";
+  for (int I = 0; I < 4000; ++I) Deep += "d/";
+  Deep += "file.txt";
+  int Measured = 0;
+  const TTextWidthFunction Counting = [&Measured](const std::string& S) {
+    ++Measured;
+    return static_cast<int>(S.size());
+  };
+  EXPECT_EQ("/.../d/d/d/file.txt", ShortenPathToWidth(Deep, Counting, 20));
+  EXPECT_LE(Measured, 20);
 }

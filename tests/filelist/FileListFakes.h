@@ -72,6 +72,7 @@ struct ProgressLog {
   std::vector<std::string> files;    // every SetCurrentFile
   std::vector<std::string> folders;  // every SetCurrentFolder
   int32_t searchedFiles = 0;
+  int32_t foldersNotEntered = 0;
   int32_t updates = 0;
   int32_t destroyed = 0;
   bool canceled = false;
@@ -89,6 +90,7 @@ class FakeProgress : public TFileListViewSearchProgress {
   void SetCurrentFolder(const std::string& AFolder) override { log_->folders.push_back(AFolder); }
   void SetSearchedFiles(int32_t ACount) override { log_->searchedFiles = ACount; }
   void SetSearchedFolders(int32_t /*ACount*/) override {}
+  void SetFoldersNotEntered(int32_t ACount) override { log_->foldersNotEntered = ACount; }
   void UpdateLabels() override {
     ++log_->updates;
     if (log_->onUpdate) log_->onUpdate();

@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace tally;
@@ -43,7 +46,64 @@ struct FileListAddingTest : ::testing::Test {
   }
 };
 
+// A chain of folders below ARoot whose full path outgrows what the system
+// opens by name (built and removed relative to open folders), with a file
+// at the bottom; the number of levels.
+constexpr int kDeepLevels = 18;
+const std::string kDeepName(250, 'd');
+
+bool MakeDeepChain(const std::string& ARoot) {
+  int fd = ::open(ARoot.c_str(), O_RDONLY | O_DIRECTORY);
+  for (int level = 0; level < kDeepLevels && fd >= 0; ++level) {
+    if (::mkdirat(fd, kDeepName.c_str(), 0755) != 0) break;
+    const int next = ::openat(fd, kDeepName.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    fd = next;
+  }
+  if (fd < 0) return false;
+  const int file = ::openat(fd, "bottom.txt", O_WRONLY | O_CREAT, 0644);
+  ::close(fd);
+  if (file < 0) return false;
+  ::close(file);
+  return true;
+}
+
+void RemoveDeepChain(const std::string& ARoot, int ALevel = 0, int AParent = -1) {
+  const int fd = AParent < 0 ? ::open(ARoot.c_str(), O_RDONLY | O_DIRECTORY)
+                             : ::openat(AParent, kDeepName.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  if (ALevel < kDeepLevels) RemoveDeepChain(ARoot, ALevel + 1, fd);
+  ::unlinkat(fd, "bottom.txt", 0);
+  ::unlinkat(fd, kDeepName.c_str(), AT_REMOVEDIR);
+  ::close(fd);
+}
+
 }  // namespace
+
+TEST_F(FileListAddingTest, FoldersTheSearchCannotOpenAreCountedForItsFinishStep) {
+  tree.Dir("d");
+  tree.File("d/top.txt");
+  ASSERT_TRUE(MakeDeepChain(P("d")));
+  const auto log = AttachProgress(list);
+  std::vector<int64_t> notEntered;
+  list.OnAddingDone = [&](TFileListView& AList, const TIntArray&) { notEntered.push_back(AList.FoldersNotEntered()); };
+
+  list.AddFolder(P("d"));
+  // Every folder whose path the system still opens was searched; the first
+  // one past that is counted, in the window and for the finish step.
+  EXPECT_EQ(std::vector<int64_t>{1}, notEntered);
+  EXPECT_EQ(1, log->foldersNotEntered);
+  EXPECT_EQ((std::vector<std::string>{P("d/top.txt")}), Paths(list));
+
+  // Searches without a finish add up until the next finish; the one after
+  // that has its own count.
+  list.SearchFolder(P("d"), true, false);
+  list.SearchFolder(P("d"), true, false);
+  list.FinishAdding();
+  list.AddFile(P("d/top.txt"), true);
+  EXPECT_EQ((std::vector<int64_t>{1, 2, 0}), notEntered);
+  RemoveDeepChain(P("d"));
+}
 
 TEST_F(FileListAddingTest, FileItemIsFilledFromTheFileSystem) {
   tree.Dir("sub");

@@ -384,12 +384,13 @@ TEST_F(FileListDialogsTest, ExportWritesToTheNameAsTypedAndImportReadsItBack) {
 TEST_F(FileListDialogsTest, ExportTellsHowManyPathsCouldNotBeWritten) {
   const std::string a = MakeFile("a.txt");
   const std::string broken = MakeFile("two\nlines.txt");
-  list.AddFileArray({a, broken}, true);
+  const std::string latin1 = MakeFile("caf\xE9.txt");
+  list.AddFileArray({a, broken, latin1}, true);
   dialogs.savePath = (dir / "mylist.filelist").string();
   EXPECT_TRUE(list.ShowExportFileListDialog());
   EXPECT_EQ(dialogs.errors,
-            (std::vector<std::string>{
-                "Note|1 paths hold line breaks and could not be written to the file list.|OK"}));
+            (std::vector<std::string>{"Note|Paths not written to the file list because they hold line "
+                                      "breaks or bytes that are not UTF-8: 2|OK"}));
   dialogs.errors.clear();
   list.RemoveAll();
   list.AddFileArray({a}, true);

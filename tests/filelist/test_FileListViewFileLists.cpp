@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -192,7 +193,7 @@ TEST_F(FileListPathListTest, ListsThatCannotBeReadAddNothing) {
   tree.Dir("dir.filelist");
   // A list above the size cap (sparse, so it costs no disk).
   tree.File("huge.filelist", body);
-  ASSERT_EQ(0, ::truncate(P("huge.filelist").c_str(), 300LL * 1024 * 1024));
+  ASSERT_EQ(0, ::truncate(P("huge.filelist").c_str(), TFileListView::kMaxFileListImportBytes + 1));
   std::vector<std::string> refused = {P("pipe.filelist"), P("dir.filelist"), P("huge.filelist")};
   if (::geteuid() != 0) {  // root reads whatever the permissions say
     tree.File("locked.filelist", body);
@@ -220,4 +221,101 @@ TEST_F(FileListPathListTest, ExportLeavesOutAndCountsPathsWithLineBreaks) {
   ASSERT_TRUE(list.ExportFileList(P("new/out.filelist"), skipped));
   EXPECT_EQ(5, skipped);
   EXPECT_EQ(P("plain.txt") + "\r\n" + P("last.txt") + "\r\n", ReadBytes(P("new/out.filelist")));
+}
+
+TEST_F(FileListPathListTest, PathsThatAreNotUtf8AreLeftOutSoTheListReadsBackWhole) {
+  tree.Dir("d");
+  const std::string latin1 = "caf\xE9.txt";  // a name written in another code page
+  // Kept: a two- and a four-byte character. Left out: a Latin-1 byte, a
+  // cut sequence, an overlong slash, a surrogate, a code point past U+10FFFF.
+  for (const std::string& name :
+       {latin1, std::string("\xC3\xBC.txt"), std::string("plain.txt"), std::string("cut\xC3.txt"),
+        std::string("\xF0\x9F\x98\x80.txt"), std::string("over\xC0\xAF.txt"),
+        std::string("sur\xED\xA0\x80.txt"), std::string("big\xF4\x90\x80\x80.txt")}) {
+    tree.File("d/" + name);
+  }
+  list.AddFolder(P("d"));
+  ASSERT_EQ(8, list.GetFileCount());
+  int32_t skipped = -1;
+  ASSERT_TRUE(list.ExportFileList(P("l1.filelist"), skipped));
+  EXPECT_EQ(5, skipped);
+
+  TFileListView other(TestEnvironment());
+  EXPECT_TRUE(other.ImportFileList(P("l1.filelist"), true));
+  const std::vector<std::string> read = Paths(other);
+  EXPECT_EQ((std::set<std::string>{P("d/\xC3\xBC.txt"), P("d/plain.txt"), P("d/\xF0\x9F\x98\x80.txt")}),
+            std::set<std::string>(read.begin(), read.end()));
+}
+
+TEST_F(FileListPathListTest, ImportRunsUnderTheSearchWindowAndCancelKeepsWhatWasAdded) {
+  std::string body;
+  for (int i = 0; i < 10; ++i) {
+    tree.File("f" + std::to_string(i) + ".txt");
+    body += P("f" + std::to_string(i) + ".txt") + "\r\n";
+  }
+  tree.File("l.filelist", body);
+  const auto log = AttachProgress(list);
+  bool busySeen = false;
+  log->onUpdate = [&] {
+    busySeen = busySeen || list.Searching();
+    // Removing while the import lets events run changes nothing.
+    list.RemoveAll();
+    log->canceled = log->files.size() >= 3;
+  };
+  EXPECT_TRUE(list.ImportFileLists({P("l.filelist"), P("l.filelist")}, true));
+  EXPECT_EQ("Import File List", log->texts.Caption);
+  EXPECT_EQ(1, log->shown);
+  EXPECT_EQ(1, log->destroyed);
+  EXPECT_TRUE(busySeen);
+  EXPECT_FALSE(list.Searching());
+  EXPECT_EQ((std::vector<std::string>{P("f0.txt"), P("f1.txt"), P("f2.txt")}), Paths(list));
+  EXPECT_EQ(1, addingDone);  // the finish step still runs, once
+
+  // Without a cancel the window counts the lines it read.
+  log->onUpdate = nullptr;
+  log->canceled = false;
+  log->files.clear();
+  EXPECT_TRUE(list.ImportFileList(P("l.filelist"), false));
+  EXPECT_EQ(10u, log->files.size());
+  EXPECT_EQ(11, log->searchedFiles);  // ten paths and the empty line after the last break
+  EXPECT_EQ(2, log->shown);
+  EXPECT_EQ(13, list.GetFileCount());
+}
+
+TEST_F(FileListPathListTest, ImportAddsTheSameItemsWithAndWithoutTheWindow) {
+  tree.File("text.txt", "plain text\n");
+  tree.File("binary.dat", std::string("\x01\x02\x00", 3));
+  tree.File(".hidden.txt", "h");
+  tree.Dir("folder");
+  tree.Link("text.txt", "link.txt");
+  tree.Link("nowhere.txt", "dangling.txt");
+  tree.Link("folder", "link-to-folder");
+  tree.File("inner.filelist", P("text.txt") + "\n");
+  const std::string body = P("text.txt") + "\r\n" + P("binary.dat") + "\r\n" + P(".hidden.txt") + "\r\n" +
+                           P("folder") + "\r\n" + P("link.txt") + "\r\n" + P("dangling.txt") + "\r\n" +
+                           P("link-to-folder") + "\r\n" + P("text.txt") + "/\r\n" + P("missing.txt") +
+                           "\r\n" + P("inner.filelist") + "\r\n" + P("text.txt") + "\r\n";
+  tree.File("l.filelist", body);
+  for (const bool singleFileFilters : {false, true}) {
+    std::vector<std::vector<std::string>> results;
+    for (const bool window : {false, true}) {
+      TFileListView fresh(TestEnvironment());
+      fresh.SetAllowDublicates(false);
+      fresh.SetAddFolders(true);
+      fresh.SetApplyFilterForSingleFiles(singleFileFilters);
+      fresh.SetAddOnlyTextFiles(true);
+      fresh.SetShowFileSearchProgressDialog(window);
+      const auto log = AttachProgress(fresh);
+      EXPECT_TRUE(fresh.ImportFileList(P("l.filelist"), true));
+      EXPECT_EQ(window ? 1 : 0, log->shown);
+      results.push_back(Paths(fresh));
+    }
+    EXPECT_EQ(results[0], results[1]) << singleFileFilters;
+    const std::vector<std::string> expected =
+        singleFileFilters
+            ? std::vector<std::string>{P("text.txt"), P("link.txt"), P("inner.filelist")}
+            : std::vector<std::string>{P("text.txt"), P("binary.dat"), P(".hidden.txt"), P("link.txt"),
+                                       P("inner.filelist")};
+    EXPECT_EQ(expected, results[0]) << singleFileFilters;
+  }
 }

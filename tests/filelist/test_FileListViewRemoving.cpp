@@ -69,6 +69,33 @@ TEST_F(FileListRemovingTest, RemoveSelectedWithEverythingSelectedEmptiesTheList)
   EXPECT_TRUE(port.selected.empty());
 }
 
+TEST_F(FileListRemovingTest, EmptyingTheListGivesTheArraysMemoryBack) {
+  // By every way the last item goes: the items and every record array hold
+  // no memory afterwards, and no block prepared for their growth is kept.
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(way);
+    FillNumbered(20000);
+    for (int i = 0; i < 20000; ++i) {
+      list.AppendTextInfo();
+      list.AppendAudioInfo("/f/x.mp3");
+    }
+    ASSERT_GT(list.FileItems().capacity(), 0u);
+    if (way == 0) {
+      list.RemoveAll();
+    } else if (way == 1) {
+      port.SelectAll();
+      list.RemoveItems(false);
+    } else {
+      list.RemoveByStatus(0, true);
+    }
+    EXPECT_EQ(0, list.GetFileCount());
+    EXPECT_EQ(0u, list.FileItems().capacity());
+    EXPECT_EQ(0u, list.TextInfos().capacity());
+    EXPECT_EQ(0u, list.AudioInfos().capacity());
+    EXPECT_EQ(0u, PreparedLargeArrayCount());
+  }
+}
+
 TEST_F(FileListRemovingTest, RemoveNotSelectedWithEverythingSelectedRemovesNothing) {
   FillNumbered(3);
   port.SelectAll();

@@ -46,7 +46,8 @@ TEST_F(ProgramTextsTest, NumbersMapOntoTheRangeAfterTheLibrary) {
   EXPECT_EQ(ProgramTextId(0), 786);
   EXPECT_EQ(ProgramTextId(173), 959);
   EXPECT_EQ(ProgramTextId(191), 977);
-  EXPECT_EQ(kTextCountWithProgram, 978);
+  EXPECT_EQ(ProgramTextId(194), 980);
+  EXPECT_EQ(kTextCountWithProgram, 981);
 }
 
 TEST_F(ProgramTextsTest, EnglishAssignsEveryTranslatedIdAndEveryEntryIsFilled) {
@@ -184,17 +185,17 @@ struct CoverageCase {
 // Ids that each language's program table leaves to English. A table that is
 // still empty is a slot waiting for its translation and is not checked.
 const CoverageCase kCoverage[] = {
-    {1, 90, ""},
-    {2, 64, "797, 799, 802-807, 809-811, 813-821, 824-829"},
-    {3, 70, "797, 802, 809-811, 813-821, 824-829"},
-    {4, 89, "802"},
-    {5, 70, "797, 802, 809-811, 813-821, 824-829"},
-    {6, 89, "802"},
-    {7, 70, "797, 802, 809-811, 813-821, 824-829"},
-    {8, 70, "797, 802, 809-811, 813-821, 824-829"},
-    {9, 69, "797, 799, 802, 809-811, 813-821, 824-829"},
-    {10, 70, "797, 802, 809-811, 813-821, 824-829"},
-    {12, 70, "797, 802, 809-811, 813-821, 824-829"},
+    {1, 93, ""},
+    {2, 67, "797, 799, 802-807, 809-811, 813-821, 824-829"},
+    {3, 73, "797, 802, 809-811, 813-821, 824-829"},
+    {4, 92, "802"},
+    {5, 73, "797, 802, 809-811, 813-821, 824-829"},
+    {6, 92, "802"},
+    {7, 73, "797, 802, 809-811, 813-821, 824-829"},
+    {8, 73, "797, 802, 809-811, 813-821, 824-829"},
+    {9, 72, "797, 799, 802, 809-811, 813-821, 824-829"},
+    {10, 73, "797, 802, 809-811, 813-821, 824-829"},
+    {12, 73, "797, 802, 809-811, 813-821, 824-829"},
 };
 
 TEST_F(ProgramTextsTest, EveryLanguageTableIsWellFormedAndMatchesItsCoverage) {

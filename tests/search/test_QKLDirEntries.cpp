@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <grp.h>
 #include <iterator>
+#include <linux/capability.h>
 #include <map>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tally {
@@ -154,6 +157,28 @@ struct ModeCase {
   const char* Acl;  // setfacl -m argument, or nullptr
 };
 
+// Whether this process may override file permissions (CAP_DAC_OVERRIDE in
+// its permitted and effective sets).
+bool HoldsDacOverride() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2] = {};
+  if (::syscall(SYS_capget, &header, data) != 0) return false;
+  const uint32_t bit = 1u << CAP_DAC_OVERRIDE;
+  return (data[0].permitted & bit) != 0 && (data[0].effective & bit) != 0;
+}
+
+// Takes CAP_DAC_OVERRIDE out of every set of this process.
+bool DropDacOverride() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2] = {};
+  if (::syscall(SYS_capget, &header, data) != 0) return false;
+  const uint32_t bit = 1u << CAP_DAC_OVERRIDE;
+  data[0].permitted &= ~bit;
+  data[0].effective &= ~bit;
+  data[0].inheritable &= ~bit;
+  return ::syscall(SYS_capset, &header, data) == 0;
+}
+
 // Compares every answer; the number of mismatches (printed), and the number
 // of access() calls through AAccessCalls.
 int CompareWriteAccess(const TempTree& t, const std::vector<ModeCase>& cases, int64_t& AAccessCalls) {
@@ -232,29 +257,62 @@ TEST(DirEntries, ReadOnlyFlagEqualsAccessForModesOwnersGroupsAndAcls) {
   cases.push_back({"link_dangling", 0, 0, 0, false, nullptr});
   cases.push_back({"link_to_folder", 0, 0, 0, false, nullptr});
 
+  // An immutable file refuses root too.
+  t.File("immutable", "x");
+  const bool immutable =
+      std::system(("chattr +i '" + t.Path("immutable") + "' 2>/dev/null").c_str()) == 0;
+  if (immutable) cases.push_back({"immutable", 0, 0, 0644, false, nullptr});
+
   int64_t calls = 0;
   EXPECT_EQ(CompareWriteAccess(t, cases, calls), 0) << "as root";
-  EXPECT_EQ(calls, static_cast<int64_t>(cases.size()));  // root: always asked
+  // Root that may override permissions asks only where the entry cannot
+  // tell (the dangling link, the immutable file).
+  if (HoldsDacOverride()) EXPECT_LE(calls, immutable ? 2 : 1);
 
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const gid_t extra[] = {kTestExtraGid};
-    if (::setgroups(1, extra) != 0 || ::setgid(kTestGid) != 0 || ::setuid(kTestUid) != 0) ::_exit(3);
+  // Root without that right is asked every time, with the same answers.
+  const pid_t plainRoot = ::fork();
+  ASSERT_GE(plainRoot, 0);
+  if (plainRoot == 0) {
+    if (!DropDacOverride()) ::_exit(3);
     int64_t childCalls = 0;
     const int mismatches = CompareWriteAccess(t, cases, childCalls);
-    // Most rows must be decided without asking.
-    if (mismatches == 0 && childCalls * 2 > static_cast<int64_t>(cases.size())) {
-      std::fprintf(stderr, "%lld of %zu answers asked access()\n", static_cast<long long>(childCalls),
-                   cases.size());
-      ::_exit(2);
-    }
-    ::_exit(mismatches == 0 ? 0 : 1);
+    ::_exit(mismatches != 0 ? 1 : childCalls != static_cast<int64_t>(cases.size()) ? 2 : 0);
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "as another user (1: answers differ, 2: too few derived, 3: no switch)";
+  int plainStatus = 0;
+  ASSERT_EQ(::waitpid(plainRoot, &plainStatus, 0), plainRoot);
+  ASSERT_TRUE(WIFEXITED(plainStatus));
+  EXPECT_EQ(WEXITSTATUS(plainStatus), 0) << "as root without the override (1: answers differ, 2: not asked, 3: no drop)";
+
+  // Another user, and the user the kernel shows for unmapped owners (as
+  // "nobody" is): neither owns the entries, so their mode decides for both.
+  const auto runAs = [&](uid_t AUid, gid_t AGid, bool AExtraGroup, bool AMostDerived) {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+      const gid_t extra[] = {kTestExtraGid};
+      if (::setgroups(AExtraGroup ? 1 : 0, extra) != 0 || ::setgid(AGid) != 0 || ::setuid(AUid) != 0) ::_exit(3);
+      int64_t childCalls = 0;
+      const int mismatches = CompareWriteAccess(t, cases, childCalls);
+      // Most rows (for the unmapped user, who owns none of them and is in
+      // none of their groups: some rows) must be decided without asking.
+      const int64_t allowed = AMostDerived ? static_cast<int64_t>(cases.size()) / 2
+                                           : static_cast<int64_t>(cases.size()) - 1;
+      if (mismatches == 0 && childCalls > allowed) {
+        std::fprintf(stderr, "%lld of %zu answers asked access()\n", static_cast<long long>(childCalls),
+                     cases.size());
+        ::_exit(2);
+      }
+      ::_exit(mismatches == 0 ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+  };
+  EXPECT_EQ(runAs(kTestUid, kTestGid, true, true), 0)
+      << "as another user (1: answers differ, 2: too few derived, 3: no switch)";
+  EXPECT_EQ(runAs(65534, 65534, false, false), 0)
+      << "as the unmapped user (1: answers differ, 2: too few derived, 3: no switch)";
+  if (immutable) std::system(("chattr -i '" + t.Path("immutable") + "' 2>/dev/null").c_str());
 }
 
 }  // namespace

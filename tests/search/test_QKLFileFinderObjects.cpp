@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tally {
 namespace {
@@ -290,6 +291,7 @@ TEST(FileFinder, VanishedFolderIsCounted) {
   t.File("keep");
   TFileFinderObj f(t.Root(), true);
   f.IncludeFolders = true;
+  f.OpenFolderLimit = 1;  // "gone" would read its names ahead: it never opens
   std::vector<std::string> entered;
   f.OnFound = [&](TFileFinderObj&, const std::string& p, int64_t, int64_t, int64_t, int64_t, bool folder) {
     if (folder) std::filesystem::remove_all(p);
@@ -301,6 +303,100 @@ TEST(FileFinder, VanishedFolderIsCounted) {
   EXPECT_EQ(f.UnreadableFolders(), 1);
   EXPECT_EQ(entered.size(), 2u);
   EXPECT_EQ(f.Files, TStrArray{t.Path("keep")});
+}
+
+TEST(FileFinder, EntriesAreHandedOutWhileTheFolderIsRead) {
+  // The first entry is reported before the next one is even looked at:
+  // files removed from inside that report are not found any more.
+  TempTree t;
+  ASSERT_TRUE(t.Ok());
+  t.Dir("d");
+  for (int i = 0; i < 50; ++i) t.File("d/f" + std::to_string(i) + ".txt", "x");
+  TFileFinderObj f(t.Path("d"), false);
+  f.OnFound = [&](TFileFinderObj&, const std::string& p, int64_t found, int64_t, int64_t, int64_t, bool) {
+    if (found != 1) return;
+    for (int i = 0; i < 50; ++i) {
+      const std::string other = t.Path("d/f" + std::to_string(i) + ".txt");
+      if (other != p) ::unlink(other.c_str());
+    }
+  };
+  ASSERT_TRUE(f.Execute());
+  EXPECT_EQ(f.Files.size(), 1u);
+  EXPECT_EQ(f.FilesSearched(), 1);
+}
+
+TEST(FileFinder, PulsesComeWhileNothingIsReportedAndCanCancel) {
+  TempTree t;
+  ASSERT_TRUE(t.Ok());
+  constexpr int kFiles = 1000;
+  for (int i = 0; i < kFiles; ++i) t.File("f" + std::to_string(i) + ".txt");
+  TFileFinderObj f(t.Root(), true);
+  f.ExtensionFilter.SetCurrentFilterStr("jpg");  // refuses every file
+  int pulses = 0;
+  f.OnPulse = [&](TFileFinderObj&, int64_t found, int64_t searched, int64_t, int64_t) {
+    EXPECT_EQ(found, 0);
+    EXPECT_LE(searched, kFiles);
+    ++pulses;
+  };
+  ASSERT_TRUE(f.Execute());
+  EXPECT_GE(pulses, kFiles / TFileFinderObj::kPulseInterval);
+  EXPECT_EQ(f.FilesSearched(), kFiles);
+
+  f.OnPulse = [&](TFileFinderObj& ASender, int64_t, int64_t, int64_t, int64_t) { ASender.Canceled = true; };
+  ASSERT_TRUE(f.Execute());
+  EXPECT_LE(f.FilesSearched(), TFileFinderObj::kPulseInterval);
+  EXPECT_TRUE(f.Files.empty());
+}
+
+TEST(FileFinder, ResultsDoNotDependOnHowManyFoldersStayOpen) {
+  // Below the open limit a folder reads its remaining names ahead and is
+  // opened again after each subfolder; the reports are the same.
+  TempTree t;
+  ASSERT_TRUE(t.Ok());
+  std::string dir;
+  for (int level = 0; level < 5; ++level) {
+    dir += (dir.empty() ? "" : "/") + std::string("l") + std::to_string(level);
+    t.Dir(dir);
+    for (int i = 0; i < 4; ++i) {
+      t.File(dir + "/f" + std::to_string(i) + (i % 2 ? ".txt" : ".jpg"), std::string(static_cast<size_t>(i), 'x'));
+      t.Dir(dir + "/s" + std::to_string(i));
+      t.File(dir + "/s" + std::to_string(i) + "/in.txt", "in");
+    }
+    t.File(dir + "/.hidden.txt");
+    t.Link("s0", dir + "/link-to-folder");
+    t.Link("f1.txt", dir + "/link-to-file.txt");
+  }
+  const auto run = [&](int limit, bool folders, const char* ext) {
+    TFileFinderObj f(t.Root(), true);
+    f.OpenFolderLimit = limit;
+    f.IncludeFolders = folders;
+    if (*ext) f.ExtensionFilter.SetCurrentFilterStr(ext);
+    std::vector<std::string> events;
+    const auto counts = [](int64_t a, int64_t b, int64_t c, int64_t d) {
+      return " " + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + "," + std::to_string(d);
+    };
+    f.OnFolderEnter = [&](TFileFinderObj&, const std::string& d, int64_t a, int64_t b, int64_t c, int64_t e) {
+      events.push_back("enter " + d + counts(a, b, c, e));
+    };
+    f.OnFoundSearchRec = [&](TFileFinderObj&, const std::string& p, TSearchRec& rec, int64_t total, int64_t a,
+                             int64_t b, int64_t c, int64_t e, bool folder) {
+      events.push_back("found " + p + (folder ? "/" : "") + " " + std::to_string(rec.Size) + " " +
+                       std::to_string(total) + counts(a, b, c, e));
+    };
+    f.OnEntry = [&](TFileFinderObj&, const std::string&, const std::string& p, int64_t a, int64_t b, int64_t c,
+                    int64_t e) { events.push_back("entry " + p + counts(a, b, c, e)); };
+    EXPECT_TRUE(f.Execute());
+    events.push_back("unreadable " + std::to_string(f.UnreadableFolders()));
+    return events;
+  };
+  for (const bool folders : {false, true}) {
+    for (const char* ext : {"", "txt"}) {
+      SCOPED_TRACE(std::string(folders ? "folders " : "files ") + ext);
+      const std::vector<std::string> open = run(TFileFinderObj::kDefaultOpenFolderLimit, folders, ext);
+      EXPECT_GT(open.size(), 60u);
+      for (const int limit : {1, 2, 4}) EXPECT_EQ(run(limit, folders, ext), open) << limit;
+    }
+  }
 }
 
 TEST(FileFinder, TrailingSlashAndRoot) {

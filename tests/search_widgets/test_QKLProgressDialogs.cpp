@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -145,6 +146,37 @@ TEST(ProgressDialogTest, SearchWindowRowsAndCaptions) {
   auto* source = copy.Window()->findChild<QLabel*>(QStringLiteral("CurrentFileCaption"));
   ASSERT_NE(source, nullptr);
   EXPECT_EQ(source->text(), QStringLiteral("Source File:"));
+}
+
+TEST(ProgressDialogTest, TheRowOfFoldersNotOpenedAppearsWithTheFirstOne) {
+  FakeClock clock;
+  auto obj = ShownSearchWindow(clock);
+  QDialog* window = obj->Window();
+  auto* row = window->findChild<QWidget*>(QStringLiteral("FoldersNotEnteredRow"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->isHidden());
+  const int height = window->height();
+  obj->SetFoldersNotEntered(0);  // unchanged: nothing shows
+  EXPECT_TRUE(row->isHidden());
+
+  clock.now += TBaseProgressDialogObj::kDefaultRefreshGUIInterval;
+  obj->SetFoldersNotEntered(3);
+  EXPECT_FALSE(row->isHidden());
+  EXPECT_EQ(Text(*obj, "FoldersNotEntered"), "3");
+  auto* caption = window->findChild<QLabel*>(QStringLiteral("FoldersNotEnteredCaption"));
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->text(), QStringLiteral("Folders not opened:"));
+  // The window grows by the row and still shows every row whole.
+  EXPECT_GT(window->height(), height);
+  EXPECT_GE(window->height(), window->layout()->sizeHint().height());
+  EXPECT_GE(window->width(), TBaseProgressDialogObj::kMinWindowWidth);
+
+  // The plain window has no such row.
+  TBaseProgressDialogObj plain(0);
+  plain.ShowLabelStatus = true;
+  plain.Show();
+  plain.SetFoldersNotEntered(2);
+  EXPECT_EQ(plain.Window()->findChild<QWidget*>(QStringLiteral("FoldersNotEnteredRow")), nullptr);
 }
 
 TEST(ProgressDialogTest, LongPathsAreShortenedAndNeverWidenTheWindow) {
