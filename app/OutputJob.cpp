@@ -1,6 +1,8 @@
 #include "app/OutputJob.h"
 
 #include <QEventLoop>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -11,6 +13,22 @@
 namespace tally {
 
 namespace {
+
+// Room a title bar takes besides its text: the window's icon, its buttons
+// and the frame (logical pixels; generous for common window managers).
+constexpr int kTitleBarAllowance = 140;
+
+// The width a window needs for its title not to be cut: window systems show
+// it with the program's name after it (Qt adds " — " and the display name),
+// commonly in a bold face of the application's font.
+int TitleBarWidth(const QWidget& AWindow, const QString& ATitle) {
+  QString shown = ATitle;
+  const QString name = QGuiApplication::applicationDisplayName();
+  if (!name.isEmpty() && !ATitle.endsWith(name)) shown += QStringLiteral(" \u2014 ") + name;
+  QFont font = AWindow.font();
+  font.setBold(true);
+  return QFontMetrics(font).horizontalAdvance(shown) + kTitleBarAllowance;
+}
 
 // QProgressDialog counts in int; large figures are scaled into its range.
 int ToDialogValue(int64_t AValue, int64_t ATotal) {
@@ -36,6 +54,7 @@ TOutputJobResult TOutputJob::Run(QWidget* AParent, const std::string& ATitle, co
 
   QProgressDialog dialog(AParent);
   dialog.setWindowTitle(QString::fromStdString(ATitle));
+  dialog.setMinimumWidth(std::max(dialog.minimumWidth(), TitleBarWidth(dialog, dialog.windowTitle())));
   dialog.setWindowModality(Qt::WindowModal);
   dialog.setMinimumDuration(kOutputJobShowAfterMs);
   dialog.setAutoClose(false);

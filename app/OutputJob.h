@@ -7,7 +7,9 @@
 // page it is on, and to see whether Cancel was pressed; it must look at it
 // often (the renderer does every few rows), so that a cancel ends it within
 // a few polls. The dialog shows itself only when the work takes longer than
-// kOutputJobShowAfterMs, so quick outputs flash no window.
+// kOutputJobShowAfterMs, so quick outputs flash no window. It is made wide
+// enough for its title as window managers show it (with the program's
+// name after it), so the title is not cut.
 //
 // What it deliberately does not do: the work never touches widgets or the
 // file list (it gets a prepared copy of what it draws), and nothing here

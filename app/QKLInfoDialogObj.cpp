@@ -7,9 +7,11 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -115,9 +117,14 @@ void TInfoDialogObj::BuildWindow(int32_t APage) {
                                                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   window->setObjectName(QStringLiteral("infowindow"));
   window->setAttribute(Qt::WA_DeleteOnClose);
+  // The program ends with its main window, whether this one is open or not.
+  window->setAttribute(Qt::WA_QuitOnClose, false);
   window->resize(kClientWidth, kClientHeight);
   window->setMinimumSize(kMinWidth, kMinHeight);
   window_ = window;
+  // Escape closes it, as it closes the program's dialogs.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+  QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
 
   auto* layout = new QVBoxLayout(window);
   layout->setContentsMargins(0, 0, 0, 0);

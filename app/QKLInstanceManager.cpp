@@ -11,7 +11,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
@@ -21,7 +20,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -49,10 +50,11 @@ bool PeerIsSameUser(QLocalSocket* ASocket) {
 TInstanceManager::TInstanceManager(const std::string& AProgID, QWidget* AWindow,
                                    TStrArray AArguments)
     : progID_(AProgID), window_(AWindow), arguments_(std::move(AArguments)) {
-  const std::string folder = InstanceRuntimeFolder() + "/";
-  lockPath_ = folder + InstanceBaseName(progID_, 'M') + ".lock";
-  serverName_ = folder + InstanceBaseName(progID_, 'M') + ".socket";
-  countPath_ = folder + InstanceBaseName(progID_, 'F') + ".count";
+  const std::string folder = InstanceRuntimeFolder(progID_);
+  if (folder.empty()) return;  // no private folder: no exchange (IsOtherInstanceRunning)
+  lockPath_ = folder + "/" + InstanceBaseName(progID_, 'M') + ".lock";
+  serverName_ = folder + "/" + InstanceBaseName(progID_, 'M') + ".socket";
+  countPath_ = folder + "/" + InstanceBaseName(progID_, 'F') + ".count";
 }
 
 TInstanceManager::~TInstanceManager() {
@@ -67,25 +69,39 @@ TInstanceManager::~TInstanceManager() {
 bool TInstanceManager::IsFirstInstance() const { return server_ && server_->isListening(); }
 
 int TInstanceManager::InstanceCount() const {
-  QFile file(Q(countPath_));
-  if (!file.open(QIODevice::ReadOnly)) return 0;
-  return file.read(32).trimmed().toInt();
+  if (countPath_.empty()) return 0;
+  const int fd = ::open(countPath_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[32];
+  const ssize_t n = ::read(fd, text, sizeof(text));
+  ::close(fd);
+  return n > 0 ? QByteArray(text, static_cast<qsizetype>(n)).trimmed().toInt() : 0;
 }
 
 void TInstanceManager::AddToCount(int ADelta, bool ASet) {
+  if (countPath_.empty()) return;
   QLockFile countLock(Q(countPath_ + ".lock"));
   countLock.setStaleLockTime(0);
   if (!countLock.tryLock(1000)) return;
   const int value = ASet ? ADelta : InstanceCount() + ADelta;
-  QSaveFile file(Q(countPath_));
-  if (file.open(QIODevice::WriteOnly)) {
-    file.write(QByteArray::number(value) + "\n");
-    file.commit();
+  // Written in place and never through a link: a count file that is a link
+  // (to whatever file) is left alone, and so is the file it points to.
+  const int fd = ::open(countPath_.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) == 0) {
+    const QByteArray text = QByteArray::number(value) + "\n";
+    [[maybe_unused]] const ssize_t written = ::write(fd, text.constData(), static_cast<std::size_t>(text.size()));
   }
+  ::close(fd);
 }
 
 bool TInstanceManager::IsOtherInstanceRunning() {
   if (IsFirstInstance()) return false;
+  if (lockPath_.empty()) {
+    qWarning("Instance manager: no private runtime folder; this instance runs alone");
+    return false;
+  }
   lock_ = std::make_unique<QLockFile>(Q(lockPath_));
   // Only a lock whose process is gone is stale (its server is removed below).
   lock_->setStaleLockTime(0);

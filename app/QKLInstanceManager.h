@@ -3,15 +3,19 @@
 // finds the first one, optionally wakes it and brings its window to the
 // front, hands over its command-line arguments, and then ends.
 //
-// The first instance holds a QLockFile in $XDG_RUNTIME_DIR (else the temp
-// folder) and listens on a QLocalServer that only the same user may reach.
+// The first instance holds a QLockFile in a folder only its user can enter
+// (InstanceRuntimeFolder: a private $XDG_RUNTIME_DIR, else a private folder
+// of its own in the temp folder; without one there is no exchange and every
+// instance runs alone) and listens on a QLocalServer that only the same
+// user may reach.
 // A later instance connects and sends frames (QKLInstanceManagerFrame.h);
 // the first instance answers every well-formed frame with the byte 1.
 // A later instance waits at most kInstanceReplyTimeoutMs for a reply.
 //
 // The instance count (1 after the first instance, +1 for each later start,
 // -1 for each manager destroyed; informational) lives in a small file beside
-// the lock and is changed under a second lock.
+// the lock and is changed under a second lock; it is never read or written
+// through a symbolic link.
 
 #include "app/QKLInstanceManagerFrame.h"
 #include "core/QKLBasic.h"

@@ -3,13 +3,13 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QDir>
-#include <QFileInfo>
 #include <QIODevice>
-#include <QStandardPaths>
 #include <QString>
 
+#include <cerrno>
 #include <cstdlib>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tally {
@@ -97,14 +97,25 @@ std::string InstanceBaseName(const std::string& AProgID, char AKind) {
          std::to_string(::getuid());
 }
 
-std::string InstanceRuntimeFolder() {
+bool IsPrivateFolder(const std::string& APath) {
+  struct stat st {};
+  if (APath.empty() || ::lstat(APath.c_str(), &st) != 0) return false;
+  return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+std::string InstanceRuntimeFolder(const std::string& AProgID) {
   const char* v = std::getenv("XDG_RUNTIME_DIR");
-  if (v != nullptr && v[0] == '/' && QFileInfo(QString::fromLocal8Bit(v)).isDir())
-    return QDir::cleanPath(QString::fromLocal8Bit(v)).toStdString();
-  // Qt's private per-user folder (created 0700 and checked to be ours).
-  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (!runtime.isEmpty()) return QDir::cleanPath(runtime).toStdString();
-  return QDir::tempPath().toStdString();
+  if (v != nullptr && v[0] == '/') {
+    const std::string runtime = QDir::cleanPath(QString::fromLocal8Bit(v)).toStdString();
+    if (IsPrivateFolder(runtime)) return runtime;
+  }
+  // A folder of our own in the shared temp folder: made private here, or
+  // refused when someone else made it (or made it a link or left it open).
+  const std::string folder = QDir::cleanPath(QDir::tempPath()).toStdString() + "/qkm-" +
+                             UTF8LowerCase(FilterChars(AProgID, true, true, true, true)) + "-" +
+                             std::to_string(::getuid());
+  if (::mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST) return {};
+  return IsPrivateFolder(folder) ? folder : std::string();
 }
 
 }  // namespace tally

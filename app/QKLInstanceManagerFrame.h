@@ -54,9 +54,19 @@ bool IsBatchArguments(const TStrArray& AArguments);
 
 // The names of a program id: "QKM" + the id's letters and digits upper-cased
 // + "M" (lock, server) or "F" (count file) + a fixed suffix + "-" + the user
-// id. The folder: $XDG_RUNTIME_DIR, else Qt's private runtime folder of
-// the user, else the temp folder.
+// id.
 std::string InstanceBaseName(const std::string& AProgID, char AKind);
-std::string InstanceRuntimeFolder();
+
+// Whether APath is a folder that only this user can enter: a folder itself
+// (not a symbolic link), owned by this user, with no access for group or
+// others.
+bool IsPrivateFolder(const std::string& APath);
+// The folder of the lock, server and count file, never one that another
+// user can write into: $XDG_RUNTIME_DIR when it is an absolute path to a
+// private folder, else "<temp folder>/qkm-<id>-<user id>" (the id's
+// letters and digits in lower case), created with mode 0700 and used only
+// when it then is private. "" when neither is: the program then runs
+// without the single-instance exchange.
+std::string InstanceRuntimeFolder(const std::string& AProgID);
 
 }  // namespace tally

@@ -70,7 +70,7 @@ int32_t AlignmentVerticalTextToInt(std::string_view text) {
   return tavTop;
 }
 
-enum class ReadResult { Missing, Unreadable, TooLarge, Read };
+enum class ReadResult { Missing, Unreadable, NotRegular, TooLarge, Read };
 
 // The bytes of a regular file of at most kMaxSettingsFileBytes. Opened
 // without blocking, so a FIFO in place of a settings file cannot hang us.
@@ -83,8 +83,10 @@ ReadResult ReadSettingsBytes(const std::string& path, std::string& bytes) {
   }
   struct stat st;
   ReadResult result = ReadResult::Read;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
     result = ReadResult::Unreadable;
+  } else if (!S_ISREG(st.st_mode)) {
+    result = ReadResult::NotRegular;
   } else if (st.st_size > kMaxSettingsFileBytes) {
     result = ReadResult::TooLarge;
   } else {
@@ -122,6 +124,9 @@ ReadResult ReadSettingsBytes(const std::string& path, std::string& bytes) {
 
 void TSORegisteredObject::SaveToINI(TDocINI&, const std::string&, bool) {}
 void TSORegisteredObject::LoadFromINI(const TDocINI&, const std::string&) {}
+bool TSORegisteredObject::ReadsFrom(const TDocINI& ADocument, const std::string& ASection) const {
+  return !ASection.empty() && ADocument.SectionExists(ASection);
+}
 void TSORegisteredObject::ResetToDefaults() {}
 void TSORegisteredObject::SetLanguage(int32_t) {}
 void TSORegisteredObject::CreateControls() {}
@@ -669,25 +674,49 @@ void TSettingsObj::ApplySettingsDocument(TConfigSaver& ADocument) {
   if (window_ != nullptr) window_->ValuesToWindow();
 }
 
+bool TSettingsObj::HoldsSettings(const TDocINI& ADocument) const {
+  for (const TSORegisteredItemRec& item : registered_) {
+    if (item.Obj != nullptr && item.Obj->ReadsFrom(ADocument, item.Section)) return true;
+  }
+  for (const TSOCustomTabRec& tab : tabs_) {
+    if (!tab.Name.empty() && ADocument.SectionExists(tab.Name)) return true;
+  }
+  if (tabCodePage_ && ADocument.SectionExists(kSectionTextFiles)) return true;
+  return tabSaveSettings_ &&
+         (ADocument.SectionExists(kSectionSettings) || ADocument.SectionExists(kSectionOldSettings));
+}
+
 bool TSettingsObj::LoadCandidates(const TStrArray& APaths, bool AShowMessage, bool AIsStart) {
   std::string bytes;
+  // Why the first candidate that exists was not loaded; 0 while none was.
+  int32_t refusal = 0;
   for (const std::string& path : APaths) {
     const ReadResult r = ReadSettingsBytes(path, bytes);
-    if (r == ReadResult::TooLarge) {
-      if (AShowMessage) Message(TSOMessageType::Error, kTextIdFileNotFound);
-      return false;
+    if (r == ReadResult::TooLarge || r == ReadResult::NotRegular) {
+      if (refusal == 0)
+        refusal = r == ReadResult::TooLarge ? kTextIdSettingsFileTooLarge : kTextIdNotARegularFile;
+      continue;
     }
     if (r != ReadResult::Read) continue;
     TConfigSaver doc;
-    // An empty file (or a lone mark) counts as no file, as in the next place.
-    if (!doc.LoadFromString(DecodeTextData(bytes, kCodeUTF8))) continue;
+    // An empty file (or a lone mark) holds no settings either. Random bytes,
+    // a picture or a copy in another encoding read as an INI text of odd
+    // lines: nothing in them is a setting, so nothing changes. The next
+    // place may still hold the settings.
+    const bool parsed = doc.LoadFromString(DecodeTextData(bytes, kCodeUTF8));
     bytes.clear();
+    if (!parsed || !HoldsSettings(doc)) {
+      if (refusal == 0) refusal = kTextIdNoSettingsInFile;
+      continue;
+    }
     ApplySettingsDocument(doc);
     if (AShowMessage) Message(TSOMessageType::Information, kTextIdLoaded);
     return true;
   }
-  if (AShowMessage)
-    Message(TSOMessageType::Error, AIsStart ? kTextIdNoStoredSettings : kTextIdFileNotFound);
+  if (AShowMessage) {
+    if (refusal == 0) refusal = AIsStart ? kTextIdNoStoredSettings : kTextIdFileNotFound;
+    Message(TSOMessageType::Error, refusal);
+  }
   return false;
 }
 

@@ -27,9 +27,13 @@
 // only, never in the current working folder; only paths from the command
 // line and the load dialog are taken as paths (LoadSettingsFromPath).
 //
-// Settings files come from strangers: a file over kMaxSettingsFileBytes is
-// refused before reading, anything else loads what it can and keeps the
-// current values for the rest. Every save replaces its file atomically.
+// Settings files come from strangers: a file over kMaxSettingsFileBytes or
+// one that is not a regular file (a FIFO, a device) is refused before
+// reading, and a file that names no section of this program's settings (a
+// picture, random bytes, a copy in UTF-16) is refused after reading, each
+// with its own message and nothing changed; anything else loads what it
+// can and keeps the current values for the rest. Every save replaces its
+// file atomically.
 // Everything runs on the main thread; nothing throws.
 
 #include "core/QKLBasic.h"
@@ -49,8 +53,8 @@ class QObject;
 
 namespace tally {
 
-// A settings file larger than this is refused with "File not found." before
-// a byte of it is read (real files are a few hundred kilobytes at most).
+// A settings file larger than this is refused before a byte of it is read
+// (real files are a few hundred kilobytes at most).
 inline constexpr int64_t kMaxSettingsFileBytes = 16 * 1024 * 1024;
 
 // The file of the language choice, in the folder SaveToAppDir chooses.
@@ -127,6 +131,9 @@ class TSORegisteredObject {
 
   virtual void SaveToINI(TDocINI& ADocument, const std::string& ASection, bool ASaveWindowSize);
   virtual void LoadFromINI(const TDocINI& ADocument, const std::string& ASection);
+  // Whether ADocument holds a section this object reads (a file without
+  // any is no settings file). By default: whether ASection exists.
+  virtual bool ReadsFrom(const TDocINI& ADocument, const std::string& ASection) const;
   virtual void ResetToDefaults();
   virtual void SetLanguage(int32_t ALanguage);
 
@@ -272,6 +279,9 @@ inline constexpr int32_t kTextIdFileNotFound = 116;   // "File not found."
 inline constexpr int32_t kTextIdDeleted = 137;        // "Deleted successfully."
 inline constexpr int32_t kTextIdNotDeleted = 138;     // "The deletion was not successfully."
 inline constexpr int32_t kTextIdInvalidFileName = 110; // "Invalid Filename"
+inline constexpr int32_t kTextIdNoSettingsInFile = 720;  // "This file does not contain any settings of this program. ..."
+inline constexpr int32_t kTextIdSettingsFileTooLarge = 721;  // "This file is too large to be a settings file. ..."
+inline constexpr int32_t kTextIdNotARegularFile = 722;   // "This is not a regular file. ..."
 
 using TCodePageChangeNotification = std::function<void(int32_t ANewCodePage, bool AWriteBOM)>;
 using TSettingsObjChangeNotification = std::function<void()>;
@@ -495,15 +505,23 @@ class TSettingsObj {
   // Loads the settings file named AName from the program folder, else the
   // per-user folder, else AName + "." + extension from the two in the same
   // order. Names are never looked up in the working folder. True when a file
-  // was read and applied; nothing is changed otherwise. With AShowMessage:
-  // "loaded", or "no stored settings" for the start settings, else
-  // "File not found.".
+  // was read and applied; nothing is changed otherwise. A candidate that is
+  // too large, not a regular file, or names no section of the settings
+  // (HoldsSettings) is passed over. With AShowMessage: "loaded"; when
+  // nothing loaded, why the first refused candidate was refused, else "no
+  // stored settings" for the start settings and "File not found." for the
+  // others.
   bool LoadSettings(const std::string& AName, bool AShowMessage);
   // The same for a path given by the user (command line, load dialog):
   // absolute, or relative to the working folder.
   bool LoadSettingsFromPath(const std::string& APath, bool AShowMessage);
   // Applies a document read from a settings file (as LoadSettings does).
   void ApplySettingsDocument(TConfigSaver& ADocument);
+  // Whether ADocument names a section that loading reads: one of a
+  // registered object (ReadsFrom), of a custom tab, or the settings
+  // object's own [settings], [savesetting] or [textfiles] when their tabs
+  // are on.
+  bool HoldsSettings(const TDocINI& ADocument) const;
 
   // Unless in batch mode, the start settings; then every argument whose
   // extension is the settings extension (any case), in order, as a path.

@@ -377,6 +377,8 @@ TSOWindow::TSOWindow(TSettingsObj& ASettings)
                            Qt::WindowCloseButtonHint),
       settings_(ASettings) {
   setAttribute(Qt::WA_DeleteOnClose);
+  // The program ends with its main window, whether this one is open or not.
+  setAttribute(Qt::WA_QuitOnClose, false);
   setObjectName(QStringLiteral("SOWindow"));
   resize(kSOWindowWidth, kSOWindowHeight);
   setMinimumSize(kSOWindowMinWidth, kSOWindowMinHeight);

@@ -27,6 +27,8 @@ TSplashScreen::TSplashScreen(const QPixmap& APicture, int32_t ADurationMs)
   // its role tells it apart.
   setWindowRole(QStringLiteral("splash"));
   setAttribute(Qt::WA_DeleteOnClose);
+  // The program ends with its main window, picture or not.
+  setAttribute(Qt::WA_QuitOnClose, false);
   // The main window keeps the focus while the picture is up.
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAutoFillBackground(true);
@@ -107,5 +109,9 @@ TSplashScreen* ShowSplashScreen(const std::string& AResourceName, int32_t ADurat
 }
 
 TSplashScreen* CurrentSplashScreen() { return gSplashScreen; }
+
+void CloseSplashScreen() {
+  if (gSplashScreen != nullptr) gSplashScreen->Finish();
+}
 
 }  // namespace tally

@@ -9,7 +9,9 @@
 // At most one exists per process. ShowSplashScreen creates it, or only shows
 // the open one again (its counter goes on; the duration is not restarted).
 // The window deletes itself when it closes, which clears the reference that
-// CurrentSplashScreen returns.
+// CurrentSplashScreen returns. It never keeps the program running: closing
+// the main window ends the program while the picture is up, and the main
+// window closes it (CloseSplashScreen).
 //
 // What it deliberately does not do: decide whether a splash is wanted or
 // which picture fits the language (the program object does), or fade.
@@ -25,9 +27,12 @@ class QTimer;
 
 namespace tally {
 
-// The splash pictures of the program, in the Qt resource system.
+// The splash pictures of the program, in the Qt resource system, and the
+// header pictures of its info window.
 inline constexpr const char* kSplashPictureEN = ":/tallyscope/splash_en.png";
 inline constexpr const char* kSplashPictureDE = ":/tallyscope/splash_de.png";
+inline constexpr const char* kHeaderPictureEN = ":/tallyscope/header_en.png";
+inline constexpr const char* kHeaderPictureDE = ":/tallyscope/header_de.png";
 
 class TSplashScreen : public QWidget {
  public:
@@ -55,6 +60,7 @@ class TSplashScreen : public QWidget {
 
  private:
   friend TSplashScreen* ShowSplashScreen(const QPixmap& APicture, int32_t ADurationMs);
+  friend void CloseSplashScreen();
   TSplashScreen(const QPixmap& APicture, int32_t ADurationMs);
   ~TSplashScreen() override;
   void Finish();
@@ -73,5 +79,7 @@ TSplashScreen* ShowSplashScreen(const QPixmap& APicture, int32_t ADurationMs);
 TSplashScreen* ShowSplashScreen(const std::string& AResourceName, int32_t ADurationMs);
 // The open splash window; null when none is open.
 TSplashScreen* CurrentSplashScreen();
+// Closes the open splash window at once (nothing when none is open).
+void CloseSplashScreen();
 
 }  // namespace tally

@@ -855,9 +855,8 @@ bool WriteLauncher(const std::string& APath, const std::string& AName,
       {"Type", "Application"},
       {"Name", AName},
       {"Exec", BuildExecValue(AProgramPath, SplitBlank(AArguments))}};
-  std::string folder, name;
-  if (SplitFolderAndName(AProgramPath, folder, name) && !folder.empty())
-    keys.emplace_back("Path", folder);
+  // No "Path": the program starts in the user's home folder, as every
+  // launcher does, not in its own folder.
   if (AAutostart) keys.emplace_back("X-GNOME-Autostart-enabled", "true");
   return WriteFileAtomically(APath, BuildEntry(keys));
 }

@@ -6,6 +6,7 @@
 #include "controls/RadioButtonML.h"
 #include "core/QKLBasic.h"
 #include "core/QKLPaths.h"
+#include "core/QKLPlatform.h"
 #include "lang/SprResGlobal.h"
 #include "search/QKLFileExtensions.h"
 
@@ -21,6 +22,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace tally {
 
@@ -59,14 +62,16 @@ bool PathExists(const std::string& APath) {
 
 // Whether a file at APath can be replaced: the folder takes a new entry
 // (the writer renames a temporary file over the target) and an existing
-// target is writable by us and no folder.
-bool CanReplaceFile(const std::string& APath) {
+// target is writable by us and no folder. 0 when it can, else the system's
+// error number that says why not.
+int CanReplaceFile(const std::string& APath) {
   struct stat st {};
-  if (::stat(APath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
+  if (::stat(APath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
   std::string folder, name;
   const bool split = SplitFolderAndName(APath, folder, name) && !folder.empty();
-  if (::access(split ? folder.c_str() : ".", W_OK | X_OK) != 0) return false;
-  return !PathExists(APath) || ::access(APath.c_str(), W_OK) == 0;
+  if (::access(split ? folder.c_str() : ".", W_OK | X_OK) != 0) return errno;
+  if (PathExists(APath) && ::access(APath.c_str(), W_OK) != 0) return errno;
+  return 0;
 }
 
 }  // namespace
@@ -163,9 +168,11 @@ std::string ShowSaveFileDialog(TAppDialogs& ADialogs, const std::string& ADefaul
     if (!ADialogs.AskYesNo(Text(kTextConfirmation), question, Text(kTextYes), Text(kTextNo))) {
       return NoneMarker();
     }
-    if (!CanReplaceFile(chosen)) {
+    if (const int why = CanReplaceFile(chosen); why != 0) {
+      // The system's reason after the text table's guess.
       ADialogs.ShowError(Text(kTextError), Text(kTextFileNotCreated) + "\r\n\r\n" + chosen +
-                                               "\r\n\r\n" + Text(kTextFileBlocked));
+                                               "\r\n\r\n" + Text(kTextFileBlocked) + "\r\n\r\n" +
+                                               SystemErrorText(why));
       return NoneMarker();
     }
   }

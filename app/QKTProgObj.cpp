@@ -23,7 +23,11 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QSystemTrayIcon>
+#include <QTranslator>
+#include <QWindow>
 
 #include <algorithm>
 #include <cctype>
@@ -566,6 +570,27 @@ TProgMenuCaptionContext TQKTProgObj::MenuCaptionContext() const {
   return context;
 }
 
+std::string QtTranslationFile(int32_t ALanguage, const std::string& AFolder) {
+  if (ALanguage == kLanguageNumberEN) return {};
+  const std::string locale = LanguageNumberToLocaleName(ALanguage);
+  if (locale.empty() || AFolder.empty()) return {};
+  const std::string path = IncludeTrailingPathDelimiter(AFolder) + "qtbase_" + locale + ".qm";
+  return QFileInfo(QString::fromStdString(path)).isFile() ? path : std::string();
+}
+
+std::string QtTranslationsFolder() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath).toStdString(); }
+
+void RefreshWindowTitles() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    QWindow* handle = window->windowHandle();
+    if (!handle || window->windowTitle().isEmpty()) continue;
+    // The same title again would be taken as no change.
+    const QString title = handle->title();
+    handle->setTitle(QString());
+    handle->setTitle(title);
+  }
+}
+
 // ---- Start-up -------------------------------------------------------------------
 
 bool TQKTProgObj::Init(const TStrArray& AArguments) {
@@ -659,11 +684,14 @@ void TQKTProgObj::InitLanguage() {
 
 void TQKTProgObj::SetLanguage(int32_t ANewLanguage) {
   language_ = ANewLanguage;
+  LoadQtTranslation(ANewLanguage);
+  // The program's name first: the window system shows it after the title of
+  // every window retitled below.
+  if (!progNameDE_.empty()) UpdateTitle();
   settings_->SetContainersLinkBase(ReferrerFragment('w'), kMakerSiteWord);
   settings_->SetLanguage(ANewLanguage);
   settings_->SetContainersLanguage(ANewLanguage);
   settings_->SetProgURLRef(ReferrerFragment('e'));
-  if (!progNameDE_.empty()) UpdateTitle();
   infoDialog_->ProgURLRef = ReferrerFragment('h');
   infoDialog_->SetLanguage(ANewLanguage);
   if (!form_) return;
@@ -683,9 +711,25 @@ void TQKTProgObj::SetLanguage(int32_t ANewLanguage) {
 
 void TQKTProgObj::UpdateTitle() {
   const std::string name = language_ == kLanguageNumberDE && !progNameDE_.empty() ? progNameDE_ : progName_;
-  const std::string title = TitleProc ? TitleProc(name) : name;
-  QApplication::setApplicationDisplayName(QString::fromStdString(title));
-  if (form_) form_->setWindowTitle(QString::fromStdString(title));
+  const QString title = QString::fromStdString(TitleProc ? TitleProc(name) : name);
+  const bool renamed = QApplication::applicationDisplayName() != title;
+  QApplication::setApplicationDisplayName(title);
+  if (form_) form_->setWindowTitle(title);
+  if (renamed) RefreshWindowTitles();
+}
+
+void TQKTProgObj::LoadQtTranslation(int32_t ALanguage) {
+  if (ALanguage == qtTranslationLanguage_ && qtTranslator_) return;
+  const std::string file = QtTranslationFile(ALanguage, QtTranslationsFolder());
+  std::unique_ptr<QTranslator> translator;
+  if (!file.empty()) {
+    translator = std::make_unique<QTranslator>();
+    if (!translator->load(QString::fromStdString(file)) || !QCoreApplication::installTranslator(translator.get()))
+      translator.reset();
+  }
+  // The old catalogue leaves the application with its translator.
+  qtTranslator_ = std::move(translator);
+  qtTranslationLanguage_ = qtTranslator_ ? ALanguage : -1;
 }
 
 void TQKTProgObj::ShowSplashScreen() {
@@ -804,6 +848,12 @@ void TQKTProgObj::ShowFromTray() {
   form_->show();
   form_->activateWindow();
   if (!TrayIconAlwaysVisible) trayIcon_->hide();
+}
+
+void TQKTProgObj::CloseOwnWindows() {
+  CloseSplashScreen();
+  if (QWidget* info = infoDialog_->InfoWindow()) info->close();
+  if (auto* window = dynamic_cast<QWidget*>(settings_->WindowView())) window->close();
 }
 
 void TQKTProgObj::NewInstanceNotification() {

@@ -48,6 +48,7 @@ class QLabel;
 class QMainWindow;
 class QMenu;
 class QSystemTrayIcon;
+class QTranslator;
 class QUrl;
 
 namespace tally {
@@ -130,6 +131,19 @@ bool AutoMaximizeNeeded(QSize AWindow, QSize AScreen);
 // on, a tray icon, a system tray to show it in and no quit requested.
 bool CloseQueryCanClose(bool ATrayCloseToTrayIcon, bool ATrayIconExists, bool ATrayAvailable,
                         bool AQuitRequested);
+
+// The toolkit's own catalogue for a language: "qtbase_<locale>.qm" in
+// AFolder (LanguageNumberToLocaleName gives the locale) when that file
+// exists, else "" (English, and languages the toolkit has no catalogue for,
+// whose dialogs then stay English).
+std::string QtTranslationFile(int32_t ALanguage, const std::string& AFolder);
+// The folder the toolkit's catalogues are installed in.
+std::string QtTranslationsFolder();
+
+// Gives every open window of the program its title again, so that the
+// program's name the window system shows after each title is the current
+// one (the toolkit adds it only when a title is set).
+void RefreshWindowTitles();
 
 // ---------------------------------------------------------------------------
 // The program object
@@ -352,6 +366,9 @@ class TQKTProgObj : public QObject {
   // when the program goes on interactively.
   bool Init(const TStrArray& AArguments);
   void InitLanguage();
+  // Loads the language's texts (through the settings object), the
+  // toolkit's catalogue of it, the program's title, then re-captions the
+  // settings window, the containers, the info window and the menus.
   void SetLanguage(int32_t ANewLanguage);
   void UpdateTitle();
   void ShowSplashScreen();
@@ -366,11 +383,19 @@ class TQKTProgObj : public QObject {
   bool TrayIconCreated() const { return trayIcon_ != nullptr; }
   // Another instance has started: raise the window, or show it when hidden.
   void NewInstanceNotification();
+  // Closes the program's other windows: the splash picture, the info window
+  // and the settings window. The main window calls it once its close is
+  // accepted, so that none of them stays on screen or keeps the program
+  // running (none of them counts as a window the program waits for, either).
+  // The settings window keeps nothing of its own: its values live in the
+  // settings object, which the close hook has saved by then.
+  void CloseOwnWindows();
 
  protected:
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
  private:
+  void LoadQtTranslation(int32_t ALanguage);
   void ShowFromTray();
   QRect ScreenGeometry() const;
   QRect AvailableGeometry() const;
@@ -406,6 +431,10 @@ class TQKTProgObj : public QObject {
   bool quitRequested_ = false;
   bool windowPositionLoaded_ = false;
   bool hookInstalled_ = false;
+  // The toolkit's catalogue of the current language, installed in the
+  // application while it lives.
+  std::unique_ptr<QTranslator> qtTranslator_;
+  int32_t qtTranslationLanguage_ = -1;
 };
 
 }  // namespace tally

@@ -3,9 +3,11 @@
 // command line (listed once the window has painted) and runs the event loop
 // until the window closes.
 //
-// The exit does not wait: the readers are asked to stop and the process
-// ends at once, without tearing down a list of perhaps 150,000 items or
-// joining a reader that is blocked in a read. Nothing is written at exit;
+// The event loop ends when the main window closes, whatever other window
+// of the program is open (they close with it). The exit does not wait: the
+// readers are asked to stop and the process ends at once, without tearing
+// down a list of perhaps a million items or joining a reader that is
+// blocked in a read (EndProgramAfterEventLoop). Nothing is written at exit;
 // every save is complete before the event loop can end.
 #include "app/u_prog.h"
 
@@ -17,8 +19,6 @@
 
 #include <QApplication>
 
-#include <cstdio>
-#include <cstdlib>
 #include <QLocale>
 #include <QScreen>
 #include <QStringList>
@@ -54,8 +54,5 @@ int main(int argc, char** argv) {
   }
   window.show();
 
-  const int result = QApplication::exec();
-  window.List().RequestReadersStop();
-  std::fflush(nullptr);
-  std::_Exit(result);
+  EndProgramAfterEventLoop(window, QApplication::exec());
 }

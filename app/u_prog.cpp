@@ -1,6 +1,7 @@
 #include "app/u_prog.h"
 
 #include "app/GridPreviewModel.h"
+#include "app/QKLProcessExit.h"
 #include "app/QKLSettingsObjectWindow.h"
 #include "app/QKLSplashScreen.h"
 
@@ -24,6 +25,7 @@
 #include "lang/ProgramTexts.h"
 #include "lang/SprResGlobal.h"
 #include "search/QKLDirSelectDialogSpr.h"
+#include "search/QKLFileAndDirFuncs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,6 +99,7 @@ constexpr int kStatusNoteMs = 15000;
 
 // Text ids of the captions.
 constexpr int32_t kTextInformation = 1;
+constexpr int32_t kTextWarning = 3;
 constexpr int32_t kTextError = 7;
 constexpr int32_t kTextFile = 9;
 constexpr int32_t kTextFiles = 10;
@@ -165,6 +168,18 @@ constexpr int32_t kTextDrawingRows = 963;
 constexpr int32_t kTextPrintingPage = 964;
 constexpr int32_t kTextOpenFailed = 965;
 constexpr int32_t kTextEncodingFallback = 966;
+// The question before a print job that is wider than the page, the note
+// after a cancelled one, and the reasons a print job or a picture failed.
+constexpr int32_t kTextColumnsBeyondPage = 967;
+constexpr int32_t kTextLinesBeyondPage = 968;
+constexpr int32_t kTextWholeWidthHint = 969;
+constexpr int32_t kTextPrintAnyway = 970;
+constexpr int32_t kTextPrintCancelled = 971;
+constexpr int32_t kTextPrintNotStarted = 972;
+constexpr int32_t kTextPrintNotCompleted = 973;
+constexpr int32_t kTextPictureTooLargeToMake = 974;
+constexpr int32_t kTextPictureNoMemory = 975;
+constexpr int32_t kTextPictureTooWide = 976;
 // The yes/no texts of the byte-order-mark, hidden and read-only columns.
 constexpr int32_t kYesNoControlIds[] = {140, 141, 158, 159, 162, 163};
 // Keys of the export tabs read here.
@@ -203,6 +218,10 @@ int64_t RenderRows(const TFileListView::TFileListViewPreparedRender& ARender) {
   return static_cast<int64_t>(ARender.Table.size());
 }
 
+// Columns the print question lists one per line; more are joined into one
+// paragraph (up to 72 lines would make a box taller than the screen).
+constexpr size_t kQuestionColumnLines = 12;
+
 // Share of a picture output spent drawing; the rest is writing the file.
 constexpr double kPictureDrawShare = 0.7;
 
@@ -210,6 +229,37 @@ constexpr double kPictureDrawShare = 0.7;
 std::string TextWithNumbers(int32_t AId, int64_t AX, int64_t AY) {
   return ReplaceAll(ReplaceAll(Text(AId), "<X>", FormatInteger(AX, true)), "<Y>", FormatInteger(AY, true));
 }
+
+// A renderer's failure in the program's words, with the system's own
+// reason on a line of its own where there is one; "" when there is
+// nothing to say (a cancel).
+std::string OutputFailureReason(TIPOFailure AFailure, const std::string& ADetail) {
+  std::string reason;
+  switch (AFailure) {
+    case TIPOFailure::NoTarget:
+    case TIPOFailure::JobStart: reason = Text(kTextPrintNotStarted); break;
+    case TIPOFailure::JobEnd: reason = Text(kTextPrintNotCompleted); break;
+    case TIPOFailure::TooLarge: reason = Text(kTextPictureTooLargeToMake); break;
+    case TIPOFailure::OutOfMemory: reason = Text(kTextPictureNoMemory); break;
+    case TIPOFailure::Write:  // the system's reason says it all
+    case TIPOFailure::None:
+    case TIPOFailure::Cancelled:
+    case TIPOFailure::NoPicture: break;
+  }
+  if (!ADetail.empty()) reason += (reason.empty() ? "" : kCRLF) + ADetail;
+  return reason;
+}
+
+// The failure of a finished or refused renderer, kept past its life.
+struct TOutputFailure {
+  TIPOFailure Failure = TIPOFailure::None;
+  std::string Detail;
+  void From(const TImageAndPrintObj& AObj) {
+    Failure = AObj.LastFailure();
+    Detail = AObj.LastFailureDetail();
+  }
+  std::string Reason() const { return OutputFailureReason(Failure, Detail); }
+};
 
 // A panel with a layout of its own and no margins.
 template <typename TLayout>
@@ -260,13 +310,33 @@ std::string ReadingOutStatusText(int32_t AFileCurrent, int32_t AFileCount,
     text += std::to_string(info.Count);
     text += ") - ";
   }
-  const double percent =
-      AFileCount > 0 ? static_cast<double>(AFileCurrent) / AFileCount * 100.0 : 0.0;
-  AppendFixed(text, percent, 2, false);
+  // Rounded down to the hundredth, so that 100 % means every file is read
+  // (157,611 of 157,613 is 99.99 %, not 100.00 %).
+  const int64_t hundredths =
+      AFileCount > 0 ? static_cast<int64_t>(AFileCurrent) * 10000 / AFileCount : 0;
+  AppendFixed(text, static_cast<double>(hundredths) / 100.0, 2, false);
   text += " % ";
-  const double rounded = std::nearbyint(percent);
-  APercent = rounded < 0 ? 0 : rounded > 100 ? 100 : static_cast<int32_t>(rounded);
+  const int64_t whole = hundredths / 100;
+  APercent = whole < 0 ? 0 : whole > 100 ? 100 : static_cast<int32_t>(whole);
   return text;
+}
+
+std::string PrintOverflowQuestion(const TFileListView::TFileListViewPrintOverflow& AOverflow) {
+  std::string message;
+  if (!AOverflow.Columns.empty()) {
+    message = Text(kTextColumnsBeyondPage) + kCRLF;
+    if (AOverflow.Columns.size() <= kQuestionColumnLines) {
+      for (const std::string& caption : AOverflow.Columns) message += "- " + caption + kCRLF;
+    } else {
+      // Many columns: one wrapped paragraph, so the box stays on the screen.
+      for (size_t c = 0; c < AOverflow.Columns.size(); ++c) message += (c > 0 ? ", " : "") + AOverflow.Columns[c];
+      message += kCRLF;
+    }
+  } else {
+    message = Text(kTextLinesBeyondPage) + kCRLF;
+  }
+  message += kCRLF + Text(kTextWholeWidthHint) + kCRLF + kCRLF + Text(kTextPrintAnyway);
+  return message;
 }
 
 std::string UnfinishedListQuestion(const std::array<bool, kFileListViewReaderKindCount>& ABusy) {
@@ -387,6 +457,13 @@ class TContainerRegistration : public TSORegisteredObject {
   explicit TContainerRegistration(TSettingsContainerSpr* AContainer) : sc_(AContainer) {}
   void SaveToINI(TDocINI& ADocument, const std::string&, bool) override { sc_->SaveToINI(ADocument); }
   void LoadFromINI(const TDocINI& ADocument, const std::string&) override { sc_->LoadFromINI(ADocument); }
+  // One section per tab.
+  bool ReadsFrom(const TDocINI& ADocument, const std::string&) const override {
+    for (const TSettingsContainerTab& tab : sc_->Tabs()) {
+      if (!tab.INISection.empty() && ADocument.SectionExists(tab.INISection)) return true;
+    }
+    return false;
+  }
   void ResetToDefaults() override { sc_->ResetToDefaults(); }
   void SetLanguage(int32_t ALanguage) override { sc_->SetLanguage(ALanguage); }
   void CreateControls() override { sc_->CreateControls(); }
@@ -459,6 +536,8 @@ void Tprog::SetUpProgObj() {
   sp.AllowMultipleInstances = true;
   sp.ImgSplashScreenEN = QPixmap(QString::fromLatin1(kSplashPictureEN));
   sp.ImgSplashScreenDE = QPixmap(QString::fromLatin1(kSplashPictureDE));
+  sp.ImgHeaderEN = QPixmap(QString::fromLatin1(kHeaderPictureEN));
+  sp.ImgHeaderDE = QPixmap(QString::fromLatin1(kHeaderPictureDE));
   sp.OnOpenFiles = [this](const TStrArray& AFiles, const TStrArray& AFolders) { SPOpenFiles(AFiles, AFolders); };
   sp.OnLanguageChange = [this](int32_t ALanguage) { SPLanguageChange(ALanguage); };
   InstallSettingsWindow(sp.Settings());
@@ -1212,6 +1291,14 @@ void Tprog::closeEvent(QCloseEvent* AEvent) {
   // Readers end at their next file; nothing waits for them here.
   List().RequestReadersStop();
   QMainWindow::closeEvent(AEvent);
+  // The program ends with this window: the splash picture, the info window
+  // and the settings window go with it (the start settings are saved by now).
+  if (AEvent->isAccepted()) SP().CloseOwnWindows();
+}
+
+void EndProgramAfterEventLoop(Tprog& AWindow, int AResult) {
+  AWindow.List().RequestReadersStop();
+  ExitProcessAtOnce(AResult);
 }
 
 bool Tprog::eventFilter(QObject* AWatched, QEvent* AEvent) {
@@ -1368,10 +1455,19 @@ void Tprog::CreatePreviewImg(bool APrintLayout) {
                                                   : TFileListView::kExportRenderImage,
                                      nullptr, kPreviewPictureMaxRows);
   }
-  // A list too large for a picture shows an empty box, as an empty list does.
-  if (!picture || !picture->Ok()) {
+  if (!picture) {
     la_previewnote->hide();
     imagescrollbox_preview->ClearImage();
+    return;
+  }
+  // A picture that cannot be made leaves the box empty and says why.
+  if (!picture->Ok()) {
+    imagescrollbox_preview->ClearImage();
+    TOutputFailure failure;
+    failure.From(*picture);
+    const std::string reason = failure.Reason();
+    la_previewnote->setText(Q(reason.empty() ? picture->LastError() : reason));
+    la_previewnote->show();
     return;
   }
   SetPreviewNote(kPreviewPictureMaxRows, list.GetFileCount());
@@ -1431,19 +1527,28 @@ std::string Tprog::AskSavePath(const std::string& AFormatWord, bool AConfirmOver
     }
     name = UTF8LowerCase(compact);
   }
-  const std::string path =
-      ShowSaveFileDialog(Dialogs(), name, AFormatWord,
-                         // A folder that is gone: the dialog's own default.
-                         FolderExists(FInitialDirSave) ? FInitialDirSave : std::string(),
-                         AConfirmOverwrite);
+  // The remembered folder while it exists, else the user's home folder
+  // (never the working folder the program happened to be started in).
+  std::string start = FInitialDirSave;
+  if (start.empty() || !FolderExists(start)) start = GetSpecialFolderPath(kSpecialFolderProfile);
+  const std::string path = ShowSaveFileDialog(Dialogs(), name, AFormatWord, start, AConfirmOverwrite);
   if (path == NoneMarker()) return path;
   std::string folder, file;
   if (SplitFolderAndName(path, folder, file)) FInitialDirSave = IncludeTrailingPathDelimiter(folder);
   return path;
 }
 
-void Tprog::ShowSaveFailed(const std::string& APath) {
-  Dialogs().ShowError(Text(kTextError), Text(kTextFileNotCreated) + kCRLF + kCRLF + APath);
+void Tprog::ShowSaveFailed(const std::string& APath, int AError) {
+  // The system's reason follows when there is one ("No space left on
+  // device"): the text table has no words of its own for them.
+  ShowSaveFailed(APath, AError != 0 ? SystemErrorText(AError) : std::string());
+}
+
+void Tprog::ShowSaveFailed(const std::string& APath, const std::string& AReason) {
+  std::string message = Text(kTextFileNotCreated);
+  if (!APath.empty()) message += std::string(kCRLF) + kCRLF + APath;
+  if (!AReason.empty()) message += std::string(kCRLF) + kCRLF + AReason;
+  Dialogs().ShowError(Text(kTextError), message);
 }
 
 void Tprog::OpenAfterCreation(const std::string& APath) {
@@ -1457,8 +1562,10 @@ void Tprog::OpenAfterCreation(const std::string& APath) {
 bool Tprog::CheckPictureSize(int32_t AMode) {
   const TFileListView::TFileListViewExportImageSize size = List().GetExportImageSize(AMode, maxPictureSide_);
   if (size.Fits) return true;
-  Dialogs().ShowError(Text(kTextError), TextWithNumbers(kTextPictureTooLarge, size.ItemRows, size.MaxRows) +
-                                            kCRLF + kCRLF + Text(kTextPictureAlternatives));
+  // Too wide: fewer rows would not help.
+  const std::string limit = size.TooWide ? TextWithNumbers(kTextPictureTooWide, size.Width, maxPictureSide_)
+                                         : TextWithNumbers(kTextPictureTooLarge, size.ItemRows, size.MaxRows);
+  Dialogs().ShowError(Text(kTextError), limit + kCRLF + kCRLF + Text(kTextPictureAlternatives));
   return false;
 }
 
@@ -1473,6 +1580,7 @@ TOutputJobResult Tprog::RunOutput(int32_t ATitleId, bool APages, const TOutputJo
   };
   const TOutputJobResult result = TOutputJob::Run(this, Text(ATitleId), label, AWork, outputPollHook_);
   outputRunning_ = false;
+  outputEndedByClose_ = closeAfterOutput_;
   if (closeAfterOutput_) {
     closeAfterOutput_ = false;
     QTimer::singleShot(0, this, [this] { close(); });
@@ -1488,8 +1596,12 @@ void Tprog::SaveAsText(StorageFormatIndex AFormat) {
   // HTML is always UTF-8 without mark; TXT and CSV as their tabs say.
   TTextSaveEncoding encoding;
   if (AFormat != sfHTML) encoding = TextSaveEncoding(AFormat == sfTXT ? kTabExportText : kTabExportCsv);
-  if (!WriteTextFile(TextOfFormat(AFormat), path, encoding.Code, encoding.BOM, false)) {
-    ShowSaveFailed(path);
+  // Written as the rows are formatted: the whole text is never held.
+  static constexpr int32_t kKinds[] = {TFileListView::kExportTextTXT, TFileListView::kExportTextCSV,
+                                       TFileListView::kExportTextHTML};
+  int error = 0;
+  if (!List().SaveExportText(kKinds[AFormat], path, encoding.Code, encoding.BOM, &error)) {
+    ShowSaveFailed(path, error);
     return;
   }
   if (encoding.FellBack) ShowStatusNote(ReplaceAll(Text(kTextEncodingFallback), "<X>", encoding.Name));
@@ -1521,11 +1633,12 @@ void Tprog::SaveAsTable(StorageFormatIndex AFormat) {
   const std::string path = AskSavePath(word, true);
   if (path == NoneMarker()) return;
   const TFileListView& list = lv_files->List();
-  const bool ok = AFormat == sfXLSX ? list.SaveAsXLSX(path)
-                  : AFormat == sfODS ? list.SaveAsODS(path)
-                                     : list.SaveAsDIF(path);
+  int error = 0;
+  const bool ok = AFormat == sfXLSX ? list.SaveAsXLSX(path, &error)
+                  : AFormat == sfODS ? list.SaveAsODS(path, &error)
+                                     : list.SaveAsDIF(path, &error);
   if (!ok) {
-    ShowSaveFailed(path);
+    ShowSaveFailed(path, error);
     return;
   }
   OpenAfterCreation(path);
@@ -1540,21 +1653,27 @@ void Tprog::SaveAsImage(StorageFormatIndex AFormat) {
   if (path == NoneMarker()) return;
   const TFileListView::TFileListViewPreparedRender render =
       List().PrepareRender(TFileListView::kExportRenderImage);
+  TOutputFailure failure;
   const TOutputJobResult result = RunOutput(kTextSaveList, false, [&](TOutputJobProgress& AProgress) {
     const int64_t rows = RenderRows(render);
     const std::unique_ptr<TImageAndPrintObj> picture = TFileListView::CreatePreparedImage(
         render, PhaseProgress(AProgress, rows, 0.0, kPictureDrawShare));
-    if (!picture->Ok()) return false;
+    if (!picture->Ok()) {
+      failure.From(*picture);
+      return false;
+    }
     picture->SetProgressProc(PhaseProgress(AProgress, rows, kPictureDrawShare, 1.0));
     // The save replaces the file only once it is complete; a cancel in it
     // leaves the old file as it was.
-    return AFormat == sfBMP ? picture->SaveAsBMP(path)
-           : AFormat == sfPNG ? picture->SaveAsPNG(path)
-                              : picture->SaveAsJPG(path);
+    const bool saved = AFormat == sfBMP   ? picture->SaveAsBMP(path)
+                       : AFormat == sfPNG ? picture->SaveAsPNG(path)
+                                          : picture->SaveAsJPG(path);
+    if (!saved) failure.From(*picture);
+    return saved;
   });
   if (result == TOutputJobResult::Cancelled) return;
   if (result == TOutputJobResult::Failed) {
-    ShowSaveFailed(path);
+    ShowSaveFailed(path, failure.Reason());
     return;
   }
   OpenAfterCreation(path);
@@ -1566,14 +1685,26 @@ void Tprog::CopyPictureToClipboard(bool APrintLayout) {
   if (!CheckPictureSize(mode)) return;
   const TFileListView::TFileListViewPreparedRender render = List().PrepareRender(mode);
   QImage picture;
+  TOutputFailure failure;
+  std::string failureText;
   const TOutputJobResult result = RunOutput(kTextCopyList, false, [&](TOutputJobProgress& AProgress) {
     const std::unique_ptr<TImageAndPrintObj> obj =
         TFileListView::CreatePreparedImage(render, PhaseProgress(AProgress, RenderRows(render), 0.0, 1.0));
-    if (!obj->Ok()) return false;
-    picture = obj->GetBitmap();  // shared, outlives the renderer
-    return !picture.isNull();
+    if (obj->Ok()) picture = obj->GetBitmap();  // shared, outlives the renderer
+    if (!obj->Ok() || picture.isNull()) {
+      failure.From(*obj);
+      failureText = obj->LastError();
+      return false;
+    }
+    return true;
   });
-  if (result == TOutputJobResult::Done) QGuiApplication::clipboard()->setImage(picture);
+  if (result == TOutputJobResult::Done) {
+    QGuiApplication::clipboard()->setImage(picture);
+  } else if (result == TOutputJobResult::Failed) {
+    // Nothing reached the clipboard: the user learns why.
+    const std::string reason = failure.Reason();
+    Dialogs().ShowError(Text(kTextError), reason.empty() ? failureText : reason);
+  }
 }
 
 void Tprog::bt_saveClick() {
@@ -1644,10 +1775,40 @@ void Tprog::PrintList() {
   const TFileListView::TFileListViewPreparedRender render =
       List().PrepareRender(TFileListView::kExportRenderPrinter);
   const std::string title = Text(kTextFileList);
-  RunOutput(kTextPrintList, true, [&](TOutputJobProgress& AProgress) {
+  // The page is known now (size, orientation, resolution): before anything
+  // is printed, the user learns which columns the page cannot hold.
+  const int32_t pageWidth = printer.width(), pageHeight = printer.height();
+  const int32_t dpiX = printer.logicalDpiX(), dpiY = printer.logicalDpiY();
+  TFileListView::TFileListViewPrintOverflow overflow;
+  const TOutputJobResult measured = RunOutput(kTextPrintList, false, [&](TOutputJobProgress& AProgress) {
+    // A printer that tells no page size before its job starts is not
+    // measured; the print job itself says what is wrong.
+    if (pageWidth <= 0 || pageHeight <= 0) return true;
+    const std::unique_ptr<TImageAndPrintObj> layout = TImageAndPrintObj::CreatePrinterOrAuto(
+        false, title, std::make_unique<TIPOLayoutTarget>(pageWidth, pageHeight, dpiX, dpiY));
+    if (!layout->Ok()) return true;
+    overflow = TFileListView::PrintOverflow(render, *layout, PhaseProgress(AProgress, RenderRows(render), 0.0, 1.0));
+    return !overflow.Cancelled;
+  });
+  // The window closing during the measuring ends the command.
+  if (outputEndedByClose_) return;
+  // The measuring only advises: had it failed, the job still runs.
+  if (measured == TOutputJobResult::Cancelled ||
+      (overflow.Any() &&
+       !Dialogs().AskYesNo(Text(kTextWarning), PrintOverflowQuestion(overflow), Text(kTextPrint), Text(kTextCancel)))) {
+    ShowStatusNote(Text(kTextPrintCancelled));
+    return;
+  }
+  // Printing into a file: the box names it.
+  const std::string outputFile = printer.outputFileName().toStdString();
+  TOutputFailure failure;
+  const TOutputJobResult result = RunOutput(kTextPrintList, true, [&](TOutputJobProgress& AProgress) {
     const std::unique_ptr<TImageAndPrintObj> job = TImageAndPrintObj::CreatePrinterOrAuto(
         false, title, std::make_unique<TQKLPrinterTarget>(&printer));
-    if (!job->Ok()) return false;
+    if (!job->Ok()) {
+      failure.From(*job);
+      return false;
+    }
     job->SetPageRange(from, to);
     TImageAndPrintObj* raw = job.get();
     const TIPOProgressProc rows = PhaseProgress(AProgress, RenderRows(render), 0.0, 1.0);
@@ -1657,8 +1818,15 @@ void Tprog::PrintList() {
     });
     TFileListView::RenderPrepared(render, *job);
     // A cancelled job is given up: nothing reaches the printer.
-    return job->Finish();
+    const bool printed = job->Finish();
+    if (!printed) failure.From(*job);
+    return printed;
   });
+  if (result == TOutputJobResult::Cancelled) {
+    ShowStatusNote(Text(kTextPrintCancelled));
+  } else if (result == TOutputJobResult::Failed) {
+    ShowSaveFailed(outputFile, failure.Reason());
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -1721,16 +1889,18 @@ void Tprog::ApplyCustomValue(const TOptMapping& AMapping, const std::string& ATe
 void Tprog::StoreSoundCustomValue(const TOptMapping& AMapping, int32_t AIndex, const TOptValue& AValue) {
   // Margins and sizes outside their range are kept as clamped, so the
   // settings window shows and the next save writes what the list uses.
-  if (AMapping.Conversion != ocvMargin && AMapping.Conversion != ocvFloatMargin) return;
+  const TOptConversion conversion = AMapping.Conversion;
+  if (conversion != ocvMargin && conversion != ocvFloatMargin && conversion != ocvFontSize) return;
   TSOCustomControlRec* rec = SP().Settings().CustomControl(AIndex);
   if (rec == nullptr) return;
   double read = 0;
   if (!TryStrToFloatAnySeparator(rec->ValueText, read)) return;  // unreadable: the default is used
-  const double used = AMapping.Conversion == ocvMargin ? static_cast<double>(AValue.Int) : AValue.Float;
-  if (read == used || (AMapping.Conversion == ocvMargin && read >= 0 && read <= 1000)) return;
-  rec->ValueText = AMapping.Conversion == ocvMargin
-                       ? std::to_string(AValue.Int)
-                       : OneDecimalText(AValue.Float, catalogueDefaults_.DecimalSeparator);
+  const double used = conversion == ocvFloatMargin ? AValue.Float : static_cast<double>(AValue.Int);
+  if (read == used || (conversion == ocvMargin && read >= 0 && read <= 1000)) return;
+  // A font size of 0 or less means "not set" and stays as written.
+  if (conversion == ocvFontSize && std::nearbyint(read) <= 0) return;
+  rec->ValueText = conversion == ocvFloatMargin ? OneDecimalText(AValue.Float, catalogueDefaults_.DecimalSeparator)
+                                                : std::to_string(AValue.Int);
   rec->ValueInt = AValue.Int;
 }
 

@@ -47,11 +47,21 @@
 // preview; totals are always those of the whole list.
 //
 // Pictures are refused before anything is drawn when a side would pass the
-// largest size common viewers open (kIPOMaxPictureSide), with a box that
-// names the rows and the most rows that fit. Pictures, the clipboard picture
-// and printing are drawn from a prepared copy of the list on a worker
-// thread under a progress dialog with Cancel (app/OutputJob.h); printing
-// honours the print dialog's page range.
+// largest size common viewers open (kIPOMaxPictureSide) or the picture the
+// renderer's memory limit, with a box that names the rows and the most rows
+// that fit (or the width, when no row count helps). Pictures, the clipboard
+// picture and printing are drawn from a prepared copy of the list on a
+// worker thread under a progress dialog with Cancel (app/OutputJob.h);
+// printing honours the print dialog's page range.
+//
+// A printed table runs past the right edge of the page, as the renderer
+// lays it out. Once the print dialog has fixed the page, the job is laid
+// out on nothing first, and when columns (text style: lines) pass the
+// printable width the user is asked whether to print anyway, with those
+// columns named. A print job that fails shows text 115 with the output
+// file and the reason; a cancelled one (also at that question) leaves a
+// note in the status line. A picture, clipboard picture or picture preview
+// that cannot be made says why (the preview in its note).
 //
 // Message and save boxes go through TAppDialogs
 // (QKLSystemIntegrationDialogsSpr.h), so tests answer them without showing
@@ -129,10 +139,18 @@ const std::array<TStorageFormatItem, 10>& StorageFormatItems();
 // The reading-out status line: text 612 + ": ", "caption (done/total) - "
 // per entry, then the share AFileCurrent / AFileCount as a percentage with
 // two decimals (0.00 when AFileCount is 0 or less) + " % ". APercent gets
-// the share rounded, for the progress bar (0..100).
+// the whole percent, for the progress bar (0..100). Both are rounded down,
+// so that 100 % and a full bar mean that every file is read.
 std::string ReadingOutStatusText(int32_t AFileCurrent, int32_t AFileCount,
                                  const TFileListViewReadingOutStatusInfoArray& AStatusInfoArr,
                                  int32_t& APercent);
+
+// The question asked before a print job whose table is wider than the
+// page: text 967 and one "- caption" line per column that does not fit
+// (more than a dozen: the captions joined by ", " in one paragraph; text
+// 968 in text style, where lines are too wide), then the ways to print the
+// whole width (969) and whether to print anyway (970).
+std::string PrintOverflowQuestion(const TFileListView::TFileListViewPrintOverflow& AOverflow);
 
 // The question asked before an output while readers are busy (ABusy
 // indexed by TFileListViewReaderKind): texts 837, 838, 839, one "- " line
@@ -184,8 +202,8 @@ struct TTextSaveEncoding {
 TTextSaveEncoding ResolveTextSaveEncoding(int32_t ACode, bool ABOM);
 
 // Sizes the text previews accept; others are clamped.
-constexpr int32_t kPreviewFontMinSize = 4;
-constexpr int32_t kPreviewFontMaxSize = 200;
+constexpr int32_t kPreviewFontMinSize = kFontSizeMin;
+constexpr int32_t kPreviewFontMaxSize = kFontSizeMax;
 // The font of the text previews for an export tab's font name and size: the
 // family when it is installed, else AFallback's; the size clamped to
 // kPreviewFontMinSize..kPreviewFontMaxSize, and AFallback's size when ASize
@@ -394,7 +412,11 @@ class Tprog : public QMainWindow {
   std::string TextOfFormat(StorageFormatIndex AFormat, int32_t AMaxRows = -1) const;
   // The preview note for AShown of ATotal rows; hidden when all are shown.
   void SetPreviewNote(int64_t AShown, int64_t ATotal);
-  void ShowSaveFailed(const std::string& APath);
+  // Text 115 with the path (when there is one) and the reason (when there
+  // is one), each after a blank line.
+  void ShowSaveFailed(const std::string& APath, const std::string& AReason = {});
+  // The same with the system's error number AError (0: no reason).
+  void ShowSaveFailed(const std::string& APath, int AError);
   void OpenAfterCreation(const std::string& APath);
   TAppDialogs& Dialogs();
 
@@ -474,6 +496,7 @@ class Tprog : public QMainWindow {
   TOutputJob::TPollHook outputPollHook_;
   bool outputRunning_ = false;
   bool closeAfterOutput_ = false;
+  bool outputEndedByClose_ = false;  // the last output ended because the window is closing
   TStrArray pendingFiles_;
   TStrArray pendingFolders_;
   bool commandLinePending_ = false;
@@ -504,5 +527,12 @@ class Tprog : public QMainWindow {
   // Custom values that were out of range are stored back as read.
   void StoreSoundCustomValue(const TOptMapping& AMapping, int32_t AIndex, const TOptValue& AValue);
 };
+
+// The end of the program once its event loop has returned (the main block
+// and the closing benchmark share it): the readers are asked to stop and
+// the process ends at once with AResult (ExitProcessAtOnce), without
+// tearing down the window and its list or joining a reader that is blocked
+// in a read. Every save is complete before the event loop can end.
+[[noreturn]] void EndProgramAfterEventLoop(Tprog& AWindow, int AResult);
 
 }  // namespace tally

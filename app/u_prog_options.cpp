@@ -695,6 +695,16 @@ TOptValue ConvertOptionValue(TOptConversion AConversion, const std::string& ATex
       v.Int = static_cast<int32_t>(std::nearbyint(std::clamp(f, -1e9, 1e9)));
       break;
     }
+    case ocvFontSize: {
+      // A size the renderer cannot sensibly draw (fontsize=100000 in a
+      // settings file) would make a picture no program opens.
+      double f = 0;
+      if (!TryStrToFloatAnySeparator(AText, f) || !std::isfinite(f) || std::nearbyint(f) <= 0)
+        f = StrToFloatAnySeparator(ADefaultText, 0);
+      v.Int = static_cast<int32_t>(std::nearbyint(std::clamp(f, double{kFontSizeMin}, double{kFontSizeMax})));
+      v.Float = v.Int;
+      break;
+    }
   }
   return v;
 }
@@ -781,7 +791,7 @@ const std::vector<TOptMapping>& OptionMappings() {
     cu("export_html", "color_background", "HtmlBackgroundColor", "HtmlBackgroundColor", ocvColor, "#FFFFFF", [](F& f, const V& v) { f.HtmlBackgroundColor = v.Color; });
     cu("export_image", "textstyle", "ImageUseTextStyle", "ImageTextStyle", ocvBool, "0", [](F& f, const V& v) { f.ImageTextStyle = v.Bool; });
     cu("export_image", "fontname", "ImageFontName", "ImageFontName", ocvText, "Arial", [](F& f, const V& v) { f.ImageFontName = v.Text; });
-    cu("export_image", "fontsize", "ImageFontSize", "ImageFontSize", ocvMargin, "11", [](F& f, const V& v) { f.ImageFontSize = v.Int; });
+    cu("export_image", "fontsize", "ImageFontSize", "ImageFontSize", ocvFontSize, "11", [](F& f, const V& v) { f.ImageFontSize = v.Int; });
     cu("export_image", "color_font", "ImageFontColor", "ImageFontColor", ocvColor, "#000000", [](F& f, const V& v) { f.ImageFontColor = v.Color; });
     cu("export_image", "linespacing", "ImageLineSpacing", "ImageLineSpacing", ocvMargin, "0", [](F& f, const V& v) { f.ImageLineSpacing = v.Int; });
     cu("export_image", "color_background", "ImageBackgroundColor", "ImageBackgroundColor", ocvColor, "#FFFFFF", [](F& f, const V& v) { f.ImageBackgroundColor = v.Color; });
@@ -791,7 +801,7 @@ const std::vector<TOptMapping>& OptionMappings() {
     cu("export_image", "margin_left", "ImageMarginLeft", "ImageMargins[kMarginLeft]", ocvMargin, "15", [](F& f, const V& v) { f.ImageMargins[kMarginLeft] = v.Int; });
     cu("export_print", "textstyle", "PrintUseTextStyle", "PrintTextStyle", ocvBool, "0", [](F& f, const V& v) { f.PrintTextStyle = v.Bool; });
     cu("export_print", "fontname", "PrintFontName", "PrintFontName", ocvText, "Arial", [](F& f, const V& v) { f.PrintFontName = v.Text; });
-    cu("export_print", "fontsize", "PrintFontSize", "PrintFontSize", ocvMargin, "12", [](F& f, const V& v) { f.PrintFontSize = v.Int; });
+    cu("export_print", "fontsize", "PrintFontSize", "PrintFontSize", ocvFontSize, "12", [](F& f, const V& v) { f.PrintFontSize = v.Int; });
     cu("export_print", "color_font", "PrintFontColor", "PrintFontColor", ocvColor, "#000000", [](F& f, const V& v) { f.PrintFontColor = v.Color; });
     cu("export_print", "linespacing", "PrintLineSpacing", "PrintLineSpacing", ocvFloatMargin, "0.1", [](F& f, const V& v) { f.PrintLineSpacing = static_cast<float>(v.Float); });
     cu("export_print", "margin_top", "PrintMarginTop", "PrintMargins[kMarginTop]", ocvFloatMargin, "2.0", [](F& f, const V& v) { f.PrintMargins[kMarginTop] = static_cast<float>(v.Float); });

@@ -247,7 +247,12 @@ enum TOptConversion {
   ocvFloat,         // a decimal number with "." or ","
   ocvMargin,        // a whole number clamped to 0..1000 (decimals rounded)
   ocvFloatMargin,   // a decimal number clamped to 0..1000
+  ocvFontSize,      // a whole number clamped to kFontSizeMin..kFontSizeMax; 0 or less, or no number: the default
 };
+
+// Font sizes (points) the outputs accept from settings; others are clamped.
+constexpr int32_t kFontSizeMin = 4;
+constexpr int32_t kFontSizeMax = 200;
 
 // A converted value; which member counts depends on the conversion.
 struct TOptValue {

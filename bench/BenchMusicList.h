@@ -13,7 +13,7 @@ namespace tally::bench {
 
 inline std::unique_ptr<TFileListView> MakeMusicList(int32_t ARows, bool AWithOtherRecords) {
   TFileListViewEnvironment environment;
-  environment.ProgramFolder = "/opt/tally/";
+  environment.StartFolder = "/opt/tally/";
   auto list = std::make_unique<TFileListView>(environment);
   for (int32_t row = 0; row < ARows; ++row) {
     TFileListViewItem item;

@@ -4,6 +4,9 @@
 // and opening the dialog a second time (cache warm, first rows painted).
 // The peer: Qt's own font dialog over the installed fonts, opened and
 // painted the same way, beside our dialog over the same installed fonts.
+// The first classification in the dialog (side panel open, a class switch
+// off, the classes drawn on the worker) counts the time until the last
+// class arrived and the longest stall of the window's thread meanwhile.
 #include "controls/FontListBox.h"
 #include "controls/QKLFontManager.h"
 #include "controls/QKLFontSelectDialog.h"
@@ -11,9 +14,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFontDialog>
+#include <QPushButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -79,6 +86,85 @@ void BM_FirstClassification(benchmark::State& AState) {
   }
 }
 BENCHMARK(BM_FirstClassification)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Opens the dialog with the class cache dropped, opens the side panel,
+// switches "Thin" off and turns the window's event loop until every font is
+// classified and shown.
+void ClassifyInTheDialog(benchmark::State& AState, const std::shared_ptr<TFontPlatform>& APlatform) {
+  App();
+  double longestMs = 0, doneMs = 0, fonts = 0;
+  for (auto _ : AState) {
+    ClearFontClassCache();
+    TFontSelectDialog dialog(true, APlatform);
+    dialog.OnShown = [&](TFontSelectDialog& ADialog) {
+      TFontManager& manager = ADialog.FontManager();
+      fonts = manager.FontCountAll();
+      QElapsedTimer clock;
+      clock.start();
+      ADialog.AdvancedButton()->click();
+      ADialog.ClassSwitch(5)->setChecked(false);
+      qint64 last = clock.nsecsElapsed();
+      const auto turn = [&] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const qint64 now = clock.nsecsElapsed();
+        longestMs = std::max(longestMs, static_cast<double>(now - last) / 1e6);
+        last = now;
+      };
+      while (manager.BackgroundClassificationRunning() || manager.UnclassifiedCount() > 0) turn();
+      doneMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+      for (int i = 0; i < 20; ++i) turn();  // the last refresh of the list
+      ADialog.Window()->accept();
+    };
+    benchmark::DoNotOptimize(dialog.Execute());
+  }
+  AState.counters["fonts"] = fonts;
+  AState.counters["classified_ms"] = doneMs;
+  AState.counters["longest_stall_ms"] = longestMs;
+}
+
+// The same window with nothing to draw (every class known), its event loop
+// turned for two seconds: the stalls of the window's own work (the list
+// shown again, its rows painted) and of the machine's load, to set beside
+// the ones above.
+void IdleDialogStall(benchmark::State& AState, const std::shared_ptr<TFontPlatform>& APlatform) {
+  App();
+  constexpr qint64 kTurnNs = 2'000'000'000;
+  double longestMs = 0;
+  for (auto _ : AState) {
+    TFontSelectDialog dialog(true, APlatform);
+    dialog.FontManager().ClassifyFonts();
+    dialog.OnShown = [&](TFontSelectDialog& ADialog) {
+      ADialog.AdvancedButton()->click();
+      ADialog.ClassSwitch(5)->setChecked(false);
+      QElapsedTimer clock;
+      clock.start();
+      qint64 last = 0;
+      while (clock.nsecsElapsed() < kTurnNs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const qint64 now = clock.nsecsElapsed();
+        longestMs = std::max(longestMs, static_cast<double>(now - last) / 1e6);
+        last = now;
+      }
+      ADialog.Window()->accept();
+    };
+    benchmark::DoNotOptimize(dialog.Execute());
+  }
+  AState.counters["longest_stall_ms"] = longestMs;
+}
+
+void BM_IdleDialogStall(benchmark::State& AState) { IdleDialogStall(AState, Platform()); }
+BENCHMARK(BM_IdleDialogStall)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_IdleDialogStallInstalledFonts(benchmark::State& AState) { IdleDialogStall(AState, QtFontPlatform()); }
+BENCHMARK(BM_IdleDialogStallInstalledFonts)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FirstClassificationInTheDialog(benchmark::State& AState) { ClassifyInTheDialog(AState, Platform()); }
+BENCHMARK(BM_FirstClassificationInTheDialog)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FirstClassificationInTheDialogInstalledFonts(benchmark::State& AState) {
+  ClassifyInTheDialog(AState, QtFontPlatform());
+}
+BENCHMARK(BM_FirstClassificationInTheDialogInstalledFonts)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Filter(benchmark::State& AState) {
   App();

@@ -50,7 +50,7 @@ void FillRows(tally::TFileListView& list, bool withAudio) {
 void BM_FillMillionRows(benchmark::State& state) {
   const bool withAudio = state.range(0) != 0;
   tally::TFileListViewEnvironment environment;
-  environment.ProgramFolder = "/opt/tally/";
+  environment.StartFolder = "/opt/tally/";
   double bytesPerRow = 0;
   for (auto _ : state) {
     state.PauseTiming();

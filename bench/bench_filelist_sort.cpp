@@ -46,7 +46,7 @@ const RowValues& Values() {
 
 std::unique_ptr<tally::TFileListView> MakeList() {
   tally::TFileListViewEnvironment environment;
-  environment.ProgramFolder = "/opt/tally/";
+  environment.StartFolder = "/opt/tally/";
   auto list = std::make_unique<tally::TFileListView>(environment);
   const RowValues& v = Values();
   for (int32_t row = 0; row < kRows; ++row) {

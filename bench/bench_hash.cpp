@@ -36,6 +36,23 @@ void BM_Crc32Kernel(benchmark::State& AState) {
   AState.SetBytesProcessed(static_cast<int64_t>(AState.iterations() * B.size()));
 }
 
+// The SHA-512 compressions of the whole buffer; a path the processor lacks
+// is skipped.
+template <void (*Kernel)(uint64_t*, const uint8_t*, size_t), bool (*Available)()>
+void BM_Sha512Kernel(benchmark::State& AState) {
+  if (Available && !Available()) {
+    AState.SkipWithError("not on this processor");
+    return;
+  }
+  const auto& B = Buffer();
+  uint64_t S[8] = {};
+  for (auto _ : AState) {
+    Kernel(S, B.data(), B.size() / 128);
+    benchmark::DoNotOptimize(S);
+  }
+  AState.SetBytesProcessed(static_cast<int64_t>(AState.iterations() * B.size()));
+}
+
 void BM_HashById(benchmark::State& AState) {
   const int32_t Id = static_cast<int32_t>(AState.range(0));
   tally::SetHashAccelerationEnabled(AState.range(1) != 0);
@@ -57,6 +74,9 @@ BENCHMARK(BM_Crc32Kernel<tally::Crc32ReflectedUpdateClmulWide>);
 BENCHMARK(BM_Crc32Kernel<tally::Crc32NormalUpdatePortable>);
 BENCHMARK(BM_Crc32Kernel<tally::Crc32NormalUpdateClmul>);
 BENCHMARK(BM_Crc32Kernel<tally::Crc32NormalUpdateClmulWide>);
+BENCHMARK(BM_Sha512Kernel<tally::Sha512CompressPortable, nullptr>);
+BENCHMARK(BM_Sha512Kernel<tally::Sha512CompressAvx2, tally::CpuHasAvx2Bmi2>);
+BENCHMARK(BM_Sha512Kernel<tally::Sha512CompressAvx512, tally::CpuHasAvx512Vl>);
 BENCHMARK(BM_HashById)
     ->ArgsProduct({{tally::kHashIdAdler32, tally::kHashIdCRC32_BZIP2_REVERSED, tally::kHashIdCRC32_PKZIP,
                     tally::kHashIdMD5, tally::kHashIdSHA1, tally::kHashIdSHA2_256, tally::kHashIdSHA2_512,

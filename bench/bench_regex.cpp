@@ -2,7 +2,8 @@
 // real-looking file names, for the patterns the filters typically see.
 // Both sides must count the same matches; a difference aborts the run.
 // BM_TallyExecW runs the UTF-16 engine on the same names (already
-// converted), for comparison with the byte engine.
+// converted), for comparison with the byte engine; BM_TallyExecWFromUtf8
+// converts them on the way in.
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -23,7 +24,9 @@ namespace {
 constexpr int kNames = 1000000;
 constexpr uint32_t kSeed = 20240607;
 
-const char* const kPatterns[] = {"[0-9]{4}-[0-9]{2}", "(jpg|png|gif)", "^lib.*so", "(?i)readme", "(ab|cd)+x"};
+const char* const kPatterns[] = {"[0-9]{4}-[0-9]{2}", "(jpg|png|gif)", "^lib.*so", "(?i)readme", "(ab|cd)+x",
+                                 "[0-9]{4}-[0-9]{2}\\.(jpg|png)$", "(?i).*/FILE_1[0-9]+ - TITLE [0-9]*7\\.MP3"};
+constexpr int kLastPattern = static_cast<int>(sizeof kPatterns / sizeof kPatterns[0]) - 1;
 
 // Deterministic names in the shapes a disk holds: camera files, screenshots,
 // documents with dates, shared libraries, read-me files, music, source code.
@@ -168,8 +171,26 @@ void BM_TallyExecW(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kNames);
 }
 
-BENCHMARK(BM_TallyExecA)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TallyExecW)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pcre2Match)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+// The UTF-16 engine on the UTF-8 names, converted on the way in as the
+// filters give them.
+void BM_TallyExecWFromUtf8(benchmark::State& state) {
+  const char* pattern = kPatterns[state.range(0)];
+  tally::TRegExprW e;
+  e.SetExpression(std::string(pattern));
+  long found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (const std::string& name : Names()) found += e.Exec(std::string_view(name)) ? 1 : 0;
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetLabel(pattern);
+  state.counters["matches"] = static_cast<double>(found);
+  state.SetItemsProcessed(state.iterations() * kNames);
+}
+
+BENCHMARK(BM_TallyExecA)->DenseRange(0, kLastPattern)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TallyExecW)->DenseRange(0, kLastPattern)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TallyExecWFromUtf8)->DenseRange(0, kLastPattern)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pcre2Match)->DenseRange(0, kLastPattern)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,7 +7,10 @@
 // the resident set rose above what it was before the writer started (the
 // kernel's peak is reset before each save, so the table both sides hold and
 // the copy ours is handed do not count). Whole-process peaks come from
-// running one benchmark per process under /usr/bin/time.
+// running one benchmark per process under /usr/bin/time. BM_TallyXLSXRows
+// takes the same cells from a row source that makes each row when it is
+// asked for (twice: once for the widths), as the file list's export does,
+// so it holds no table at all.
 
 #include <benchmark/benchmark.h>
 
@@ -86,6 +89,40 @@ void BM_TallyXLSX(benchmark::State& state) {
   SetFileSize(state, path);
 }
 BENCHMARK(BM_TallyXLSX)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The generated table, one row at a time.
+class TGeneratedRows : public tally::TSpreadsheetRowSource {
+ public:
+  size_t RowCount() const override { return kRows + 1; }
+  size_t ColumnCount() const override { return kColumns; }
+  bool ForEachRow(const tally::TSpreadsheetRowVisitor& AVisit) const override {
+    tally::TStrArray row(kColumns);
+    for (size_t c = 0; c < kColumns; ++c) row[c] = "Column " + std::to_string(c + 1);
+    if (!AVisit(row)) return false;
+    for (size_t r = 0; r < kRows; ++r) {
+      for (size_t c = 0; c < kColumns; ++c) row[c] = tallybench::GeneratedCell(r, c);
+      if (!AVisit(row)) return false;
+    }
+    return true;
+  }
+};
+
+void BM_TallyXLSXRows(benchmark::State& state) {
+  const std::string path = OutPath("tally-rows.xlsx");
+  const TGeneratedRows rows;
+  double worst = 0;
+  for (auto _ : state) {
+    tally::TDocXLSXMinimal doc;
+    doc.SetDynamicColumnWidth(true);
+    tallybench::GeneratedSpecification(doc.ColumnSpecifications(), kColumns);
+    doc.SetRowSource(&rows);
+    const double base = StartPeak();
+    if (!doc.SaveToFile(path)) state.SkipWithError("save failed");
+    NotePeak(state, base, worst);
+  }
+  SetFileSize(state, path);
+}
+BENCHMARK(BM_TallyXLSXRows)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 #ifdef TALLY_HAVE_XLSXWRITER
 

@@ -14,6 +14,7 @@
 #include "tallybench.h"
 
 #include "core/QKLBasic.h"
+#include "core/QKLPlatform.h"
 #include "core/QKLTextFiles.h"
 #include "filelist/FileListColumnIds.h"
 #include "filelist/FileListReaderDispatch.h"
@@ -22,6 +23,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <chrono>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -33,7 +36,7 @@ namespace {
 constexpr const char* kExportSynopsis =
     "export DIR --columns ID[,ID...] [--format table] [--recursive] [--no-header]"
     " [--format txt|csv|html [--out FILE]] [--format xlsx|ods|dif|png|jpg|bmp|pdf --out FILE]"
-    " [--group ID[,ID[,ID]]]";
+    " [--group ID[,ID[,ID]]] [--memory]";
 
 // UTF-8 for the text outputs.
 constexpr int kUtf8CodePage = 65001;
@@ -51,6 +54,47 @@ int32_t TextKindOfFormat(const std::string& AFormat) {
 void WriteCell(std::ostream& AOut, const std::string& ACell) {
   for (char c : ACell) AOut.put(static_cast<unsigned char>(c) < 32 ? ' ' : c);
 }
+
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); 0 when unknown.
+long StatusKiB(const std::string& AKey) {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long value = 0;
+  while (status >> key) {
+    if (key == AKey + ":") {
+      status >> value;
+      return value;
+    }
+    status.ignore(1 << 10, '\n');
+  }
+  return 0;
+}
+
+// --memory: the resident size once the list is built, then (the kernel's
+// peak set back to it) the peak while the output is written, and the time
+// that took.
+class TExportMemoryReport {
+ public:
+  explicit TExportMemoryReport(bool AOn) : on_(AOn) {}
+  void ListBuilt() {
+    if (!on_) return;
+    listKiB_ = StatusKiB("VmRSS");
+    std::ofstream("/proc/self/clear_refs") << "5";
+    start_ = std::chrono::steady_clock::now();
+  }
+  void OutputWritten() const {
+    if (!on_) return;
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start_;
+    std::cerr << "list_rss_kib\t" << listKiB_ << "\n"
+              << "export_peak_kib\t" << StatusKiB("VmHWM") << "\n"
+              << "export_seconds\t" << took.count() << "\n";
+  }
+
+ private:
+  bool on_;
+  long listKiB_ = 0;
+  std::chrono::steady_clock::time_point start_;
+};
 
 // File targets: spreadsheets, pictures and the print layout as a PDF.
 bool IsFileTargetFormat(const std::string& AFormat) {
@@ -72,12 +116,13 @@ int WriteFileTarget(const tally::TFileListView& AList, const std::string& AForma
     app = std::make_unique<QGuiApplication>(argc, argv);
   }
   bool ok = false;
+  int error = 0;
   if (AFormat == "xlsx") {
-    ok = AList.SaveAsXLSX(AOut);
+    ok = AList.SaveAsXLSX(AOut, &error);
   } else if (AFormat == "ods") {
-    ok = AList.SaveAsODS(AOut);
+    ok = AList.SaveAsODS(AOut, &error);
   } else if (AFormat == "dif") {
-    ok = AList.SaveAsDIF(AOut);
+    ok = AList.SaveAsDIF(AOut, &error);
   } else if (AFormat == "png") {
     ok = AList.SaveAsPNG(AOut);
   } else if (AFormat == "jpg") {
@@ -88,7 +133,9 @@ int WriteFileTarget(const tally::TFileListView& AList, const std::string& AForma
     ok = AList.PrintListToPDF(AOut, AList.FileListTitle());
   }
   if (!ok) {
-    std::cerr << "tallybench export: writing '" << AOut << "' as " << AFormat << " failed\n";
+    std::cerr << "tallybench export: writing '" << AOut << "' as " << AFormat << " failed";
+    if (error != 0) std::cerr << ": " << tally::SystemErrorText(error);
+    std::cerr << "\n";
     return 1;
   }
   return 0;
@@ -96,13 +143,15 @@ int WriteFileTarget(const tally::TFileListView& AList, const std::string& AForma
 
 int RunExport(const Args& args) {
   std::string folder, columnList, format = "table", out, groupList;
-  bool recursive = false, header = true;
+  bool recursive = false, header = true, memory = false;
   for (size_t k = 0; k < args.size(); ++k) {
     const std::string& a = args[k];
     if (a == "--recursive") {
       recursive = true;
     } else if (a == "--no-header") {
       header = false;
+    } else if (a == "--memory") {
+      memory = true;
     } else if (a == "--out" && k + 1 < args.size()) {
       out = args[++k];
     } else if ((a == "--columns" || a == "--format" || a == "--group") && k + 1 < args.size()) {
@@ -182,18 +231,27 @@ int RunExport(const Args& args) {
     list.SetExportGroupColumns(groupIds[0], groupIds[1], groupIds[2]);
     list.SetExportGrouping(true);
   }
-  if (IsFileTargetFormat(format)) return WriteFileTarget(list, format, out);
+  TExportMemoryReport report(memory);
+  report.ListBuilt();
+  if (IsFileTargetFormat(format)) {
+    const int rc = WriteFileTarget(list, format, out);
+    report.OutputWritten();
+    return rc;
+  }
 
   if (textKind >= 0) {
     list.ExportFormat().ColumnHeaders = header;
-    std::string text;
-    list.BuildExportText(textKind, text);
+    int error = 0;
     if (out.empty()) {
-      std::cout << text;
-    } else if (!tally::WriteTextFile(text, out, kUtf8CodePage, false, false)) {
-      std::cerr << "tallybench export: cannot write '" << out << "'\n";
+      list.WriteExportText(textKind, [](std::string_view APiece) {
+        std::cout.write(APiece.data(), static_cast<std::streamsize>(APiece.size()));
+        return static_cast<bool>(std::cout);
+      });
+    } else if (!list.SaveExportText(textKind, out, kUtf8CodePage, false, &error)) {
+      std::cerr << "tallybench export: cannot write '" << out << "': " << tally::SystemErrorText(error) << "\n";
       return 1;
     }
+    report.OutputWritten();
     return 0;
   }
 

@@ -19,7 +19,6 @@
 #include <cstring>
 #include <iostream>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "search/QKLRegExprA.h"
@@ -96,7 +95,6 @@ int Run(const std::string& pattern, const std::string& mods, bool dump, bool cou
   long matches = 0;
   bool outOfSteps = false;
   e.StartPass();
-  typename Engine::String converted;
   long notTried = 0;
   auto test = [&](std::string_view line) {
     if (e.PassBudgetExhausted()) {
@@ -104,14 +102,10 @@ int Run(const std::string& pattern, const std::string& mods, bool dump, bool cou
       return;
     }
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // The UTF-16 build converts the line straight into its subject copy.
     bool found;
     if (whole) {
-      if constexpr (std::is_same_v<typename Engine::Char, char>) {
-        found = e.ExecAnchored(line) && static_cast<size_t>(e.MatchLen(0)) == line.size();
-      } else {
-        tally::RegExprUtf8ToUtf16Into(converted, line);
-        found = e.ExecAnchored(converted) && static_cast<size_t>(e.MatchLen(0)) == converted.size();
-      }
+      found = e.ExecAnchored(line) && static_cast<size_t>(e.MatchLen(0)) == e.SubjectLength();
     } else {
       found = e.Exec(line);
     }

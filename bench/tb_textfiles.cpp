@@ -1,7 +1,8 @@
 // tallybench detect / convert: the text-file routines on real files, so that
 // their results can be compared with iconv and uchardet. tallybench
 // textinfo: the text columns' counts of a file (for comparison with wc and
-// for speed), --scalar without the AVX2 block path.
+// for speed), --scalar without the vector block path, --no-avx512 with
+// AVX2 registers only.
 #include "tallybench.h"
 
 #include "core/QKLTextFiles.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr const char* kDetectSynopsis = "detect FILE";
 constexpr const char* kConvertSynopsis = "convert FILE CODE [--bom] OUT";
-constexpr const char* kTextInfoSynopsis = "textinfo FILE [--scalar]";
+constexpr const char* kTextInfoSynopsis = "textinfo FILE [--scalar] [--no-avx512]";
 
 // The readers take a missing file for an empty one; here it is an error.
 bool Exists(const std::string& path) {
@@ -88,9 +89,17 @@ int RunConvert(const Args& args) {
 // Prints encoding, line break, lines, chars and words, tab-separated; exit
 // code 1 when the file was not read as text.
 int RunTextInfo(const Args& args) {
-  if (args.empty() || args.size() > 2 || (args.size() == 2 && args[1] != "--scalar")) return Usage(kTextInfoSynopsis);
+  if (args.empty()) return Usage(kTextInfoSynopsis);
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--scalar") {
+      tally::SetTextInfoVectorPathEnabled(false);
+    } else if (args[i] == "--no-avx512") {
+      tally::SetTextInfoAvx512Enabled(false);
+    } else {
+      return Usage(kTextInfoSynopsis);
+    }
+  }
   if (!Exists(args[0])) return 1;
-  if (args.size() == 2) tally::SetTextInfoVectorPathEnabled(false);
   tally::TTextInfo info;
   const bool ok = info.ReadFromFile(args[0]);
   std::cout << info.Encoding() << '\t' << info.LineBreak() << '\t' << info.LineCount() << '\t' << info.CharCount()

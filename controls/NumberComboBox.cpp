@@ -39,6 +39,22 @@ void TNumberComboBox::SetValue(int32_t AValue) {
   FValue = AValue;
 }
 
+bool TNumberComboBox::ShowValue(int32_t AValue) {
+  const QString text = ComboQ(std::to_string(AValue));
+  const int index = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (index >= 0) {
+    SetItemIndex(index);
+  } else if (FAllowEditing) {
+    SetItemIndex(-1);
+    SetText(std::to_string(AValue));
+  } else {
+    SetItemIndex(-1);
+    return false;
+  }
+  FValue = AValue;
+  return true;
+}
+
 void TNumberComboBox::SetValueMin(int32_t AValue) {
   if (AValue == FValueMin) return;
   FValueMin = AValue;

@@ -11,9 +11,9 @@
 // number and stores it; a number the list does not offer, or the stored
 // value again, changes nothing (so after a refill, which selects nothing,
 // the stored value itself does not select its item until another value was
-// written). With AllowEditing the user may type any whole number, which is
-// taken as typed, inside the range or not. Picks and typing raise OnChange;
-// the box has no selection event of its own.
+// written; ShowValue does). With AllowEditing the user may type any whole
+// number, which is taken as typed, inside the range or not. Picks and
+// typing raise OnChange; the box has no selection event of its own.
 
 #include "controls/CustomComboBox.h"
 #include "core/QKLBasic.h"
@@ -37,6 +37,12 @@ class TNumberComboBox : public TCustomComboBox {
 
   int32_t Value() const { return FValue; }
   void SetValue(int32_t AValue);
+  // Shows AValue whatever the box held before (also the stored value again,
+  // after a refill that selected nothing): the item of that number is
+  // selected and the value stored; an editable box shows a number it does
+  // not offer as its text. A list box without that number selects nothing
+  // and keeps its value; false then.
+  bool ShowValue(int32_t AValue);
 
   int32_t ValueMin() const { return FValueMin; }
   int32_t ValueMax() const { return FValueMax; }

@@ -7,9 +7,12 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
+#include <system_error>
 #include <unordered_set>
 
 namespace tally {
@@ -42,8 +45,11 @@ TClassCache& ClassCache() {
 }
 
 void ConnectCacheToFontChanges() {
+  // Only the application's thread connects (and reads ConnectedApp); a
+  // worker that classifies leaves it to that thread.
+  if (!qGuiApp || QThread::currentThread() != qGuiApp->thread()) return;
   TClassCache& cache = ClassCache();
-  if (!qGuiApp || cache.ConnectedApp == qGuiApp) return;
+  if (cache.ConnectedApp == qGuiApp) return;
   cache.ConnectedApp = qGuiApp;
   QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { ClearFontClassCache(); });
 }
@@ -164,6 +170,7 @@ bool TFontRegistry::RemovePrivateFont(const std::string& APath) {
 TFontPlatform::~TFontPlatform() = default;
 
 TStrArray TQtFontPlatform::Families() const {
+  ConnectCacheToFontChanges();  // the classes may then be drawn on a worker only
   TStrArray names;
   const QStringList families = QFontDatabase::families();
   names.reserve(static_cast<size_t>(families.size()));
@@ -204,13 +211,27 @@ std::shared_ptr<TFontPlatform> QtFontPlatform() {
 // The manager
 // ---------------------------------------------------------------------------
 
+// The fonts a worker draws and what it found, shared by the manager and
+// the worker thread.
+struct TFontManager::TClassJob {
+  std::shared_ptr<TFontPlatform> Platform;
+  TStrArray Names;
+  std::atomic<bool> Stop{false};
+  std::atomic<bool> Finished{false};
+  std::mutex Lock;
+  std::vector<std::pair<std::string, TFMFontClass>> Found;  // under Lock
+};
+
 TFontManager::TFontManager(std::shared_ptr<TFontPlatform> APlatform)
     : platform_(APlatform ? std::move(APlatform) : QtFontPlatform()) {
   SetStyleVariants(true, false, false, false);
   RunFilter();
 }
 
-TFontManager::~TFontManager() { RemoveTemporaryFonts(); }
+TFontManager::~TFontManager() {
+  StopBackgroundClassification();
+  RemoveTemporaryFonts();
+}
 
 void TFontManager::LoadSystemFonts() {
   const TStrArray families = platform_->Families();
@@ -318,6 +339,88 @@ bool TFontManager::ClassifyFonts(const std::function<bool(int32_t, int32_t)>& AP
   return true;
 }
 
+void TFontManager::StartBackgroundClassification() {
+  deferClasses_ = true;
+  StartWorker();
+}
+
+void TFontManager::StartWorker() {
+  if (job_) return;  // running, or its results wait to be taken
+  TStrArray names;
+  std::unordered_set<std::string> seen;
+  for (const TFMFontRec& rec : fonts_)
+    if (!rec.Classified && seen.insert(rec.Name).second) names.push_back(rec.Name);
+  if (names.empty()) return;
+  auto job = std::make_shared<TClassJob>();
+  job->Platform = platform_;
+  job->Names = std::move(names);
+  try {
+    worker_ = std::thread([job] {
+      for (const std::string& name : job->Names) {
+        if (job->Stop.load()) break;
+        TFMFontClass classes;
+        try {
+          classes = job->Platform->Classify(name);
+        } catch (...) {
+          classes = TFMFontClass{};  // out of memory: the default classes, so that the font is done
+        }
+        std::lock_guard<std::mutex> guard(job->Lock);
+        job->Found.emplace_back(name, classes);
+      }
+      job->Finished.store(true);
+    });
+  } catch (const std::system_error&) {
+    deferClasses_ = false;  // no thread to be had: the filter draws on this thread again
+    job_.reset();
+    return;
+  }
+  job_ = std::move(job);
+}
+
+int32_t TFontManager::TakeBackgroundClasses() {
+  if (!job_) return 0;
+  // Ended before the results are taken: then they are all there.
+  const bool ended = job_->Finished.load();
+  std::vector<std::pair<std::string, TFMFontClass>> found;
+  {
+    std::lock_guard<std::mutex> guard(job_->Lock);
+    found.swap(job_->Found);
+  }
+  if (ended) {
+    if (worker_.joinable()) worker_.join();
+    job_.reset();
+  }
+  int32_t applied = 0;
+  if (!found.empty()) {
+    const std::unordered_map<std::string, TFMFontClass> byName(found.begin(), found.end());
+    for (TFMFontRec& rec : fonts_) {
+      if (rec.Classified) continue;
+      const auto it = byName.find(rec.Name);
+      if (it == byName.end()) continue;
+      rec.FixedWidth = it->second.FixedWidth;
+      rec.TypeClass = it->second.TypeClass;
+      rec.WeightClass = it->second.WeightClass;
+      rec.InkCount = it->second.InkCount;
+      rec.Classified = true;
+      ++applied;
+    }
+  }
+  // A worker that ended leaves fonts it never had (added after it started)
+  // to the filter, which starts another one for them.
+  const bool classTest = std::find(std::begin(switches_), std::end(switches_), false) != std::end(switches_);
+  if ((applied > 0 || ended) && classTest) RunFilter();
+  return applied;
+}
+
+bool TFontManager::BackgroundClassificationRunning() const { return job_ != nullptr; }
+
+void TFontManager::StopBackgroundClassification() {
+  if (!job_) return;
+  job_->Stop.store(true);
+  if (worker_.joinable()) worker_.join();
+  job_.reset();
+}
+
 int32_t TFontManager::UnclassifiedCount() const {
   return static_cast<int32_t>(
       std::count_if(fonts_.begin(), fonts_.end(), [](const TFMFontRec& ARec) { return !ARec.Classified; }));
@@ -357,9 +460,15 @@ bool TFontManager::PassesNameTest(const std::string& AUpperName) const {
 
 void TFontManager::RunFilter() {
   const bool classTest = std::find(std::begin(switches_), std::end(switches_), false) != std::end(switches_);
+  bool unclassified = false;
   for (TFMFontRec& rec : fonts_) {
     rec.PassesFilter = PassesNameTest(rec.UpperName);
     if (!rec.PassesFilter || !classTest) continue;
+    if (!rec.Classified && deferClasses_) {
+      rec.PassesFilter = false;  // until the worker has drawn it
+      unclassified = true;
+      continue;
+    }
     Classify(rec);
     const bool typeShown = rec.TypeClass == kFMTypeSerif       ? switches_[0]
                            : rec.TypeClass == kFMTypeSansSerif ? switches_[1]
@@ -371,6 +480,7 @@ void TFontManager::RunFilter() {
     rec.PassesFilter = typeShown && weightShown && widthShown;
   }
   RebuildVisibleList();
+  if (unclassified) StartWorker();
 }
 
 void TFontManager::SortFonts() {

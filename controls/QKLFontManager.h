@@ -16,6 +16,14 @@
 // process-wide by family and drops the cache when Qt reports a change of
 // the font database, so that a second dialog draws nothing.
 //
+// Drawing takes some 20 ms a font, seconds for a full system, so a window
+// classifies on a worker thread (StartBackgroundClassification): from then
+// on the filter never draws on the caller's thread, a font still without
+// classes fails the class test, and TakeBackgroundClasses, called from a
+// timer of the window, applies what the worker found and runs the filter
+// again. The worker draws one font at a time; stopping it (or destroying
+// the manager) waits for the font it is drawing.
+//
 // Font files: Linux has no font resources. TFontRegistry keeps the font
 // files registered privately as Qt application fonts (path to Qt's id);
 // their removal goes through QFontDatabase::removeApplicationFont and
@@ -31,6 +39,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -150,7 +159,8 @@ class TFontPlatform {
   virtual ~TFontPlatform();
   // The installed families in the platform's order.
   virtual TStrArray Families() const = 0;
-  // The classes of one family.
+  // The classes of one family. Called from a worker thread too (one at a
+  // time, while the caller's thread may use the other members).
   virtual TFMFontClass Classify(const std::string& AFamily) const = 0;
   // Registers a font file for this process; its families in AFamilies.
   virtual bool AddPrivateFontFile(const std::string& AFile, TStrArray& AFamilies) = 0;
@@ -262,6 +272,26 @@ class TFontManager {
   // The number of fonts not classified yet.
   int32_t UnclassifiedCount() const;
 
+  // Starts classifying every font not classified yet on a worker thread and
+  // from now on defers all drawing to it: the filter leaves a font without
+  // classes out of the class test's result instead of drawing it (and
+  // starts a worker again when it meets one while none runs). Nothing
+  // starts when every font is classified or a worker's results are not all
+  // taken yet.
+  void StartBackgroundClassification();
+  // Caller's thread: gives the fonts the classes the worker found since the
+  // last call (every record of that name) and runs the filter again when a
+  // class switch is off and some arrived; the number of records classified.
+  int32_t TakeBackgroundClasses();
+  // True from the start of a worker until TakeBackgroundClasses has taken
+  // the last of its results (or it was stopped).
+  bool BackgroundClassificationRunning() const;
+  // Stops the worker after the font it is drawing and waits for it;
+  // results not taken are dropped. Drawing stays deferred.
+  void StopBackgroundClassification();
+  // Whether StartBackgroundClassification was called.
+  bool ClassesDeferred() const { return deferClasses_; }
+
   // The index of the first registered font (kind 1 or 2) whose source is
   // AFile (for a ".pfm" file: AFile + "|" + the path with ".pfb"), or -1.
   int32_t FindFontByFile(const std::string& AFile) const;
@@ -286,9 +316,15 @@ class TFontManager {
   void SortFonts();
   void RebuildVisibility();
   void RebuildVisibleList();
+  void StartWorker();
   bool RemoveOne(const std::string& AFile, int32_t AKind);
 
+  struct TClassJob;  // shared with the worker thread
+
   std::shared_ptr<TFontPlatform> platform_;
+  bool deferClasses_ = false;
+  std::shared_ptr<TClassJob> job_;
+  std::thread worker_;
   TFMFonts fonts_;
   std::vector<int32_t> visible_;
   std::string filter_;

@@ -11,8 +11,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QDateTime>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -161,7 +161,11 @@ void TFontSelectDialog::BuildWindow() {
     window_->resize(window_->width() + kAdvancedWidth, window_->height());
     sidePanel_->show();
     advancedButton_->hide();
+    StartClassifying();  // the switches are in reach now: have their classes ready
   });
+  classTimer_ = new QTimer(window_);
+  classTimer_->setInterval(kClassPollMs);
+  QObject::connect(classTimer_, &QTimer::timeout, window_, [this] { PollClasses(); });
   QObject::connect(filterBox_, &QLineEdit::textChanged, window_, [this](const QString& AText) {
     manager_->SetFilter(AText.toStdString());
     ListChanged();
@@ -198,31 +202,61 @@ void TFontSelectDialog::ShowWindow() {
   }
 }
 
-bool TFontSelectDialog::ClassifyWithProgress() {
-  QProgressDialog progress(QString(), Q(StrCancel), 0, manager_->UnclassifiedCount(), window_);
-  progress.setWindowTitle(Q(StrCaption));
-  progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(kProgressDelayMs);
-  progress.setAutoReset(false);
-  return manager_->ClassifyFonts([&progress](int32_t ADone, int32_t) {
-    progress.setValue(ADone);  // a window-modal progress dialog keeps the events flowing
-    return !progress.wasCanceled();
-  });
+void TFontSelectDialog::StartClassifying() {
+  manager_->StartBackgroundClassification();
+  // Classes the process drew before come at once: the worker may be done
+  // already, with its results still to be taken.
+  if (manager_->UnclassifiedCount() > 0 && !classTimer_->isActive()) classTimer_->start();
+  if (classTimer_->isActive() && AnySwitchOff()) fontList_->setCursor(Qt::BusyCursor);
+}
+
+void TFontSelectDialog::PollClasses() {
+  const int32_t applied = manager_->TakeBackgroundClasses();
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  // The worker counts as running until its last results are taken (taking
+  // them may start another one, for fonts it never had).
+  const bool finished = !manager_->BackgroundClassificationRunning();
+  if (AnySwitchOff() && (applied > 0 || finished) && (finished || now - lastRefreshMs_ >= kListRefreshMs)) {
+    RefreshKeepingSelection();
+    lastRefreshMs_ = now;
+  }
+  if (finished) {
+    classTimer_->stop();
+    fontList_->unsetCursor();
+  }
+}
+
+bool TFontSelectDialog::AnySwitchOff() const {
+  return std::find(std::begin(applied_), std::end(applied_), false) != std::end(applied_);
 }
 
 void TFontSelectDialog::ApplyClassSwitches() {
   bool wanted[kClassSwitchCount];
   for (int k = 0; k < kClassSwitchCount; ++k) wanted[k] = switches_[k]->isChecked();
-  const bool anyOff = std::find(std::begin(wanted), std::end(wanted), false) != std::end(wanted);
-  // The classes are drawn the first time a switch is off; a cancel leaves
-  // the switches and the list as they were.
-  if (anyOff && manager_->UnclassifiedCount() > 0 && !ClassifyWithProgress()) {
-    for (int k = 0; k < kClassSwitchCount; ++k) SetCheckedSilently(switches_[k], applied_[k]);
-    return;
-  }
   std::copy(std::begin(wanted), std::end(wanted), std::begin(applied_));
+  // Fonts still without classes stay out of a filtered list until the
+  // worker has drawn them.
+  if (AnySwitchOff()) StartClassifying();
   manager_->SetFilters(wanted[0], wanted[1], wanted[2], wanted[5], wanted[6], wanted[7], wanted[3], wanted[4]);
+  if (!AnySwitchOff() || !classTimer_->isActive()) fontList_->unsetCursor();
   ListChanged();
+}
+
+void TFontSelectDialog::RefreshKeepingSelection() {
+  const int32_t current = fontList_->ItemIndex();
+  const std::string name = current >= 0 ? manager_->GetVisibleFont(current).Name : std::string();
+  const std::string topName = manager_->GetVisibleFont(fontList_->TopIndex()).Name;
+  ListChanged();
+  // The current font and the old top row are found again by name; the
+  // selection first, since selecting scrolls to the selected row.
+  int32_t newCurrent = -1, newTop = -1;
+  for (int32_t i = 0; i < manager_->FontCountVisible() && (newCurrent < 0 || newTop < 0); ++i) {
+    const std::string visible = manager_->GetVisibleFont(i).Name;
+    if (newCurrent < 0 && !name.empty() && visible == name) newCurrent = i;
+    if (newTop < 0 && !topName.empty() && visible == topName) newTop = i;
+  }
+  if (newCurrent >= 0) fontList_->SelectIndex(newCurrent, true);
+  if (newTop >= 0) fontList_->MakeVisible(newTop);
 }
 
 void TFontSelectDialog::ListChanged() {
@@ -255,6 +289,7 @@ bool TFontSelectDialog::Execute() {
   sidePanel_ = nullptr;
   okButton_ = cancelButton_ = advancedButton_ = nullptr;
   std::fill(std::begin(switches_), std::end(switches_), nullptr);
+  classTimer_ = nullptr;  // the worker goes on; the next window takes what it found
   return ok;
 }
 

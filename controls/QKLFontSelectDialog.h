@@ -12,6 +12,12 @@
 // are plain properties (English by default); TFontSelectDialogSpr fills
 // them from the text table.
 //
+// The classes behind the class switches are drawn on a worker thread (see
+// TFontManager), started when the side panel opens: the window stays
+// usable, and with a switch off the list fills in as the classes arrive
+// (the cursor over it shows that more are coming); the current font stays
+// selected meanwhile.
+//
 // A name typed into the name box that is no installed font is returned as
 // typed. FilterNameMatchCase, FilterNameIsRegEx and the captions StrName,
 // StrOptionen, StrFormat and StrInterpretAsRegex are stored and not used:
@@ -27,6 +33,7 @@ class QCheckBox;
 class QDialog;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QWidget;
 
 namespace tally {
@@ -43,7 +50,8 @@ class TFontSelectDialog {
   static constexpr int kButtonMinWidth = 75;
   static constexpr int kListFontSize = 16;
   static constexpr int kClassSwitchCount = 8;
-  static constexpr int kProgressDelayMs = 500;  // classifying longer than this shows progress
+  static constexpr int kClassPollMs = 50;       // the worker's results are taken this often
+  static constexpr int kListRefreshMs = 400;    // a filtered list shows new classes at most this often
 
   // Without a platform, the installed fonts.
   explicit TFontSelectDialog(bool AShowAdvanced, std::shared_ptr<TFontPlatform> APlatform = nullptr);
@@ -108,10 +116,14 @@ class TFontSelectDialog {
   void BuildWindow();
   void ShowWindow();
   void ApplyClassSwitches();
-  // Classifies the fonts not classified yet, showing progress with Cancel
-  // when it takes a while; false when the user cancelled.
-  bool ClassifyWithProgress();
+  // Starts the worker (when fonts are left) and the timer that takes its results.
+  void StartClassifying();
+  // Takes the worker's results; the list follows them while a switch is off.
+  void PollClasses();
   void ListChanged();
+  // ListChanged, keeping the current font selected when it is still listed.
+  void RefreshKeepingSelection();
+  bool AnySwitchOff() const;
 
   bool showAdvanced_;
   std::unique_ptr<TFontManager> manager_;
@@ -126,6 +138,8 @@ class TFontSelectDialog {
   QPushButton* advancedButton_ = nullptr;
   QCheckBox* switches_[kClassSwitchCount] = {};
   bool applied_[kClassSwitchCount] = {};  // the switches the manager filters by
+  QTimer* classTimer_ = nullptr;          // while the worker's results are awaited (a child of the window)
+  qint64 lastRefreshMs_ = 0;              // when the list last showed new classes
 };
 
 // The example text of a row: every "%name%" (exact case) replaced by the

@@ -10,11 +10,17 @@
 // the list's print entry point report false instead of pretending to print.
 //
 // Printing into a file (the print dialog's PDF output) replaces that file
-// atomically, like every save: the pages go to a temporary file beside it,
-// which is renamed over the target only when the job ended well; a job that
-// is cancelled or fails leaves the old file as it was and nothing else.
+// atomically, like every save (TSaveFile): the pages go to an unnamed
+// temporary file in the target's folder, which takes the target's place
+// only when the job ended well and the file is whole: synced to the disk
+// without error and ending in the trailer QPrinter writes last (its
+// "startxref" pointing at the cross-reference table, then "%%EOF"). QPrinter
+// itself reports no write errors, so a full disk shows only there. A job
+// that is cancelled or fails leaves the old file as it was and nothing
+// else; LastError() tells why it failed.
 
 #include "core/QKLImageAndPrintObj.h"
+#include "core/QKLPlatform.h"
 
 #include <QString>
 
@@ -40,16 +46,25 @@ class TQKLPrinterTarget : public TIPOPagedDeviceTarget {
   // The printer used; never nullptr.
   QPrinter* Printer() const { return printer_; }
 
+  // Why the last job into a file failed, as the system's error number
+  // (ENOSPC: the disk filled up, so the file came out incomplete; EIO: it
+  // is incomplete for another reason; ECANCELED: the job was given up);
+  // 0 after a job that succeeded or printed to no file.
+  int LastError() const { return lastError_; }
+  // The same as the system's text ("No space left on device"); "" for 0.
+  std::string LastErrorText() const { return SystemErrorText(lastError_); }
+
  protected:
   bool PrepareJob(const std::string& ATitle) override;
   bool CompleteJob(bool APainterEnded) override;
   void AbandonJob() override;
 
  private:
-  // Printing into a file: the file asked for and the temporary one used.
+  // Printing into a file: the file asked for and its save.
   void RestoreOutputFile();
   QString targetFile_;
-  QString tempFile_;
+  std::unique_ptr<TSaveFile> saveFile_;
+  int lastError_ = 0;
   std::unique_ptr<QPrinter> ownPrinter_;
   QPrinter* printer_ = nullptr;
 };

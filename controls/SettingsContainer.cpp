@@ -810,23 +810,32 @@ void TSettingsContainerCore::SaveToINI(TDocINI& ADocument) const {
 
 void TSettingsContainerCore::LoadRecord(TSettingsContainerControl& ARecord, int32_t AControlID,
                                         const std::string& AText) {
-  ARecord.ValueText = AText;
-  ARecord.Modified = true;
+  // A text that is one of the record's defaults stays a default (it keeps
+  // following the language); any other text is the user's.
+  if (std::optional<std::string> def = LoadedDefaultText(ARecord, AText)) {
+    ARecord.DefaultText = *def;
+    ARecord.ValueText = *def;
+    ARecord.Modified = false;
+  } else {
+    ARecord.ValueText = AText;
+    ARecord.Modified = true;
+  }
+  const std::string& text = ARecord.ValueText;
   if (IsSettingsContainerOrderedList(ARecord.Kind)) {
     // An order is always read as keys, so that a key made of digits stays a key.
-    ARecord.IntList = TextToOrder(AControlID, AText);
+    ARecord.IntList = TextToOrder(AControlID, text);
     return;
   }
   if (ARecord.Kind == sckIDComboBox || ARecord.Kind == sckLabeledIDComboBox) {
     // The number of the item that carries the string id, as the box will show it.
     for (size_t i = 0; i < ARecord.StrList.size() && i < ARecord.IntList.size(); ++i) {
-      if (ARecord.StrList[i] == AText) {
+      if (ARecord.StrList[i] == text) {
         ARecord.ValueInt = ARecord.IntList[i];
         return;
       }
     }
   }
-  const std::string trimmed = Trim(AText);
+  const std::string trimmed = Trim(text);
   int32_t number = 0;
   if (TryStrToInt(trimmed, number)) {
     ARecord.ValueInt = number;
@@ -846,7 +855,15 @@ void TSettingsContainerCore::LoadRecord(TSettingsContainerControl& ARecord, int3
 
 void TSettingsContainerCore::MarkStoredRecordsModified(int32_t ATabID) {
   for (TSettingsContainerControl& record : FControlList) {
-    if (record.InUse && record.Stored && !record.INIKey.empty() && record.TabIndex == ATabID) record.Modified = true;
+    if (!record.InUse || !record.Stored || record.INIKey.empty() || record.TabIndex != ATabID) continue;
+    // A default text stays a default, as when it is loaded.
+    if (std::optional<std::string> def = LoadedDefaultText(record, record.ValueText)) {
+      record.DefaultText = *def;
+      record.ValueText = *def;
+      record.Modified = false;
+    } else {
+      record.Modified = true;
+    }
   }
 }
 
@@ -1301,7 +1318,9 @@ class TStandardKindAdapter : public TSettingsContainerKindAdapter {
         }
         break;
       case sckNumberComboBox: case sckLabeledNumberComboBox:
-        if (auto* b = dynamic_cast<TNumberComboBox*>(c)) b->SetValue(r.ValueInt);
+        // Whatever the box held: after its range refill nothing is selected,
+        // and a value equal to the one it keeps would not select its item.
+        if (auto* b = dynamic_cast<TNumberComboBox*>(c)) b->ShowValue(r.ValueInt);
         break;
       case sckFileFormatComboBox: case sckLabeledFileFormatComboBox:
         if (auto* b = dynamic_cast<TFileFormatComboBox*>(c)) b->SetExtension(r.ValueText);

@@ -597,7 +597,9 @@ class TSettingsContainerCore {
   void SaveToINI(TDocINI& ADocument) const;
   // Reads the sections SaveToINI writes. A section missing from the
   // document leaves its tab's state and values as they are (its stored
-  // records are marked Modified). Ends by pushing the values.
+  // records are marked Modified). A loaded text the container takes for a
+  // record's default (LoadedDefaultText) leaves the record unmodified.
+  // Ends by pushing the values.
   void LoadFromINI(const TDocINI& ADocument);
   // Defaults of every tab and record; Modified cleared; values pushed.
   virtual void ResetToDefaults();
@@ -625,6 +627,14 @@ class TSettingsContainerCore {
   virtual void TabVisibleApplied(int32_t /*ATabID*/) {}
   virtual void OptionButtonsCaptionApplied() {}
   virtual void BuildControls() {}
+  // Loading: when AText is one of the record's default texts, the default
+  // the record then holds (it stays unmodified and keeps following the
+  // language); nothing for a text of the user's. Nothing here: every loaded
+  // text counts as set.
+  virtual std::optional<std::string> LoadedDefaultText(const TSettingsContainerControl& /*ARecord*/,
+                                                       const std::string& /*AText*/) const {
+    return std::nullopt;
+  }
 
   TSettingsContainerTab& MutableTab(int32_t ATabID);
   // Sets Updating (changes reported meanwhile are ignored); returns the

@@ -372,6 +372,15 @@ void TSettingsContainerSpr::ResetToDefaults() {
   TSettingsContainer::ResetToDefaults();
 }
 
+std::optional<std::string> TSettingsContainerSpr::LoadedDefaultText(const TSettingsContainerControl& ARecord,
+                                                                    const std::string& AText) const {
+  if (!IsSettingsContainerEditKind(ARecord.Kind) || ARecord.DefaultTextId < 0) return std::nullopt;
+  if (LanguageTextCount() <= ARecord.DefaultTextId) return std::nullopt;
+  const std::string& current = Text(ARecord.DefaultTextId);
+  if (AText != current && !IsTextOfSomeLanguage(ARecord.DefaultTextId, AText)) return std::nullopt;
+  return current;
+}
+
 void TSettingsContainerSpr::FolderButtonClick(int32_t AControlID) {
   if (!IsControl(AControlID) || !FFolderDialog) return;
   TSettingsContainerControl& r = Control(AControlID);

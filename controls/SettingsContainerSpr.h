@@ -3,7 +3,10 @@
 // texts come from the global text table. Captions are declared as text ids
 // and are applied again at every language change (SetLanguage); the default
 // text of an edit or memo may name a text id too and then follows the
-// language until the user changes the value or a settings file sets it.
+// language until the user changes the value or a settings file sets it to
+// a text of its own. A file that holds the default text of any language
+// (every saved settings file holds the defaults it was written with) leaves
+// the value a default.
 //
 // Program texts: a caption given as a program text number n (the "Prog"
 // forms) means text id 786 + n. A caption without number (std::nullopt)
@@ -108,6 +111,13 @@ class TSettingsContainerSpr : public TSettingsContainer {
 
   // The folder dialog; by default the toolkit's folder chooser.
   void SetFolderDialog(TSettingsContainerFolderDialog ADialog) { FFolderDialog = std::move(ADialog); }
+
+ protected:
+  // The default text of an edit or memo whose default has a text id, when
+  // AText is that text in the loaded language or in any other: a file
+  // written in one language keeps its defaults following the language.
+  std::optional<std::string> LoadedDefaultText(const TSettingsContainerControl& ARecord,
+                                               const std::string& AText) const override;
 
  private:
   int32_t FLanguage = 0;

@@ -33,7 +33,22 @@ void TDocBaseSpreadsheetMinimal::PadRows() {
 }
 
 int32_t TDocBaseSpreadsheetMinimal::ColumnCount() const {
+  if (RowSource_ != nullptr) {
+    return RowSource_->RowCount() == 0 ? 0 : static_cast<int32_t>(RowSource_->ColumnCount());
+  }
   return Data_.empty() ? 0 : static_cast<int32_t>(Data_.front().size());
+}
+
+size_t TDocBaseSpreadsheetMinimal::RowCount() const {
+  return RowSource_ != nullptr ? RowSource_->RowCount() : Data_.size();
+}
+
+bool TDocBaseSpreadsheetMinimal::ForEachRow(const TSpreadsheetRowVisitor& AVisit) const {
+  if (RowSource_ != nullptr) return RowSource_->ForEachRow(AVisit);
+  for (const TStrArray& row : Data_) {
+    if (!AVisit(row)) return false;
+  }
+  return true;
 }
 
 TCSDataTypeArr TDocBaseSpreadsheetMinimal::GetColumnDataTypes() const {
@@ -66,14 +81,33 @@ bool TDocBaseSpreadsheetMinimal::UsesColumnDefinitions() const {
          ColumnSpecifications_.HasAlignments();
 }
 
+std::vector<size_t> TSpreadsheetRowSource::ColumnTextLengths(const std::vector<bool>& AWanted) const {
+  const size_t count = RowCount() == 0 ? 0 : ColumnCount();
+  std::vector<size_t> lengths(count, 0);
+  if (std::none_of(AWanted.begin(), AWanted.end(), [](bool b) { return b; })) return lengths;
+  ForEachRow([&](const TStrArray& row) {
+    for (size_t c = 0; c < count && c < row.size() && c < AWanted.size(); ++c)
+      if (AWanted[c]) lengths[c] = std::max(lengths[c], CountCodePoints(row[c]));
+    return true;
+  });
+  return lengths;
+}
+
 std::vector<size_t> TDocBaseSpreadsheetMinimal::GetColumnTextLengths(
     const std::vector<bool>& wanted) const {
+  if (RowSource_ != nullptr) {
+    std::vector<size_t> lengths = RowSource_->ColumnTextLengths(wanted);
+    lengths.resize(static_cast<size_t>(ColumnCount()), 0);
+    return lengths;
+  }
   const size_t count = static_cast<size_t>(ColumnCount());
   std::vector<size_t> lengths(count, 0);
   if (std::none_of(wanted.begin(), wanted.end(), [](bool b) { return b; })) return lengths;
-  for (const TStrArray& row : Data_)
+  ForEachRow([&](const TStrArray& row) {
     for (size_t c = 0; c < count && c < row.size() && c < wanted.size(); ++c)
       if (wanted[c]) lengths[c] = std::max(lengths[c], CountCodePoints(row[c]));
+    return true;
+  });
   return lengths;
 }
 

@@ -11,10 +11,15 @@
 // The column count of a document is the length of its first row (after
 // SetData / AddData all rows have the same length); a document without rows
 // has no columns. A writer object is used once: create, set switches and
-// specification, SetData, save.
+// specification, SetData (or SetRowSource), save.
+//
+// A table too large to hold comes as a row source instead of as data: the
+// writers then take its rows one at a time, twice where they need the
+// longest texts first (automatic widths), and never keep them.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +28,26 @@
 #include "core/QKLColumnSpecificationObj.h"
 
 namespace tally {
+
+// Called with each row in turn; false stops the walk.
+using TSpreadsheetRowVisitor = std::function<bool(const TStrArray&)>;
+
+// Rows of a table handed out on demand. Every walk gives the same rows in
+// the same order; every row has ColumnCount() cells (none when there are
+// no rows). The row handed to the visitor lives until the visitor returns.
+class TSpreadsheetRowSource {
+ public:
+  virtual ~TSpreadsheetRowSource() = default;
+  virtual size_t RowCount() const = 0;
+  virtual size_t ColumnCount() const = 0;
+  // Visits every row in order; false when the visitor stopped the walk.
+  virtual bool ForEachRow(const TSpreadsheetRowVisitor& AVisit) const = 0;
+  // Per column the greatest length in code points (CountCodePoints) of its
+  // cells over all rows, for the columns flagged in AWanted (0 for the
+  // others). This walks the rows; a source that can measure faster (on
+  // several threads) does so.
+  virtual std::vector<size_t> ColumnTextLengths(const std::vector<bool>& AWanted) const;
+};
 
 class TDocBaseSpreadsheetMinimal {
  public:
@@ -53,9 +78,17 @@ class TDocBaseSpreadsheetMinimal {
   void SetData(TStrArray2D&& data);
   // Appends the rows, then pads every row to the length of the longest one.
   void AddData(const TStrArray2D& data);
+  // The rows come from ASource instead of Data (not owned: it must outlive
+  // the save); nullptr goes back to Data.
+  void SetRowSource(const TSpreadsheetRowSource* ASource) { RowSource_ = ASource; }
 
   // Length of the first row; 0 without rows.
   int32_t ColumnCount() const;
+  // Number of rows.
+  size_t RowCount() const;
+  // Visits every row (of the row source or of Data) in order; false when
+  // the visitor stopped the walk.
+  bool ForEachRow(const TSpreadsheetRowVisitor& AVisit) const;
 
   // One entry per column (none without rows): the column specification's data type
   // where it is not csDataDefault, else csDataDynamic with DynamicCellFormat
@@ -89,6 +122,7 @@ class TDocBaseSpreadsheetMinimal {
   void PadRows();
 
   TStrArray2D Data_;
+  const TSpreadsheetRowSource* RowSource_ = nullptr;
   bool DynamicCellFormat_ = false;
   bool DynamicColumnWidth_ = false;
   TColumnSpecificationObj ColumnSpecifications_;

@@ -66,9 +66,37 @@ std::string TDocDIF::GetText() const {
   return text;
 }
 
+void TDocDIF::AppendHeader(std::string& AOut, std::string_view ASheetName, size_t AColumns, size_t ARows) {
+  AppendLine(AOut, "TABLE");
+  AppendLine(AOut, "0,1");
+  AppendQuoted(AOut, ASheetName);
+  AOut.append(kCRLF);
+  AppendLine(AOut, "VECTORS");
+  AppendLine(AOut, "0," + std::to_string(AColumns));
+  AppendLine(AOut, "\"\"");
+  AppendLine(AOut, "TUPLES");
+  AppendLine(AOut, "0," + std::to_string(ARows));
+  AppendLine(AOut, "\"\"");
+  AppendLine(AOut, "DATA");
+  AppendLine(AOut, "0,0");
+  AppendLine(AOut, "\"\"");
+  AppendLine(AOut, "-1,0");
+}
+
+void TDocDIF::AppendTuple(std::string& AOut, const TStrArray& ARow) {
+  AppendLine(AOut, "BOT");
+  for (const std::string& cell : ARow) {
+    AppendLine(AOut, "1,0");
+    AppendQuoted(AOut, cell);
+    AOut.append(kCRLF);
+  }
+  AppendLine(AOut, "-1,0");
+}
+
+void TDocDIF::AppendEnd(std::string& AOut) { AOut.append("EOD"); }
+
 void TDocDIF::GetText(std::string& text) const {
   const size_t columns = Data_.empty() ? 0 : Data_.front().size();
-  const size_t rows = Data_.size();
 
   // Reserve: per cell "1,0" CRLF, the quotes, CRLF; per row BOT and -1,0.
   size_t size = 128 + SheetName_.size();
@@ -78,35 +106,27 @@ void TDocDIF::GetText(std::string& text) const {
   }
   text.clear();
   text.reserve(size);
-
-  AppendLine(text, "TABLE");
-  AppendLine(text, "0,1");
-  AppendQuoted(text, SheetName_);
-  text.append(kCRLF);
-  AppendLine(text, "VECTORS");
-  AppendLine(text, "0," + std::to_string(columns));
-  AppendLine(text, "\"\"");
-  AppendLine(text, "TUPLES");
-  AppendLine(text, "0," + std::to_string(rows));
-  AppendLine(text, "\"\"");
-  AppendLine(text, "DATA");
-  AppendLine(text, "0,0");
-  AppendLine(text, "\"\"");
-  AppendLine(text, "-1,0");
-  for (const TStrArray& row : Data_) {
-    AppendLine(text, "BOT");
-    for (const std::string& cell : row) {
-      AppendLine(text, "1,0");
-      AppendQuoted(text, cell);
-      text.append(kCRLF);
-    }
-    AppendLine(text, "-1,0");
-  }
-  text.append("EOD");
+  AppendHeader(text, SheetName_, columns, Data_.size());
+  for (const TStrArray& row : Data_) AppendTuple(text, row);
+  AppendEnd(text);
 }
 
-bool TDocDIF::SaveToFile(const std::string& fileName) const {
-  return WriteTextFile(GetText(), fileName, Encoding_, false, false);
+bool TDocDIF::SaveToFile(const std::string& fileName) {
+  constexpr size_t kPieceSize = 256 * 1024;  // text gathered before it goes to the writer
+  TTextFileWriter file(fileName, Encoding_, false);
+  std::string piece;
+  AppendHeader(piece, SheetName_, Data_.empty() ? 0 : Data_.front().size(), Data_.size());
+  for (const TStrArray& row : Data_) {
+    AppendTuple(piece, row);
+    if (piece.size() >= kPieceSize) {
+      if (!file.Write(piece)) break;
+      piece.clear();
+    }
+  }
+  AppendEnd(piece);
+  const bool ok = file.Write(piece) && file.Commit();
+  LastError_ = ok ? 0 : file.Error();
+  return ok;
 }
 
 }  // namespace tally

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/QKLBasic.h"
 #include "core/QKLColumnSpecificationObj.h"
@@ -51,14 +52,26 @@ class TDocDIF {
   void GetText(std::string& text) const;
 
   // Writes GetText in Encoding without byte-order mark (65002 always carries
-  // one), replacing the file atomically; false when the file could not be
-  // written (the old one then stays).
-  bool SaveToFile(const std::string& fileName) const;
+  // one), replacing the file atomically, one tuple after the other; false
+  // when the file could not be written (the old one then stays, and
+  // LastError() tells the system's error number).
+  bool SaveToFile(const std::string& fileName);
+  // The error number of the last failed save; 0 after a success.
+  int LastError() const { return LastError_; }
+
+  // The document in pieces, for rows that are not held as Data: the header
+  // of AColumns columns and ARows rows (the sheet name quoted), one tuple
+  // per row (every cell of it), and the end. GetText is AppendHeader, one
+  // AppendTuple per row of Data, AppendEnd.
+  static void AppendHeader(std::string& AOut, std::string_view ASheetName, size_t AColumns, size_t ARows);
+  static void AppendTuple(std::string& AOut, const TStrArray& ARow);
+  static void AppendEnd(std::string& AOut);
 
  private:
   void PadRows();
 
   TStrArray2D Data_;
+  int LastError_ = 0;
   int32_t Encoding_ = 65001;
   std::string SheetName_ = "Sheet";
   TColumnSpecificationObj ColumnSpecifications_;

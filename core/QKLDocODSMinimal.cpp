@@ -73,7 +73,6 @@ std::string TDocODSMinimal::GetContentXML() const {
 }
 
 bool TDocODSMinimal::WriteContentXML(const std::function<bool(std::string_view)>& sink) const {
-  const TStrArray2D& data = Data();
   const size_t columns = static_cast<size_t>(ColumnCount());
   const TCSDataTypeArr types = GetColumnDataTypes();
 
@@ -147,9 +146,9 @@ bool TDocODSMinimal::WriteContentXML(const std::function<bool(std::string_view)>
 
   out.append("<office:body><office:spreadsheet><table:table table:name=\"Sheet\">");
   out.append(tableColumns);
-  if (data.empty()) out.append("<table:table-row><table:table-cell/></table:table-row>");
+  if (RowCount() == 0) out.append("<table:table-row><table:table-cell/></table:table-row>");
   std::string percent;
-  for (const TStrArray& row : data) {
+  const bool walked = ForEachRow([&](const TStrArray& row) {
     out.append("<table:table-row>");
     for (size_t c = 0; c < columns && c < row.size(); ++c) {
       const std::string& text = row[c];
@@ -200,7 +199,9 @@ bool TDocODSMinimal::WriteContentXML(const std::function<bool(std::string_view)>
       if (!sink(out)) return false;
       out.clear();
     }
-  }
+    return true;
+  });
+  if (!walked) return false;
   out.append("</table:table></office:spreadsheet></office:body></office:document-content>");
   return sink(out);
 }
@@ -215,10 +216,11 @@ bool TDocODSMinimal::WritePackage(TZipWriter& writer) const {
 
 bool TDocODSMinimal::SaveToFile(const std::string& fileName) {
   return WriteZipFileAtomically(
-      fileName, [this](TZipWriter& writer) { return WritePackage(writer); }, LastError_);
+      fileName, [this](TZipWriter& writer) { return WritePackage(writer); }, LastError_, &LastSystemError_);
 }
 
 bool TDocODSMinimal::SaveToDevice(QIODevice& device) {
+  LastSystemError_ = 0;
   return WriteZipToDevice(device, [this](TZipWriter& writer) { return WritePackage(writer); }, LastError_);
 }
 

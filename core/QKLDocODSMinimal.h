@@ -14,8 +14,8 @@
 // without rows gets one empty row, which the format requires. A csDataNumber
 // cell whose text is no plain decimal number is written as a string.
 //
-// The package is built in memory and written atomically, as the XLSX
-// writer does it.
+// The package is streamed into a save file and put in place atomically, as
+// the XLSX writer does it.
 
 #include <functional>
 #include <string>
@@ -37,6 +37,9 @@ class TDocODSMinimal : public TDocBaseSpreadsheetMinimal {
   bool SaveToDevice(QIODevice& device);
   // Why the last save failed; zipErrNone after success.
   TZipError LastError() const { return LastError_; }
+  // The system's error number behind it where there is one (a full disk,
+  // no permission); 0 otherwise.
+  int LastSystemError() const { return LastSystemError_; }
 
   // The members as written.
   static std::string GetMimeType();
@@ -51,6 +54,7 @@ class TDocODSMinimal : public TDocBaseSpreadsheetMinimal {
   bool WritePackage(TZipWriter& writer) const;
 
   TZipError LastError_ = zipErrNone;
+  int LastSystemError_ = 0;
 };
 
 }  // namespace tally

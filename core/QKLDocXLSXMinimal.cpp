@@ -161,7 +161,6 @@ std::string TDocXLSXMinimal::GetSheetXML() const {
 }
 
 bool TDocXLSXMinimal::WriteSheetXML(const std::function<bool(std::string_view)>& sink) const {
-  const TStrArray2D& data = Data();
   const size_t columns = static_cast<size_t>(ColumnCount());
   const bool columnMode = UsesColumnDefinitions();
   const TCSDataTypeArr types = GetColumnDataTypes();
@@ -232,8 +231,9 @@ bool TDocXLSXMinimal::WriteSheetXML(const std::function<bool(std::string_view)>&
   if (columnMode && columns > 0) spans = "\" spans=\"1:" + std::to_string(columns) + "\">";
   char rowNumber[24];
   std::string percent;
-  for (size_t r = 0; r < data.size(); ++r) {
-    const auto res = std::to_chars(rowNumber, rowNumber + sizeof rowNumber, r + 1);
+  size_t r = 0;
+  const bool walked = ForEachRow([&](const TStrArray& row) {
+    const auto res = std::to_chars(rowNumber, rowNumber + sizeof rowNumber, ++r);
     const std::string_view rowText(rowNumber, static_cast<size_t>(res.ptr - rowNumber));
     if (columnMode) {
       out.append("<row r=\"");
@@ -242,7 +242,6 @@ bool TDocXLSXMinimal::WriteSheetXML(const std::function<bool(std::string_view)>&
     } else {
       out.append("<row>");
     }
-    const TStrArray& row = data[r];
     for (size_t c = 0; c < columns && c < row.size(); ++c) {
       const TColumnPlan& col = plan[c];
       const std::string& text = row[c];
@@ -293,7 +292,9 @@ bool TDocXLSXMinimal::WriteSheetXML(const std::function<bool(std::string_view)>&
       if (!sink(out)) return false;
       out.clear();
     }
-  }
+    return true;
+  });
+  if (!walked) return false;
   out.append("</sheetData></worksheet>");
   return sink(out);
 }
@@ -313,10 +314,11 @@ bool TDocXLSXMinimal::WritePackage(TZipWriter& writer) const {
 
 bool TDocXLSXMinimal::SaveToFile(const std::string& fileName) {
   return WriteZipFileAtomically(
-      fileName, [this](TZipWriter& writer) { return WritePackage(writer); }, LastError_);
+      fileName, [this](TZipWriter& writer) { return WritePackage(writer); }, LastError_, &LastSystemError_);
 }
 
 bool TDocXLSXMinimal::SaveToDevice(QIODevice& device) {
+  LastSystemError_ = 0;
   return WriteZipToDevice(device, [this](TZipWriter& writer) { return WritePackage(writer); }, LastError_);
 }
 

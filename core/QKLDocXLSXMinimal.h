@@ -14,9 +14,10 @@
 // text is no plain decimal number is written as text rather than as an
 // invalid number.
 //
-// The package is built in memory and written atomically: SaveToFile
-// replaces the target only when the whole archive was written; no folder is
-// created or deleted. SaveToDevice writes the same bytes to an open device.
+// The package is streamed into a save file as the rows come (from Data or
+// a row source) and put in place atomically: SaveToFile replaces the target
+// only when the whole archive was written; no folder is created or deleted.
+// SaveToDevice writes the same bytes to an open device.
 
 #include <cstddef>
 #include <functional>
@@ -42,6 +43,9 @@ class TDocXLSXMinimal : public TDocBaseSpreadsheetMinimal {
   bool SaveToDevice(QIODevice& device);
   // Why the last save failed; zipErrNone after success.
   TZipError LastError() const { return LastError_; }
+  // The system's error number behind it where there is one (a full disk,
+  // no permission); 0 otherwise.
+  int LastSystemError() const { return LastSystemError_; }
 
   // The members as written (each starting with the byte-order mark).
   std::string GetContentTypesXML() const;
@@ -59,6 +63,7 @@ class TDocXLSXMinimal : public TDocBaseSpreadsheetMinimal {
   bool WritePackage(TZipWriter& writer) const;
 
   TZipError LastError_ = zipErrNone;
+  int LastSystemError_ = 0;
 };
 
 }  // namespace tally

@@ -1,6 +1,7 @@
 #include "core/QKLImageAndPrintObj.h"
 
 #include "core/QKLPaths.h"
+#include "core/QKLPlatform.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -70,6 +71,22 @@ std::string SizeText(int64_t width, int64_t height) {
 // The file a save writes, seen through the progress routine: every block
 // the encoder hands over is passed on only while the routine lets the save
 // go on, so a cancelled save fails at its next write.
+// A sequential device over a save file, for the picture encoders.
+class TSaveFileWriteDevice : public QIODevice {
+ public:
+  explicit TSaveFileWriteDevice(TSaveFile& AFile) : file_(AFile) { open(QIODevice::WriteOnly); }
+  bool isSequential() const override { return true; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* AData, qint64 ALength) override {
+    return file_.Write(AData, static_cast<size_t>(ALength)) ? ALength : -1;
+  }
+
+ private:
+  TSaveFile& file_;
+};
+
 class TProgressWriteDevice : public QIODevice {
  public:
   TProgressWriteDevice(QIODevice& ATarget, std::function<bool(int64_t)> AGoOn)
@@ -262,6 +279,38 @@ bool TIPOPagedDeviceTarget::EndJob() {
   return CompleteJob(ended);
 }
 
+TIPOLayoutTarget::TIPOLayoutTarget(int32_t APageWidth, int32_t APageHeight, int32_t AResolutionX,
+                                   int32_t AResolutionY)
+    : pageWidth_(std::max(APageWidth, 0)),
+      pageHeight_(std::max(APageHeight, 0)),
+      resolutionX_(AResolutionX > 0 ? AResolutionX : 72),
+      resolutionY_(AResolutionY > 0 ? AResolutionY : 72),
+      painter_(std::make_unique<QPainter>()) {}
+
+TIPOLayoutTarget::~TIPOLayoutTarget() {
+  if (painter_->isActive()) painter_->end();
+}
+
+bool TIPOLayoutTarget::BeginJob(const std::string&) {
+  if (begun_) return false;
+  // Text is measured through the painter's device: at the printer's
+  // resolution it gets the printer's widths.
+  surface_ = QImage(1, 1, QImage::Format_RGB32);
+  if (surface_.isNull()) return false;
+  surface_.setDotsPerMeterX(static_cast<int>(std::lround(resolutionX_ / 0.0254)));
+  surface_.setDotsPerMeterY(static_cast<int>(std::lround(resolutionY_ / 0.0254)));
+  if (!painter_->begin(&surface_)) return false;
+  begun_ = true;
+  return true;
+}
+
+QPainter* TIPOLayoutTarget::Painter() { return (begun_ && painter_->isActive()) ? painter_.get() : nullptr; }
+
+bool TIPOLayoutTarget::EndJob() {
+  if (!begun_ || !painter_->isActive()) return false;
+  return painter_->end();
+}
+
 TIPOPdfTarget::TIPOPdfTarget(const std::string& AFileName, int ADpi)
     : file_(std::make_unique<QSaveFile>(QString::fromStdString(AFileName))),
       writer_(std::make_unique<QPdfWriter>(file_.get())) {
@@ -278,16 +327,21 @@ TIPOPdfTarget::~TIPOPdfTarget() { AbortJob(); }
 bool TIPOPdfTarget::PrepareJob(const std::string& ATitle) {
   if (file_->fileName().isEmpty()) return false;
   writer_->setTitle(QString::fromStdString(ATitle));
-  return file_->open(QIODevice::WriteOnly);
+  if (file_->open(QIODevice::WriteOnly)) return true;
+  SetFailureDetail(file_->errorString().toStdString());
+  return false;
 }
 
 bool TIPOPdfTarget::CompleteJob(bool APainterEnded) {
   if (!APainterEnded) {
+    if (file_->error() != QFileDevice::NoError) SetFailureDetail(file_->errorString().toStdString());
     file_->cancelWriting();
     file_->commit();  // discards the temporary file
     return false;
   }
-  return file_->commit();
+  if (file_->commit()) return true;
+  SetFailureDetail(file_->errorString().toStdString());
+  return false;
 }
 
 void TIPOPdfTarget::AbandonJob() {
@@ -339,9 +393,12 @@ std::unique_ptr<TImageAndPrintObj> TImageAndPrintObj::CreatePrinterOrAuto(
   } else {
     obj->target_ = std::move(ATarget);
     if (!obj->target_) {
-      obj->SetError("no printer to print on", true);
+      obj->SetError(TIPOFailure::NoTarget, "no printer to print on", true);
     } else if (!obj->target_->BeginJob(ATitle)) {
-      obj->SetError("the print job could not be started", true);
+      const std::string detail = obj->target_->FailureDetail();
+      obj->SetError(TIPOFailure::JobStart,
+                    "the print job could not be started" + (detail.empty() ? std::string() : ": " + detail), true,
+                    detail);
     } else {
       obj->jobActive_ = true;
       if (obj->target_->ResolutionX() > 0) obj->resolutionX_ = obj->target_->ResolutionX();
@@ -370,8 +427,10 @@ TImageAndPrintObj::~TImageAndPrintObj() {
   ClosePainter();
 }
 
-void TImageAndPrintObj::SetError(std::string AMessage, bool AFatal) {
+void TImageAndPrintObj::SetError(TIPOFailure AFailure, std::string AMessage, bool AFatal, std::string ADetail) {
   lastError_ = std::move(AMessage);
+  lastFailure_ = AFailure;
+  lastFailureDetail_ = std::move(ADetail);
   if (AFatal) failed_ = true;
 }
 
@@ -398,7 +457,7 @@ bool TImageAndPrintObj::ReportProgress(int64_t ADone, int64_t ATotal) {
   if (!progress_ || progress_(ADone, ATotal)) return true;
   cancelled_ = true;
   stopped_ = true;
-  SetError("cancelled", true);
+  SetError(TIPOFailure::Cancelled, "cancelled", true);
   return false;
 }
 
@@ -542,7 +601,7 @@ bool TImageAndPrintObj::EnsureCapacity(int32_t AWidth, int32_t AHeight) {
     refused_ = true;
     ClosePainter();
     image_ = QImage();
-    SetError("a picture of " + SizeText(AWidth, AHeight) + " is larger than the limit of " +
+    SetError(TIPOFailure::TooLarge, "a picture of " + SizeText(AWidth, AHeight) + " is larger than the limit of " +
              std::to_string(kIPOMaxBitmapSide) + " pixels per side and " +
              std::to_string(kIPOMaxBitmapBytes / (1024 * 1024)) + " MB",
              true);
@@ -566,7 +625,7 @@ bool TImageAndPrintObj::EnsureCapacity(int32_t AWidth, int32_t AHeight) {
     refused_ = true;
     ClosePainter();
     image_ = QImage();
-    SetError("not enough memory for a picture of " + SizeText(newWidth, newHeight), true);
+    SetError(TIPOFailure::OutOfMemory, "not enough memory for a picture of " + SizeText(newWidth, newHeight), true);
     return false;
   }
   // Room outside the old bitmap starts in the background colour, so no
@@ -760,7 +819,7 @@ void TImageAndPrintObj::NewPage() {
     // Pages before the range are laid out on nothing: the target's first
     // page is still empty when the range begins.
     if (jobActive_ && endedInRange && PageInRange() && !target_->NewPage())
-      SetError("the next page could not be started", true);
+      SetError(TIPOFailure::JobEnd, "the next page could not be started", true);
     footerDone_ = false;
     headerDone_ = false;
   }
@@ -820,28 +879,12 @@ void TImageAndPrintObj::DrawTable(bool AShowHeader, const TIPOColumnInfoRecArr& 
     return;
   }
 
-  std::vector<int64_t> widths(columns, 0);
+  std::vector<int64_t> widths;
   std::vector<int32_t> captionWidths;
-  if (AShowHeader) {
-    headerStyle();
-    captionWidths.resize(columns, 0);
-    for (size_t c = 0; c < columns; ++c) {
-      captionWidths[c] = TextWidth(column(c).Caption);
-      widths[c] = captionWidths[c];
-    }
-    restoreStyle();
-  }
   // Cell widths are kept for the drawing pass (placing right-justified and
   // centred cells, text backgrounds) so that every cell is measured once.
-  std::vector<int32_t> cellWidths(ARows.size() * columns, 0);
-  for (size_t r = 0; r < ARows.size(); ++r) {
-    if (r % kIPOProgressRowStep == 0 && !ReportProgress(static_cast<int64_t>(r), progressTotal)) return;
-    for (size_t c = 0; c < columns; ++c) {
-      const int32_t w = TextWidth(cell(ARows[r], c));
-      cellWidths[r * columns + c] = w;
-      widths[c] = std::max<int64_t>(widths[c], w);
-    }
-  }
+  std::vector<int32_t> cellWidths;
+  if (!MeasureColumns(AShowHeader, AColumns, ARows, progressTotal, widths, &captionWidths, &cellWidths)) return;
   int64_t totalWidth = 0;
   for (int64_t w : widths) totalWidth += w;
   const int64_t neededWidth =
@@ -899,6 +942,58 @@ void TImageAndPrintObj::DrawTable(bool AShowHeader, const TIPOColumnInfoRecArr& 
     }
     NewLine();
   }
+}
+
+bool TImageAndPrintObj::MeasureColumns(bool AShowHeader, const TIPOColumnInfoRecArr& AColumns,
+                                       const TStrArray2D& ARows, int64_t AProgressTotal,
+                                       std::vector<int64_t>& AWidths, std::vector<int32_t>* ACaptionWidths,
+                                       std::vector<int32_t>* ACellWidths) {
+  const size_t columns = ARows.empty() ? 0 : ARows.front().size();
+  AWidths.assign(columns, 0);
+  if (AShowHeader) {
+    const bool oldBold = fontBold_, oldItalic = fontItalic_, oldUnderline = fontUnderline_,
+               oldStrikeOut = fontStrikeOut_;
+    fontBold_ = true;
+    fontItalic_ = fontUnderline_ = fontStrikeOut_ = false;
+    ApplyFontStyle();
+    if (ACaptionWidths) ACaptionWidths->assign(columns, 0);
+    for (size_t c = 0; c < columns; ++c) {
+      const int32_t w = c < AColumns.size() ? TextWidth(AColumns[c].Caption) : 0;
+      if (ACaptionWidths) (*ACaptionWidths)[c] = w;
+      AWidths[c] = w;
+    }
+    fontBold_ = oldBold;
+    fontItalic_ = oldItalic;
+    fontUnderline_ = oldUnderline;
+    fontStrikeOut_ = oldStrikeOut;
+    ApplyFontStyle();
+  }
+  if (ACellWidths) ACellWidths->assign(ARows.size() * columns, 0);
+  for (size_t r = 0; r < ARows.size(); ++r) {
+    if (r % kIPOProgressRowStep == 0 && !ReportProgress(static_cast<int64_t>(r), AProgressTotal)) return false;
+    const TStrArray& row = ARows[r];
+    for (size_t c = 0; c < columns; ++c) {
+      const int32_t w = c < row.size() ? TextWidth(row[c]) : 0;
+      if (ACellWidths) (*ACellWidths)[r * columns + c] = w;
+      AWidths[c] = std::max<int64_t>(AWidths[c], w);
+    }
+  }
+  return true;
+}
+
+TIPOColumnExtentArr TImageAndPrintObj::MeasureTable(bool AShowHeader, const TIPOColumnInfoRecArr& AColumns,
+                                                    const TStrArray2D& ARows) {
+  std::vector<int64_t> widths;
+  if (ARows.empty() || !MeasureColumns(AShowHeader, AColumns, ARows, static_cast<int64_t>(ARows.size()),
+                                       widths, nullptr, nullptr))
+    return {};
+  TIPOColumnExtentArr extents(widths.size());
+  int64_t left = cursorX_;
+  for (size_t c = 0; c < widths.size(); ++c) {
+    extents[c] = {left, widths[c]};
+    left += widths[c] + colSpacingPx_;
+  }
+  return extents;
 }
 
 // ===========================================================================
@@ -1069,7 +1164,7 @@ void TImageAndPrintObj::FinishPage() {
     if (cropped.isNull()) {
       refused_ = true;
       image_ = QImage();
-      SetError("not enough memory for a picture of " + SizeText(width_, height_), true);
+      SetError(TIPOFailure::OutOfMemory, "not enough memory for a picture of " + SizeText(width_, height_), true);
       return;
     }
     cropped.setDotsPerMeterX(kIPOBitmapDotsPerMetre);
@@ -1087,7 +1182,12 @@ bool TImageAndPrintObj::Finish() {
       target_.reset();  // a cancelled job is given up, not printed
       return false;
     }
-    if (!target_->EndJob()) SetError("the print job could not be completed", true);
+    if (!target_->EndJob()) {
+      const std::string detail = target_->FailureDetail();
+      SetError(TIPOFailure::JobEnd,
+               "the print job could not be completed" + (detail.empty() ? std::string() : ": " + detail), true,
+               detail);
+    }
   }
   return Ok();
 }
@@ -1105,32 +1205,36 @@ bool TImageAndPrintObj::SaveAsGIF(const std::string&) { return false; }
 bool TImageAndPrintObj::SaveBitmap(const std::string& AFileName, TSaveKind AKind) {
   if (AFileName.empty()) return false;
   if (mode_ == ipoModePrinter) {
-    SetError("a print job has no picture to save", false);
+    SetError(TIPOFailure::NoPicture, "a print job has no picture to save", false);
     return false;
   }
   FinishPage();
   if (refused_ || cancelled_) return false;
   if (image_.isNull()) {
-    SetError("the picture is empty", false);
+    SetError(TIPOFailure::NoPicture, "the picture is empty", false);
     return false;
   }
   if (AKind == TSaveKind::Jpeg && (image_.width() > kIPOMaxJpegSide || image_.height() > kIPOMaxJpegSide)) {
-    SetError("a JPEG picture can have at most " + std::to_string(kIPOMaxJpegSide) + " pixels per side; this one has " +
+    SetError(TIPOFailure::TooLarge, "a JPEG picture can have at most " + std::to_string(kIPOMaxJpegSide) + " pixels per side; this one has " +
              SizeText(image_.width(), image_.height()), false);
     return false;
   }
-  QSaveFile file(QString::fromStdString(AFileName));
-  if (!file.open(QIODevice::WriteOnly)) {
-    SetError("cannot write " + AFileName + ": " + file.errorString().toStdString(), false);
+  lastSaveError_ = 0;
+  TSaveFile file;
+  if (!file.Open(AFileName)) {
+    lastSaveError_ = file.Error();
+    SetError(TIPOFailure::Write, "cannot write " + AFileName + ": " + SystemErrorText(file.Error()), false,
+             SystemErrorText(file.Error()));
     return false;
   }
+  TSaveFileWriteDevice out(file);
   bool written = false;
   std::string why;
   // Progress of a save: the rows of the picture, estimated from the bytes
   // written so far against the size of the raw pixels.
   const int64_t rows = image_.height();
   const int64_t rawBytes = std::max<int64_t>(int64_t{image_.width()} * rows * (AKind == TSaveKind::Bmp ? 3 : 1), 1);
-  TProgressWriteDevice device(file, [this, rows, rawBytes](int64_t AWritten) {
+  TProgressWriteDevice device(out, [this, rows, rawBytes](int64_t AWritten) {
     return ReportProgress(std::min<int64_t>(rows, AWritten * rows / rawBytes), rows);
   });
   if (AKind == TSaveKind::Jpeg) {
@@ -1145,13 +1249,19 @@ bool TImageAndPrintObj::SaveBitmap(const std::string& AFileName, TSaveKind AKind
     if (!written) why = writer.errorString().toStdString();
   }
   if (!written || cancelled_) {
-    file.cancelWriting();
-    file.commit();  // discards the temporary file; the old file stays
-    if (!cancelled_) SetError("cannot write " + AFileName + ": " + why, false);
+    lastSaveError_ = file.Error();
+    file.Discard();  // the old file stays
+    if (!cancelled_) {
+      // The file's own error (a full disk) says more than the encoder's.
+      if (lastSaveError_ != 0) why = SystemErrorText(lastSaveError_);
+      SetError(TIPOFailure::Write, "cannot write " + AFileName + ": " + why, false, why);
+    }
     return false;
   }
-  if (!file.commit()) {
-    SetError("cannot write " + AFileName + ": " + file.errorString().toStdString(), false);
+  if (!file.Commit()) {
+    lastSaveError_ = file.Error();
+    SetError(TIPOFailure::Write, "cannot write " + AFileName + ": " + SystemErrorText(file.Error()), false,
+             SystemErrorText(file.Error()));
     return false;
   }
   return true;

@@ -97,6 +97,20 @@ inline constexpr double kIPOHeaderFooterTextDistance = 0.2;
 // Replaced by the current page number in header and footer texts.
 inline constexpr std::string_view kIPOPageNumberPlaceholder = "%PAGE_NUMBER%";
 
+// What went wrong, for callers that tell the user in their own words
+// (TImageAndPrintObj::LastFailure); LastError() has the same in English.
+enum class TIPOFailure {
+  None,
+  NoTarget,     // nothing to print on
+  JobStart,     // the print job (printer, output file) could not start
+  JobEnd,       // a page or the end of the job could not be handed over
+  TooLarge,     // the picture is larger than the renderer's limits
+  OutOfMemory,  // the picture could not be allocated
+  Cancelled,
+  NoPicture,    // a print job or an empty picture has nothing to save
+  Write,        // the picture file could not be written
+};
+
 // Progress of a long drawing or save: ADone of ATotal steps. Returning
 // false stops the work (see TImageAndPrintObj::SetProgressProc).
 using TIPOProgressProc = std::function<bool(int64_t ADone, int64_t ATotal)>;
@@ -107,6 +121,13 @@ struct TIPOColumnInfoRec {
   std::string Caption;  // header text
 };
 using TIPOColumnInfoRecArr = std::vector<TIPOColumnInfoRec>;
+
+// Where DrawTable puts a column: its left edge and width in pixels.
+struct TIPOColumnExtent {
+  int64_t Left = 0;
+  int64_t Width = 0;
+};
+using TIPOColumnExtentArr = std::vector<TIPOColumnExtent>;
 
 // Where the pages of a print job go: a printer, a PDF file. The renderer
 // calls BeginJob once, paints through Painter(), calls NewPage between
@@ -131,6 +152,9 @@ class TIPOPageTarget {
   // Ends the job; true when the pages were handed over (file written, job
   // spooled). False also when the job never began.
   virtual bool EndJob() = 0;
+  // Why BeginJob or EndJob failed in the system's words (a file that could
+  // not be written and the system's reason); "" when the target cannot say.
+  virtual std::string FailureDetail() const { return {}; }
 };
 
 // A page target over any paged Qt device. Subclasses own the device, pass
@@ -149,9 +173,12 @@ class TIPOPagedDeviceTarget : public TIPOPageTarget {
   int32_t ResolutionY() const override;
   bool NewPage() override;
   bool EndJob() override;
+  std::string FailureDetail() const override { return failureDetail_; }
 
  protected:
   void SetDevice(QPagedPaintDevice* ADevice) { device_ = ADevice; }
+  // For PrepareJob and CompleteJob: the reason FailureDetail gives.
+  void SetFailureDetail(std::string ADetail) { failureDetail_ = std::move(ADetail); }
   // Stops painting on a job that was begun but never ended; its pages are
   // not handed over by this target (subclasses discard what the device
   // wrote).
@@ -169,6 +196,32 @@ class TIPOPagedDeviceTarget : public TIPOPageTarget {
   std::unique_ptr<QPainter> painter_;
   bool begun_ = false;
   bool ended_ = false;
+  std::string failureDetail_;
+};
+
+// Pages laid out on nothing: a page of the given printable size and
+// resolution whose text is measured as a printer of that resolution would
+// measure it, and which keeps nothing that is drawn. Callers find out how a
+// print job would lay out (which columns fit the page) before the job
+// itself starts.
+class TIPOLayoutTarget : public TIPOPageTarget {
+ public:
+  TIPOLayoutTarget(int32_t APageWidth, int32_t APageHeight, int32_t AResolutionX, int32_t AResolutionY);
+  ~TIPOLayoutTarget() override;
+  bool BeginJob(const std::string& ATitle) override;
+  QPainter* Painter() override;
+  int32_t PageWidth() const override { return begun_ ? pageWidth_ : 0; }
+  int32_t PageHeight() const override { return begun_ ? pageHeight_ : 0; }
+  int32_t ResolutionX() const override { return begun_ ? resolutionX_ : 0; }
+  int32_t ResolutionY() const override { return begun_ ? resolutionY_ : 0; }
+  bool NewPage() override { return begun_; }
+  bool EndJob() override;
+
+ private:
+  int32_t pageWidth_, pageHeight_, resolutionX_, resolutionY_;
+  QImage surface_;  // 1 x 1 at the resolution; what is drawn lands here
+  std::unique_ptr<QPainter> painter_;
+  bool begun_ = false;
 };
 
 // Pages written as a PDF file (A4 portrait, no device margins), replaced
@@ -218,6 +271,15 @@ class TImageAndPrintObj {
   // Text of the last failure, a failed save included; "" when nothing
   // failed yet.
   const std::string& LastError() const { return lastError_; }
+  // The system's error number of the last failed save (a full disk, no
+  // permission, a missing folder); 0 after a successful one and for a
+  // failure the system did not cause (a refused picture).
+  int LastSaveError() const { return lastSaveError_; }
+  // The kind of the last failure (TIPOFailure::None when nothing failed)
+  // and, where the system gave one, its own reason ("No space left on
+  // device", the print target's FailureDetail); "" otherwise.
+  TIPOFailure LastFailure() const { return lastFailure_; }
+  const std::string& LastFailureDetail() const { return lastFailureDetail_; }
 
   // --- Long work ----------------------------------------------------------
   // Called every kIPOProgressRowStep table rows or text lines and between
@@ -377,6 +439,13 @@ class TImageAndPrintObj {
   // empty cells, longer ones are cut; a column without an entry in
   // AColumns is left-justified without caption. No rows draw nothing.
   void DrawTable(bool AShowHeader, const TIPOColumnInfoRecArr& AColumns, const TStrArray2D& ARows);
+  // Where DrawTable would put each column of the table at the cursor in
+  // the current font, without drawing anything or moving the cursor: one
+  // extent per column of the first row (none for no rows). Reports
+  // progress like DrawTable's measuring pass; a cancel gives an empty
+  // result.
+  TIPOColumnExtentArr MeasureTable(bool AShowHeader, const TIPOColumnInfoRecArr& AColumns,
+                                   const TStrArray2D& ARows);
   // Header and footer of the current page, each only when switched on.
   void DrawHeader();
   void DrawFooter();
@@ -415,7 +484,9 @@ class TImageAndPrintObj {
   // Write the finished picture; false for an empty name (nothing written),
   // a refused or empty picture (JPEG: also a side above kIPOMaxJpegSide) or
   // a failed write. The file is replaced only when the whole new file was
-  // written; LastError() tells why a save failed.
+  // written (TSaveFile: a symbolic link stays and its file is written);
+  // LastError() tells why a save failed, LastSaveError() the system's error
+  // number behind it.
   bool SaveAsBMP(const std::string& AFileName);
   bool SaveAsJPG(const std::string& AFileName);
   bool SaveAsPNG(const std::string& AFileName);
@@ -427,7 +498,13 @@ class TImageAndPrintObj {
 
   enum class TSaveKind { Bmp, Png, Jpeg };
   bool SaveBitmap(const std::string& AFileName, TSaveKind AKind);
-  void SetError(std::string AMessage, bool AFatal);
+  void SetError(TIPOFailure AFailure, std::string AMessage, bool AFatal, std::string ADetail = {});
+  // The column widths of a table in the current font (captions in bold
+  // alone), with each cell's width in ACellWidths when it is not null.
+  // False when the progress routine cancelled the work.
+  bool MeasureColumns(bool AShowHeader, const TIPOColumnInfoRecArr& AColumns, const TStrArray2D& ARows,
+                      int64_t AProgressTotal, std::vector<int64_t>& AWidths,
+                      std::vector<int32_t>* ACaptionWidths, std::vector<int32_t>* ACellWidths);
   void ApplyFontStyle();
   void FontChanged();
   const QFontMetrics& Metrics();
@@ -518,6 +595,9 @@ class TImageAndPrintObj {
   bool drawingHeaderFooter_ = false;
   bool failed_ = false;
   std::string lastError_;
+  int lastSaveError_ = 0;
+  TIPOFailure lastFailure_ = TIPOFailure::None;
+  std::string lastFailureDetail_;
   // Long work.
   TIPOProgressProc progress_;
   bool cancelled_ = false;

@@ -7,11 +7,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace tally {
 
@@ -70,6 +75,237 @@ bool FileExists(std::string_view path) {
   const std::string p(path);
   struct stat st {};
   return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// ---------------------------------------------------------------------------
+// Saving files
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The folder part of a path: "" without "/", "/" for a file in the root.
+std::string FolderPart(const std::string& APath) {
+  const size_t slash = APath.rfind('/');
+  if (slash == std::string::npos) return {};
+  if (slash == 0) return "/";
+  return APath.substr(0, slash);
+}
+
+// A name in the folder of ATarget that no file has yet: ".name.tmpPID-N".
+std::string TemporaryNameBeside(const std::string& ATarget) {
+  static std::atomic<unsigned> counter{0};
+  constexpr size_t kMaxNamePart = 100;  // keeps the temporary name within the file system's limit
+  const size_t slash = ATarget.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : ATarget.substr(0, slash + 1);
+  const std::string name = (slash == std::string::npos ? ATarget : ATarget.substr(slash + 1)).substr(0, kMaxNamePart);
+  return folder + "." + name + ".tmp" + std::to_string(::getpid()) + "-" +
+         std::to_string(counter.fetch_add(1, std::memory_order_relaxed));
+}
+
+constexpr int kTempNameAttempts = 100;  // names that exist already are skipped; this many are tried
+
+}  // namespace
+
+bool ResolveSaveTarget(const std::string& APath, std::string& ATarget, int& AError) {
+  AError = 0;
+  ATarget = APath;
+  if (APath.empty() || APath.find('\0') != std::string::npos) {
+    AError = ENOENT;
+    return false;
+  }
+  for (int depth = 0;; ++depth) {
+    struct stat lst {};
+    if (::lstat(ATarget.c_str(), &lst) != 0) {
+      if (errno != ENOENT) {
+        AError = errno;
+        return false;
+      }
+      break;  // a new file
+    }
+    if (!S_ISLNK(lst.st_mode)) {
+      if (S_ISDIR(lst.st_mode)) {
+        AError = EISDIR;
+        return false;
+      }
+      break;
+    }
+    if (depth >= kMaxSaveLinkDepth) {
+      AError = ELOOP;
+      return false;
+    }
+    std::string text(static_cast<size_t>(lst.st_size > 0 ? lst.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(ATarget.c_str(), text.data(), text.size());
+    if (n < 0) {
+      AError = errno;
+      return false;
+    }
+    text.resize(static_cast<size_t>(n));
+    if (text.empty()) {
+      AError = ENOENT;
+      return false;
+    }
+    if (text[0] != '/') {
+      const std::string folder = FolderPart(ATarget);
+      if (!folder.empty()) text = (folder == "/" ? folder : folder + "/") + text;
+    }
+    ATarget = text;
+  }
+  // The folder must be there: a save makes no folders behind a link.
+  const std::string folder = FolderPart(ATarget);
+  struct stat st {};
+  if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0) {
+    AError = errno;
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    AError = ENOTDIR;
+    return false;
+  }
+  return true;
+}
+
+std::string SystemErrorText(int AError) {
+  if (AError == 0) return {};
+  char buffer[256];
+  // The GNU strerror_r: the text may be a static one instead of the buffer.
+  const char* text = ::strerror_r(AError, buffer, sizeof buffer);
+  return text != nullptr ? std::string(text) : std::to_string(AError);
+}
+
+TSaveFile::~TSaveFile() {
+  if (!committed_) Discard();
+}
+
+bool TSaveFile::SetError(int AError) {
+  if (error_ == 0) error_ = AError != 0 ? AError : EIO;
+  return false;
+}
+
+void TSaveFile::Fail(int AError) { SetError(AError); }
+
+bool TSaveFile::Open(const std::string& APath) {
+  if (fd_ >= 0 || committed_ || error_ != 0) return SetError(EBUSY);
+  int why = 0;
+  if (!ResolveSaveTarget(APath, target_, why)) return SetError(why);
+  struct stat old {};
+  hadTarget_ = ::stat(target_.c_str(), &old) == 0;
+  const std::string folder = FolderPart(target_);
+  const std::string openIn = folder.empty() ? std::string(".") : folder;
+  fd_ = ::open(openIn.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    // This file system keeps no unnamed files: a named one beside the target.
+    for (int attempt = 0; attempt < kTempNameAttempts && fd_ < 0; ++attempt) {
+      tempName_ = TemporaryNameBeside(target_);
+      fd_ = ::open(tempName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+      if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) tempName_.clear();
+  }
+  if (fd_ < 0) return SetError(errno);
+  // Keep the replaced file's permissions; not being allowed to is no failure.
+  if (hadTarget_) (void)::fchmod(fd_, old.st_mode & 07777);
+  return true;
+}
+
+std::string TSaveFile::TemporaryPath() const {
+  if (fd_ < 0) return {};
+  if (!tempName_.empty()) return tempName_;
+  return "/proc/self/fd/" + std::to_string(fd_);
+}
+
+bool TSaveFile::Write(const void* AData, size_t ASize) {
+  if (error_ != 0) return false;
+  if (fd_ < 0) return SetError(EBADF);
+  const char* p = static_cast<const char*>(AData);
+  while (ASize > 0) {
+    const ssize_t w = ::write(fd_, p, ASize);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return SetError(errno);
+    }
+    if (w == 0) return SetError(EIO);
+    p += w;
+    ASize -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+bool TSaveFile::WriteAt(uint64_t AOffset, const void* AData, size_t ASize) {
+  if (error_ != 0) return false;
+  if (fd_ < 0) return SetError(EBADF);
+  const char* p = static_cast<const char*>(AData);
+  while (ASize > 0) {
+    const ssize_t w = ::pwrite(fd_, p, ASize, static_cast<off_t>(AOffset));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return SetError(errno);
+    }
+    if (w == 0) return SetError(EIO);
+    p += w;
+    ASize -= static_cast<size_t>(w);
+    AOffset += static_cast<uint64_t>(w);
+  }
+  return true;
+}
+
+bool TSaveFile::LinkInPlace() {
+  if (!tempName_.empty()) {
+    if (::rename(tempName_.c_str(), target_.c_str()) != 0) return SetError(errno);
+    tempName_.clear();
+    return true;
+  }
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  // Without /proc the descriptor itself (which needs the right to do so).
+  const auto link = [&](const std::string& AName) {
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, AName.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    int why = errno;
+    if (why == ENOENT && ::linkat(fd_, "", AT_FDCWD, AName.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (why == ENOENT) why = errno;
+    return why;
+  };
+  // A new file: its name at once, no temporary name ever shows.
+  struct stat st {};
+  if (::lstat(target_.c_str(), &st) != 0 && errno == ENOENT) {
+    const int why = link(target_);
+    if (why == 0) return true;
+    if (why != EEXIST) return SetError(why);
+  }
+  // An existing file: a temporary name first, then one rename over it.
+  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+    const std::string name = TemporaryNameBeside(target_);
+    const int why = link(name);
+    if (why == EEXIST) continue;
+    if (why != 0) return SetError(why);
+    if (::rename(name.c_str(), target_.c_str()) == 0) return true;
+    const int renameError = errno;
+    ::unlink(name.c_str());
+    return SetError(renameError);
+  }
+  return SetError(EEXIST);
+}
+
+bool TSaveFile::Commit() {
+  if (committed_) return SetError(EBUSY);
+  if (fd_ < 0 && error_ == 0) SetError(EBADF);
+  if (error_ == 0 && ::fdatasync(fd_) != 0) SetError(errno);
+  if (error_ == 0 && !tempName_.empty() && ::close(std::exchange(fd_, -1)) != 0) SetError(errno);
+  if (error_ == 0) LinkInPlace();
+  if (error_ != 0) {
+    Discard();
+    return false;
+  }
+  committed_ = true;
+  // The data is on the disk: what closing says no longer matters.
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  return true;
+}
+
+void TSaveFile::Discard() {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (!tempName_.empty()) {
+    ::unlink(tempName_.c_str());
+    tempName_.clear();
+  }
 }
 
 std::string GetShortPath83(std::string_view path) { return std::string(path); }

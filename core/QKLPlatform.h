@@ -1,7 +1,8 @@
 #pragma once
 // The small layer between the program and the operating system: where the
-// program lives, its command line, whether a folder exists, and the label of
-// the volume that holds a path. Linux only, on POSIX calls and QtCore.
+// program lives, its command line, whether a folder exists, the label of the
+// volume that holds a path, and how a file is saved so that a failed save
+// loses nothing. Linux only, on POSIX calls and QtCore.
 //
 // Deliberately thin: short (8.3) path names and programs run from inside ZIP
 // archives do not exist on Linux, so those two routines only keep their
@@ -9,6 +10,8 @@
 
 #include "core/QKLBasic.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -39,6 +42,96 @@ bool FolderExists(std::string_view path);
 // Whether the path names an existing regular file (links followed). ""
 // gives false.
 bool FileExists(std::string_view path);
+
+// ---------------------------------------------------------------------------
+// Saving files
+// ---------------------------------------------------------------------------
+
+// Most symbolic links a save follows from the path it was given to the file
+// it writes (the kernel's own limit for a path).
+constexpr int kMaxSaveLinkDepth = 40;
+
+// ATarget := the file a save to APath writes: APath itself, or, when APath
+// names a symbolic link, the file at the end of the link (and of the links
+// it leads to; a relative link text counts from the link's folder), so that
+// the link stays and its target gets the new content, as editors do. The
+// target need not exist: a dangling link gets its file. True when
+// ATarget names no folder and its own folder exists; otherwise false and
+// AError is the reason: ENOENT or ENOTDIR (the folder is missing), EISDIR
+// (a folder), ELOOP (more than kMaxSaveLinkDepth links), or what stat said.
+bool ResolveSaveTarget(const std::string& APath, std::string& ATarget, int& AError);
+
+// The system's text for an error number (strerror: in the language of the
+// process's locale where the system has it); "" for 0.
+std::string SystemErrorText(int AError);
+
+// TSaveFile writes a file that takes the place of its target only once it
+// is complete, so that a failed or interrupted save leaves the old file
+// whole and nothing else. The bytes go to an unnamed temporary file in the
+// target's folder (O_TMPFILE), which the system removes by itself when the
+// process dies before Commit; where the file system refuses unnamed files,
+// a named one beside the target is used instead (and removed on every path
+// this process survives). Commit flushes the file to the disk and links it
+// in place of the target in one step (rename). The new file gets the old
+// one's permission bits; a new file those of the umask.
+//
+// Every failure is kept as the first error number (Error()); after one,
+// every call fails and Commit removes the temporary file. The writes are
+// unbuffered: callers gather their bytes. The file's descriptor can be
+// handed to other writers (a QFile opened on it, say); their failures are
+// told with Fail(). One object saves one file.
+class TSaveFile {
+ public:
+  TSaveFile() = default;
+  TSaveFile(const TSaveFile&) = delete;
+  TSaveFile& operator=(const TSaveFile&) = delete;
+  // An uncommitted file is discarded.
+  ~TSaveFile();
+
+  // Starts the save of APath (the file ResolveSaveTarget names); false,
+  // with Error(), when the temporary file cannot be created there.
+  bool Open(const std::string& APath);
+  bool IsOpen() const { return fd_ >= 0; }
+  // The descriptor of the temporary file, open for reading and writing; -1
+  // when not open.
+  int Handle() const { return fd_; }
+  // The file the save replaces (set by Open).
+  const std::string& Target() const { return target_; }
+  // A name under which other code can open the temporary file for writing
+  // (a /proc/self/fd path for an unnamed file); "" when not open.
+  std::string TemporaryPath() const;
+
+  // Appends the bytes; false, with Error(), when not all were written.
+  bool Write(const void* AData, size_t ASize);
+  bool Write(std::string_view ABytes) { return Write(ABytes.data(), ABytes.size()); }
+  // Writes the bytes at AOffset (a header patched once its sizes are
+  // known), leaving the end of the file where it was.
+  bool WriteAt(uint64_t AOffset, const void* AData, size_t ASize);
+
+  // Flushes the file to the disk and puts it in place of the target. True
+  // only when the new content is in place; otherwise the old target is as
+  // it was, the temporary file is gone and Error() says why.
+  bool Commit();
+  // Drops the temporary file; the target stays as it was.
+  void Discard();
+
+  // Marks the save as failed with the error number (EIO for 0), for
+  // failures found by whoever writes through Handle().
+  void Fail(int AError);
+  // The error number of the first failure; 0 while all went well.
+  int Error() const { return error_; }
+
+ private:
+  bool SetError(int AError);
+  bool LinkInPlace();
+
+  int fd_ = -1;
+  int error_ = 0;
+  bool committed_ = false;
+  std::string target_;
+  std::string tempName_;  // the named temporary file; "" for an unnamed one
+  bool hadTarget_ = false;
+};
 
 // The path unchanged: Linux has no short names.
 std::string GetShortPath83(std::string_view path);

@@ -394,17 +394,18 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Creates the folder with all missing parents; true when it exists afterwards.
-bool MakeFolders(const std::string& folder) {
-  if (folder.empty() || IsFolder(folder)) return true;
+// Creates the folder with all missing parents; 0 when it exists
+// afterwards, else the error number.
+int MakeFolders(const std::string& folder) {
+  if (folder.empty() || IsFolder(folder)) return 0;
   size_t pos = 0;
   while (pos != std::string::npos) {
     pos = folder.find('/', pos + 1);
     const std::string part = folder.substr(0, pos);
     if (part.empty() || IsFolder(part)) continue;
-    if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return errno;
   }
-  return IsFolder(folder);
+  return IsFolder(folder) ? 0 : ENOTDIR;
 }
 
 bool WriteAllBytes(int fd, const std::string& bytes) {
@@ -415,81 +416,66 @@ bool WriteAllBytes(int fd, const std::string& bytes) {
       if (errno == EINTR) continue;
       return false;
     }
-    if (w == 0) return false;
+    if (w == 0) {
+      errno = EIO;
+      return false;
+    }
     done += static_cast<size_t>(w);
   }
   return true;
 }
 
-// A name in the target's folder that no other file has, created empty with
-// the default mode (so the umask applies). "" when that fails.
-std::string CreateTempBeside(const std::string& target, Fd& fd) {
-  static std::atomic<unsigned> counter{0};
-  constexpr size_t kMaxNamePart = 100;  // keeps the temporary name within the file system's limit
-  constexpr int kTempNameAttempts = 100;  // names that exist already are skipped; this many are tried
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string name = (slash == std::string::npos ? target : target.substr(slash + 1)).substr(0, kMaxNamePart);
-  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-    const unsigned n = counter.fetch_add(1, std::memory_order_relaxed);
-    const std::string temp =
-        folder + "." + name + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(n);
-    const int f = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (f >= 0) {
-      fd.Reset(f);
-      return temp;
-    }
-    if (errno != EEXIST) break;
-  }
-  return {};
-}
-
-// Where a write to the path lands: the file a symbolic link points to, else
-// the path itself.
-std::string WriteTarget(const std::string& path) {
+bool IsSymbolicLink(const std::string& path) {
   struct stat lst;
-  if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (real) {
-      std::string r(real);
-      std::free(real);
-      return r;
-    }
-  }
-  return path;
+  return ::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
 }
 
-bool ReplaceFile(const std::string& target, const std::string& bytes, const struct stat* old) {
-  Fd fd;
-  const std::string temp = CreateTempBeside(target, fd);
-  if (temp.empty()) return false;
-  // Keep the replaced file's permissions; not being allowed to is no failure.
-  if (old) (void)::fchmod(fd.Get(), old->st_mode & 07777);
-  bool ok = WriteAllBytes(fd.Get(), bytes);
-  ok = ok && ::fdatasync(fd.Get()) == 0;
-  ok = fd.Close() && ok;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
-}
-
-bool AppendToFile(const std::string& target, const std::string& bytes) {
+// Appends to an existing regular file; 0, or the error number.
+int AppendToFile(const std::string& target, const std::string& bytes) {
   struct stat st;
-  if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::stat(target.c_str(), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
   const int f = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
-  if (f < 0) return false;
+  if (f < 0) return errno;
   Fd fd;
   fd.Reset(f);
-  if (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::fstat(f, &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return EINVAL;
   const off_t oldSize = st.st_size;
-  bool ok = WriteAllBytes(f, bytes);
-  if (!ok) {
+  int error = WriteAllBytes(f, bytes) ? 0 : errno;
+  if (error != 0) {
     // Keep the old content whole rather than a part of the new text.
     if (::ftruncate(f, oldSize) != 0) { /* nothing more can be done */ }
   }
-  ok = fd.Close() && ok;
-  return ok;
+  if (!fd.Close() && error == 0) error = errno != 0 ? errno : EIO;
+  return error;
 }
+
+// Codes whose bytes are the UTF-8 text itself (after the mark, if any).
+bool WritesUTF8Bytes(int code) {
+  switch (code) {
+    case kCodeASCII:
+    case kCodeAnsi:
+    case kCodeWindows1250:
+    case kCodeWindows1251:
+    case kCodeWindows1252:
+    case kCodeWindows1253:
+    case kCodeLatin1:
+    case kCodeLatin2:
+    case kCodeUTF16LE:
+    case kCodeUTF16BE:
+    case kCodeUTF32LE:
+    case kCodeUTF32BE:
+    case kCodeUTF7Ansi:
+    case kCodeUTF7:
+      return false;
+    default:
+      return true;
+  }
+}
+
+constexpr size_t kConvertChunkSize = 256 * 1024;  // UTF-8 gathered before it is converted
+constexpr size_t kWriteChunkSize = 1024 * 1024;   // converted bytes gathered before a write
 
 // ---------------------------------------------------------------------------
 // Single-byte code pages
@@ -1018,20 +1004,137 @@ std::string ReadTextFile(const std::string& path, bool* ok) {
 }
 
 bool WriteTextFile(const std::string& text, const std::string& path, int code, bool withMark,
-                   bool append) {
-  if (path.empty() || path.back() == '/') return false;
-  std::string bytes;
-  try {
-    bytes = EncodeTextData(text, code, withMark);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  const std::string target = WriteTarget(path);
-  if (!MakeFolders(FolderOf(target))) return false;
+                   bool append, int* error) {
+  int failure = 0;
   struct stat st;
-  const bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists && append) return AppendToFile(target, bytes);
-  return ReplaceFile(target, bytes, exists ? &st : nullptr);
+  if (append && !path.empty() && path.back() != '/' && ::stat(path.c_str(), &st) == 0) {
+    // An existing file (a link's target too) gets the bytes at its end.
+    try {
+      failure = AppendToFile(path, EncodeTextData(text, code, withMark));
+    } catch (const std::bad_alloc&) {
+      failure = ENOMEM;
+    }
+  } else {
+    TTextFileWriter writer(path, code, withMark);
+    writer.Write(text);
+    if (!writer.Commit()) failure = writer.Error();
+  }
+  if (error != nullptr) *error = failure;
+  return failure == 0;
+}
+
+// ---------------------------------------------------------------------------
+// TTextFileWriter
+// ---------------------------------------------------------------------------
+
+TTextFileWriter::TTextFileWriter(const std::string& APath, int ACode, bool AWithMark)
+    : code_(ACode), withMark_(AWithMark), utf8Bytes_(WritesUTF8Bytes(ACode)) {
+  if (APath.empty()) {
+    error_ = ENOENT;
+    return;
+  }
+  if (APath.back() == '/') {
+    error_ = EISDIR;
+    return;
+  }
+  // Missing folders are made for a plain path; behind a link the link's
+  // own folder decides (the save fails when it is gone).
+  if (!IsSymbolicLink(APath)) {
+    error_ = MakeFolders(FolderOf(APath));
+    if (error_ != 0) return;
+  }
+  if (!file_.Open(APath)) error_ = file_.Error();
+}
+
+TTextFileWriter::~TTextFileWriter() = default;
+
+bool TTextFileWriter::Fail(int AError) {
+  if (error_ == 0) error_ = AError != 0 ? AError : EIO;
+  out_.clear();
+  pending_.clear();
+  file_.Discard();
+  return false;
+}
+
+bool TTextFileWriter::WriteOut(bool AAll) {
+  if (out_.empty() || (!AAll && out_.size() < kWriteChunkSize)) return true;
+  if (!file_.Write(out_)) return Fail(file_.Error());
+  out_.clear();
+  return true;
+}
+
+bool TTextFileWriter::Convert(std::string_view AText) {
+  try {
+    if (first_) {
+      out_ += EncodeTextData(std::string(AText), code_, withMark_);
+      first_ = false;
+    } else {
+      // The mark went with the first piece.
+      out_ += EncodeTextData(std::string(AText), code_, false);
+    }
+  } catch (const std::bad_alloc&) {
+    return Fail(ENOMEM);
+  }
+  return WriteOut(false);
+}
+
+bool TTextFileWriter::ConvertLines(std::string_view& AText) {
+  // Whole lines only, in pieces of about kConvertChunkSize; the rest waits.
+  while (AText.size() >= kConvertChunkSize) {
+    size_t cut = AText.rfind('\n', kConvertChunkSize);
+    if (cut == std::string_view::npos) cut = AText.find('\n', kConvertChunkSize);
+    if (cut == std::string_view::npos) break;
+    if (!Convert(AText.substr(0, cut + 1))) return false;
+    AText.remove_prefix(cut + 1);
+  }
+  return true;
+}
+
+bool TTextFileWriter::Write(std::string_view AText) {
+  if (error_ != 0) return false;
+  if (utf8Bytes_) {
+    if (first_) {
+      // The mark alone (none for the codes without one).
+      out_ += EncodeTextData(std::string(), code_, withMark_);
+      first_ = false;
+    }
+    if (AText.size() >= kWriteChunkSize) {
+      if (!WriteOut(true)) return false;
+      if (!file_.Write(AText)) return Fail(file_.Error());
+      return true;
+    }
+    out_.append(AText);
+    return WriteOut(false);
+  }
+  try {
+    if (pending_.empty() && AText.size() >= kConvertChunkSize) {
+      if (!ConvertLines(AText)) return false;
+      pending_.assign(AText);
+      return true;
+    }
+    pending_.append(AText);
+    if (pending_.size() < kConvertChunkSize) return true;
+    std::string_view rest(pending_);
+    if (!ConvertLines(rest)) return false;
+    pending_.erase(0, pending_.size() - rest.size());
+  } catch (const std::bad_alloc&) {
+    return Fail(ENOMEM);
+  }
+  return true;
+}
+
+bool TTextFileWriter::Commit() {
+  if (error_ != 0) return false;
+  if (utf8Bytes_) {
+    if (first_ && !Write(std::string_view())) return false;
+  } else if (first_ || !pending_.empty()) {
+    // The last piece, or the whole text (the mark alone for an empty one).
+    if (!Convert(pending_)) return false;
+    pending_.clear();
+  }
+  if (!WriteOut(true)) return false;
+  if (!file_.Commit()) return Fail(file_.Error());
+  return true;
 }
 
 bool IsBinaryFile(const std::string& path, bool* ok) {

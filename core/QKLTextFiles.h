@@ -35,8 +35,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/QKLBasic.h"
+#include "core/QKLPlatform.h"
 
 namespace tally {
 
@@ -236,13 +238,61 @@ bool DetectTextFileEncoding(const std::string& path, int& code, bool& hasMark);
 // Writes the UTF-8 text converted to the encoding code (see EncodeTextData),
 // with the mark first when withMark is set, creating missing folders. Without
 // append (or when the file does not exist yet) the target is replaced
-// atomically: a failed write leaves the old file whole and removes the
-// temporary file. With append the bytes go to the end of the existing file
-// (a mark, if wanted, too); only a regular file is appended to, and a failed
-// append cuts the file back to its old length. A symbolic link as target is followed, so the file it points to is
-// replaced. Returns true when the whole text was written.
+// atomically (TTextFileWriter): a failed write leaves the old file whole and
+// no temporary file behind. With append the bytes go to the end of the
+// existing file (a mark, if wanted, too); only a regular file is appended
+// to, and a failed append cuts the file back to its old length. A symbolic
+// link as target stays: the file it points to is written (created in its
+// folder when the link dangles; behind a link no folder is made). Returns
+// true when the whole text was written; otherwise *error (when given) is
+// the system's error number, else 0.
 bool WriteTextFile(const std::string& text, const std::string& path, int code,
-                   bool withMark, bool append);
+                   bool withMark, bool append, int* error = nullptr);
+
+// TTextFileWriter writes a text file piece by piece: the UTF-8 pieces are
+// converted to the encoding code as they come and the file replaces its
+// target atomically on Commit (TSaveFile), so a large text is never held
+// whole. The bytes are those WriteTextFile writes for all pieces joined:
+// pieces are converted up to a line feed, after which every conversion
+// starts afresh (no UTF-8 sequence and no UTF-7 run spans one), so a piece
+// may end anywhere, inside a character too.
+//
+// As WriteTextFile: missing folders of the path are made, a symbolic link's
+// target is written. After the first failure every call returns false and
+// Error() tells the system's error number; an uncommitted writer leaves the
+// old file as it was.
+class TTextFileWriter {
+ public:
+  TTextFileWriter(const std::string& APath, int ACode, bool AWithMark);
+  TTextFileWriter(const TTextFileWriter&) = delete;
+  TTextFileWriter& operator=(const TTextFileWriter&) = delete;
+  ~TTextFileWriter();
+
+  // False once a step failed.
+  bool Ok() const { return error_ == 0; }
+  // Appends UTF-8 text.
+  bool Write(std::string_view AText);
+  // Writes the rest and puts the file in place; true when the whole text
+  // is in place.
+  bool Commit();
+  // The error number of the first failure; 0 while all went well.
+  int Error() const { return error_; }
+
+ private:
+  bool Fail(int AError);
+  bool Convert(std::string_view AText);
+  bool ConvertLines(std::string_view& AText);
+  bool WriteOut(bool AAll);
+
+  TSaveFile file_;
+  int code_;
+  bool withMark_;
+  bool utf8Bytes_;      // the code writes the UTF-8 bytes as they are
+  bool first_ = true;   // nothing converted yet: the mark goes first
+  int error_ = 0;
+  std::string pending_;  // UTF-8 not converted yet
+  std::string out_;      // converted bytes not written yet
+};
 
 // True when the file is not plain text: its decoded text holds a character
 // 0..8, 14..20, 22..25 or 27..31. TAB, LF, VT, FF, CR, NL (21), SUB (26) and

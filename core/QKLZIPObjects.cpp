@@ -5,10 +5,16 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
 
 #include <iconv.h>
 #include <sys/stat.h>
@@ -39,6 +45,9 @@ constexpr uint64_t kLocalHeaderCrcOffset = 14;    // checksum, then the two size
 constexpr size_t kMaxZlibInput = 1u << 30;       // avail_in is 32-bit
 constexpr qint64 kFileReadChunk = 1024 * 1024;   // disk files are packed in pieces of this size
 constexpr size_t kExtractReadChunk = 64 * 1024;
+constexpr uint64_t kWorkerThreshold = 4u * 1024 * 1024;  // members this large deflate on a thread of their own
+constexpr size_t kWorkerChunk = 256 * 1024;            // bytes handed to that thread at a time
+constexpr size_t kWorkerMaxQueued = 4;                 // chunks waiting for it at most
 
 void PutU16(std::string& out, uint32_t v) {
   out.push_back(static_cast<char>(v & 0xFF));
@@ -81,14 +90,97 @@ struct TZipWriter::TDeflater {
   }
 };
 
-TZipWriter::TZipWriter(QIODevice& device) : Device_(device) {
+TZipWriter::TZipWriter(QIODevice& device) : Device_(&device) {
   const QDateTime now = QDateTime::currentDateTime();
   const QDate d = now.date();
   const QTime t = now.time();
   SetTimeStamp(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
 }
 
-TZipWriter::~TZipWriter() = default;
+TZipWriter::TZipWriter(TSaveFile& file) : File_(&file) {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QDate d = now.date();
+  const QTime t = now.time();
+  SetTimeStamp(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+}
+
+struct TZipWriter::TWorker {
+  std::thread Thread;
+  std::mutex Mutex;
+  std::condition_variable Ready;  // a chunk is queued, or the end
+  std::condition_variable Room;   // a chunk was taken
+  std::deque<std::string> Queue;
+  bool Closing = false;
+  std::atomic<bool> Failed{false};
+};
+
+TZipWriter::~TZipWriter() { StopWorker(); }
+
+void TZipWriter::StartWorker() {
+  Worker_ = std::make_unique<TWorker>();
+  try {
+    Worker_->Thread = std::thread([this] { RunWorker(); });
+  } catch (const std::system_error&) {
+    Worker_.reset();  // no thread to be had: the members are deflated here
+    WorkerRefused_ = true;
+  }
+}
+
+void TZipWriter::RunWorker() {
+  TWorker& w = *Worker_;
+  for (;;) {
+    std::string chunk;
+    {
+      std::unique_lock<std::mutex> lock(w.Mutex);
+      w.Ready.wait(lock, [&w] { return !w.Queue.empty() || w.Closing; });
+      if (w.Queue.empty()) return;
+      chunk = std::move(w.Queue.front());
+      w.Queue.pop_front();
+    }
+    w.Room.notify_one();
+    if (w.Failed.load(std::memory_order_relaxed)) continue;  // the rest is dropped
+    bool deflated = false;
+    try {
+      deflated = Deflate(chunk.data(), chunk.size(), false);
+    } catch (const std::bad_alloc&) {
+      Fail(zipErrCompressFailed);
+    }
+    if (!deflated) {
+      w.Failed.store(true, std::memory_order_release);
+      w.Room.notify_one();
+    }
+  }
+}
+
+bool TZipWriter::QueueChunk() {
+  TWorker& w = *Worker_;
+  {
+    std::unique_lock<std::mutex> lock(w.Mutex);
+    w.Room.wait(lock, [&w] { return w.Queue.size() < kWorkerMaxQueued || w.Failed.load(); });
+    if (w.Failed.load()) return false;
+    w.Queue.push_back(std::move(Chunk_));
+  }
+  w.Ready.notify_one();
+  Chunk_ = std::string();
+  Chunk_.reserve(kWorkerChunk);
+  return true;
+}
+
+bool TZipWriter::StopWorker() {
+  if (!Worker_) return true;
+  if (!Chunk_.empty() && !Worker_->Failed.load()) QueueChunk();
+  Chunk_ = std::string();
+  {
+    std::lock_guard<std::mutex> lock(Worker_->Mutex);
+    Worker_->Closing = true;
+  }
+  Worker_->Ready.notify_one();
+  Worker_->Thread.join();
+  const bool ok = !Worker_->Failed.load();
+  Worker_.reset();
+  if (!ok && Error_ == zipErrNone) Fail(zipErrCompressFailed);
+  return ok;
+}
 
 void TZipWriter::SetTimeStamp(int year, int month, int day, int hour, int minute, int second) {
   year = std::clamp(year, 1980, 2107);
@@ -107,9 +199,17 @@ bool TZipWriter::Fail(TZipError error) {
 }
 
 bool TZipWriter::Put(const void* data, size_t size) {
+  if (File_ != nullptr) {
+    if (!File_->Write(data, size)) {
+      SystemError_ = File_->Error();
+      return Fail(zipErrWriteFailed);
+    }
+    Offset_ += size;
+    return true;
+  }
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
-    const qint64 n = Device_.write(p, static_cast<qint64>(size));
+    const qint64 n = Device_->write(p, static_cast<qint64>(size));
     if (n <= 0) return Fail(zipErrWriteFailed);
     p += n;
     size -= static_cast<size_t>(n);
@@ -119,6 +219,7 @@ bool TZipWriter::Put(const void* data, size_t size) {
 }
 
 bool TZipWriter::BeginMember(std::string_view name, bool store) {
+  if (!StopWorker()) return false;
   if (Error_ != zipErrNone) return false;
   if (Finished_) return Fail(zipErrBadCall);
   if (InMember_ && !EndMember()) return false;
@@ -132,8 +233,8 @@ bool TZipWriter::BeginMember(std::string_view name, bool store) {
   Flushed_ = 0;
   // A file is written as the member grows: its local header now, with the
   // checksum and sizes patched in at the end.
-  Streaming_ = dynamic_cast<QFileDevice*>(&Device_) != nullptr && !Device_.isSequential() &&
-               Device_.pos() == static_cast<qint64>(Offset_);
+  Streaming_ = File_ != nullptr || (dynamic_cast<QFileDevice*>(Device_) != nullptr &&
+                                    !Device_->isSequential() && Device_->pos() == static_cast<qint64>(Offset_));
   if (Streaming_) {
     Current_.Offset = Offset_;
     const std::string header = LocalHeader();
@@ -215,9 +316,31 @@ std::string TZipWriter::LocalHeader() const {
 }
 
 bool TZipWriter::Write(std::string_view data) {
+  if (Worker_) {
+    // The thread owns the deflater and the output; the size and the
+    // checksum are counted here, beside the caller's work.
+    if (Worker_->Failed.load(std::memory_order_acquire)) {
+      StopWorker();
+      return false;
+    }
+    Current_.Size += data.size();
+    if (Current_.Size > kMax32) {
+      StopWorker();
+      return Fail(zipErrTooLarge);
+    }
+    Current_.Crc = static_cast<uint32_t>(
+        crc32(Current_.Crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    Chunk_.append(data);
+    return Chunk_.size() < kWorkerChunk || QueueChunk() || (StopWorker(), false);
+  }
   if (Error_ != zipErrNone) return false;
   if (!InMember_) return Fail(zipErrBadCall);
   if (data.empty()) return true;
+  if (Streaming_ && Current_.Method == kMethodDeflated && Current_.Size >= kWorkerThreshold &&
+      !WorkerRefused_ && std::thread::hardware_concurrency() > 1) {
+    StartWorker();
+    if (Worker_) return Write(data);
+  }
   Current_.Size += data.size();
   if (Current_.Size > kMax32) return Fail(zipErrTooLarge);
   // crc32 takes 32-bit lengths; feed it in pieces.
@@ -234,6 +357,7 @@ bool TZipWriter::Write(std::string_view data) {
 }
 
 bool TZipWriter::EndMember() {
+  if (!StopWorker()) return false;
   if (Error_ != zipErrNone) return false;
   if (!InMember_) return Fail(zipErrBadCall);
   InMember_ = false;
@@ -249,10 +373,18 @@ bool TZipWriter::EndMember() {
     PutU32(fields, Current_.Crc);
     PutU32(fields, Current_.CompressedSize);
     PutU32(fields, Current_.Size);
-    if (!Device_.seek(static_cast<qint64>(Current_.Offset + kLocalHeaderCrcOffset)) ||
-        Device_.write(fields.data(), static_cast<qint64>(fields.size())) != static_cast<qint64>(fields.size()) ||
-        !Device_.seek(static_cast<qint64>(Offset_)))
+    const uint64_t at = Current_.Offset + kLocalHeaderCrcOffset;
+    if (File_ != nullptr) {
+      if (!File_->WriteAt(at, fields.data(), fields.size())) {
+        SystemError_ = File_->Error();
+        return Fail(zipErrWriteFailed);
+      }
+    } else if (!Device_->seek(static_cast<qint64>(at)) ||
+               Device_->write(fields.data(), static_cast<qint64>(fields.size())) !=
+                   static_cast<qint64>(fields.size()) ||
+               !Device_->seek(static_cast<qint64>(Offset_))) {
       return Fail(zipErrWriteFailed);
+    }
   } else {
     const std::string header = LocalHeader();
     if (!Put(header.data(), header.size()) || !Put(Buffer_.data(), Buffer_.size())) return false;
@@ -269,6 +401,7 @@ bool TZipWriter::AddMember(std::string_view name, std::string_view data, bool st
 }
 
 bool TZipWriter::Finish() {
+  if (!StopWorker()) return false;
   if (Error_ != zipErrNone) return false;
   if (Finished_) return Fail(zipErrBadCall);
   if (InMember_ && !EndMember()) return false;
@@ -310,22 +443,43 @@ bool TZipWriter::Finish() {
 }
 
 bool WriteZipFileAtomically(const std::string& fileName,
-                            const std::function<bool(TZipWriter&)>& build, TZipError& error) {
+                            const std::function<bool(TZipWriter&)>& build, TZipError& error,
+                            int* systemError) {
   error = zipErrNone;
-  QSaveFile file(QString::fromStdString(fileName));
-  if (!file.open(QIODevice::WriteOnly)) {
+  int system = 0;
+  TSaveFile file;
+  if (!file.Open(fileName)) {
     error = zipErrOpenFailed;
-    return false;
+    system = file.Error();
+  } else {
+    TZipWriter writer(file);
+    if (!(build(writer) && writer.Finish())) {
+      error = writer.Error() != zipErrNone ? writer.Error() : zipErrWriteFailed;
+      system = writer.SystemError();
+      file.Discard();
+    } else if (!file.Commit()) {
+      error = zipErrCommitFailed;
+      system = file.Error();
+    }
   }
-  if (!WriteZipToDevice(file, build, error)) {
-    file.cancelWriting();
-    return false;
+  if (systemError != nullptr) *systemError = system;
+  return error == zipErrNone;
+}
+
+int ZipSaveErrorNumber(TZipError error, int systemError) {
+  if (error == zipErrNone) return 0;
+  if (systemError != 0) return systemError;
+  switch (error) {
+    case zipErrTooLarge:
+    case zipErrTooManyMembers:
+      return EFBIG;
+    case zipErrFileMissing:
+      return ENOENT;
+    case zipErrTargetExists:
+      return EEXIST;
+    default:
+      return EIO;
   }
-  if (!file.commit()) {
-    error = zipErrCommitFailed;
-    return false;
-  }
-  return true;
 }
 
 bool WriteZipToDevice(QIODevice& device, const std::function<bool(TZipWriter&)>& build, TZipError& error) {
@@ -450,7 +604,8 @@ bool TZipperFilelist::Zip() {
     return true;
   };
   TZipError error = zipErrNone;
-  if (WriteZipFileAtomically(ZipFileName_, build, error)) return true;
+  LastSystemError_ = 0;
+  if (WriteZipFileAtomically(ZipFileName_, build, error, &LastSystemError_)) return true;
   if (LastError_ == zipErrNone) LastError_ = error;
   return false;
 }

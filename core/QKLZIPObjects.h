@@ -2,12 +2,15 @@
 // ZIP archives: writing a package of members, and reading one member of an
 // archive found on disk.
 //
-// TZipWriter streams members into a QIODevice: each member's bytes are
-// deflated (zlib, raw deflate at zlib's default level 6) or stored as they
-// arrive. On a file (QFile, QSaveFile) the local header is written when the
-// member begins and the compressed bytes follow as they come, 64 KiB at a
-// time, so memory does not grow with the member; the checksum and sizes
-// are patched into the header when it ends. On any other device (a QBuffer,
+// TZipWriter streams members into a QIODevice or a TSaveFile: each
+// member's bytes are deflated (zlib, raw deflate at zlib's default level 6)
+// or stored as they arrive. On a file (a TSaveFile, QFile, QSaveFile) the
+// local header is written when the member begins and the compressed bytes
+// follow as they come, 64 KiB at a time, so memory does not grow with the
+// member; the checksum and sizes are patched into the header when it ends.
+// A large member on a file is deflated on a thread of its own while the
+// caller makes the next bytes (the same bytes: zlib's output does not
+// depend on how its input is cut). On any other device (a QBuffer,
 // a socket, a test device that fails after N bytes) the member is kept
 // compressed in memory until it ends, then written with its header. Both
 // give the same bytes. Finish writes the central directory. Archives are
@@ -15,9 +18,11 @@
 // more than 65,535 members are refused with a named error. Member names are
 // written as given, without the UTF-8 flag.
 //
-// WriteZipFileAtomically builds an archive into a temporary file beside the
-// target and renames it into place only when every step succeeded; a failed
-// save leaves the old file whole. Nothing here creates or deletes folders.
+// WriteZipFileAtomically builds an archive into a TSaveFile (an unnamed
+// temporary file in the target's folder) and links it in place only when
+// every step succeeded; a failed save leaves the old file whole and no
+// temporary file behind. A symbolic link as target stays and its file is
+// written. Nothing here creates or deletes folders.
 //
 // TZipperFilelist packs a list of disk files, naming each member by its path
 // relative to a base folder, in the OEM code page that pairs with the
@@ -36,6 +41,7 @@
 #include <vector>
 
 #include "core/QKLBasic.h"
+#include "core/QKLPlatform.h"
 
 class QIODevice;
 
@@ -66,6 +72,9 @@ class TZipWriter {
  public:
   // The device must be open for writing; it is not owned and not closed.
   explicit TZipWriter(QIODevice& device);
+  // Writes into an open save file from its current end (not owned; the
+  // caller commits it once Finish succeeded).
+  explicit TZipWriter(TSaveFile& file);
   ~TZipWriter();
   TZipWriter(const TZipWriter&) = delete;
   TZipWriter& operator=(const TZipWriter&) = delete;
@@ -90,6 +99,9 @@ class TZipWriter {
   // The first error; zipErrNone while all went well. After an error every
   // call returns false.
   TZipError Error() const { return Error_; }
+  // The system's error number behind zipErrWriteFailed on a save file; 0
+  // otherwise.
+  int SystemError() const { return SystemError_; }
   // Number of members written so far.
   size_t MemberCount() const { return Entries_.size(); }
 
@@ -103,8 +115,16 @@ class TZipWriter {
     uint64_t Offset = 0;
   };
   struct TDeflater;
+  struct TWorker;
 
   bool Fail(TZipError error);
+  // The deflating thread of a large streamed member: started once the
+  // member is large enough, fed in chunks, ended (and joined) by StopWorker,
+  // which gives false when it failed.
+  void StartWorker();
+  bool QueueChunk();
+  bool StopWorker();
+  void RunWorker();
   bool Put(const void* data, size_t size);
   bool Deflate(const char* data, size_t size, bool finish);
   // Writes the gathered bytes of a streamed member once there are atLeast.
@@ -112,8 +132,10 @@ class TZipWriter {
   // The open member's local header as its fields stand.
   std::string LocalHeader() const;
 
-  QIODevice& Device_;
+  QIODevice* Device_ = nullptr;
+  TSaveFile* File_ = nullptr;
   TZipError Error_ = zipErrNone;
+  int SystemError_ = 0;
   bool Finished_ = false;
   bool InMember_ = false;
   TEntry Current_;
@@ -121,18 +143,28 @@ class TZipWriter {
   bool Streaming_ = false;  // the open member goes to the device as it grows
   uint64_t Flushed_ = 0;    // bytes of the open member already written
   std::unique_ptr<TDeflater> Deflater_;
+  std::unique_ptr<TWorker> Worker_;  // while a large member is deflated on its own thread
+  bool WorkerRefused_ = false;       // the system gave no thread for it
+  std::string Chunk_;                // bytes gathered for the worker
   std::vector<TEntry> Entries_;
   uint64_t Offset_ = 0;
   uint16_t DosTime_ = 0;
   uint16_t DosDate_ = 0;
 };
 
-// Creates a temporary file beside `fileName`, lets `build` add the members,
-// finishes the archive and renames the file over the target. True only when
-// all of it worked; otherwise the old target is untouched, the temporary
-// file removed and `error` says why.
+// Opens a save of `fileName`, lets `build` add the members, finishes the
+// archive and puts the file in place of the target. True only when all of
+// it worked; otherwise the old target is untouched, the temporary file gone,
+// `error` says why and `systemError` (when given) the system's error number
+// where there is one (0 otherwise).
 bool WriteZipFileAtomically(const std::string& fileName,
-                            const std::function<bool(TZipWriter&)>& build, TZipError& error);
+                            const std::function<bool(TZipWriter&)>& build, TZipError& error,
+                            int* systemError = nullptr);
+
+// The system's error number that best tells a failed save: `systemError`
+// when there is one, EFBIG for an archive past the ZIP limits, ENOENT for a
+// missing listed file, EIO for the rest; 0 for zipErrNone.
+int ZipSaveErrorNumber(TZipError error, int systemError);
 
 // Lets `build` add the members to an archive written to `device` and
 // finishes it. True only when all of it worked; otherwise `error` says why.
@@ -177,6 +209,8 @@ class TZipperFilelist {
 
   // Why the last Zip failed; zipErrNone after success.
   TZipError LastError() const { return LastError_; }
+  // The system's error number behind it, where there is one; else 0.
+  int LastSystemError() const { return LastSystemError_; }
 
  private:
   std::string ZipFileName_;
@@ -184,6 +218,7 @@ class TZipperFilelist {
   std::string BaseFolder_;
   bool StoreFirstEntry_ = false;
   TZipError LastError_ = zipErrNone;
+  int LastSystemError_ = 0;
 };
 
 class TZipFileExtractor {

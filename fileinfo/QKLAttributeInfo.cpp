@@ -23,10 +23,15 @@ bool TAttributeInfo::ReadFromFile(const std::string& AFileName) {
   try {
     Clear();
     FFileName = AFileName;
+    if (AFileName.empty() || AFileName.find('\0') != std::string::npos) return false;
     struct stat St;
-    if (AFileName.empty() || AFileName.find('\0') != std::string::npos || ::stat(AFileName.c_str(), &St) != 0 ||
-        S_ISDIR(St.st_mode))
+    if (::stat(AFileName.c_str(), &St) != 0) {
+      // A dangling or looping symbolic link: no file, but the link column
+      // still shows where it points.
+      FLink = GetSymbolicLinkTarget(AFileName);
       return false;
+    }
+    if (S_ISDIR(St.st_mode)) return false;
     const std::string Ext = ASCIIUpperCase(GetFileExtension(AFileName));
     if (IsRatedExtension(Ext))
       FRating = GetShellFileRating(AFileName, FRatingSource ? *FRatingSource : DefaultRatingSource());

@@ -8,9 +8,10 @@
 //   ratings (IsRatedExtension: WMV, WMA, TIFF, TIF, MP4, MP3, MOV, M4A, JPG,
 //   JFIF, AVI), through a rating source on the shell's 1..99 scale
 //   (QKLShellRating.h); every other file has 0.
-// * Link: a symbolic link gives its stored target; otherwise a .lnk file its
-//   shortcut target, a .url file its URL and a .desktop file of Type=Link its
-//   URL (QKLShellLinks.h); "" for every other file.
+// * Link: a symbolic link gives its stored target, also when it leads
+//   nowhere (a dangling or looping link); otherwise a .lnk file its shortcut
+//   target, a .url file its URL and a .desktop file of Type=Link its URL
+//   (QKLShellLinks.h); "" for every other file.
 //
 // Extensions are compared in upper case. Nothing throws out of a read, and
 // a damaged link file only leaves Link empty.
@@ -36,15 +37,16 @@ class TAttributeInfo {
   void Clear();
 
   // Clears, keeps the name, and reads rating and link. True when the file
-  // exists; false for a missing file, a dangling symbolic link and a folder
-  // (FileName kept, Link and Rating empty).
+  // exists; false for a missing file, a dangling or looping symbolic link
+  // (Link holds its stored target) and a folder (FileName kept, Link and
+  // Rating empty otherwise).
   bool ReadFromFile(const std::string& AFileName);
 
   // The path given to the last read, kept even when the file does not
   // exist; "" before any read.
   const std::string& FileName() const { return FFileName; }
-  // The link target or address; "" when the file is no link or its target
-  // cannot be found.
+  // The link target or address; "" when the file is no link or a link
+  // file's target cannot be read.
   const std::string& Link() const { return FLink; }
   // 0 (none) to 5 stars.
   int32_t Rating() const { return FRating; }

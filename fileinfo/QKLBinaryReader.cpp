@@ -3,9 +3,12 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <bit>
 #include <utility>
 
@@ -29,6 +32,50 @@ int OpenRegularFileForReading(const std::string& AFileName, uint64_t& ASize) {
   return Fd;
 }
 
+namespace {
+
+constexpr size_t kPageSize = 4096;
+
+}  // namespace
+
+TReadBuffer::TReadBuffer(size_t ASize) : FSize(ASize) {
+  const size_t Bytes = (ASize + kReadBufferPageOffset + kPageSize - 1) / kPageSize * kPageSize;
+  FBlock = std::aligned_alloc(kPageSize, Bytes);
+  if (!FBlock) throw std::bad_alloc();
+  FData = static_cast<uint8_t*>(FBlock) + kReadBufferPageOffset;
+}
+
+TReadBuffer::~TReadBuffer() { std::free(FBlock); }
+
+TReadBuffer::TReadBuffer(TReadBuffer&& AOther) noexcept
+    : FBlock(std::exchange(AOther.FBlock, nullptr)),
+      FData(std::exchange(AOther.FData, nullptr)),
+      FSize(std::exchange(AOther.FSize, 0)) {}
+
+TReadBuffer& TReadBuffer::operator=(TReadBuffer&& AOther) noexcept {
+  if (this != &AOther) {
+    std::free(FBlock);
+    FBlock = std::exchange(AOther.FBlock, nullptr);
+    FData = std::exchange(AOther.FData, nullptr);
+    FSize = std::exchange(AOther.FSize, 0);
+  }
+  return *this;
+}
+
+bool IsSizelessPseudoFile(int AFd) {
+  // The file system magic numbers of <linux/magic.h>.
+  constexpr uint32_t kProcMagic = 0x9fa0;
+  constexpr uint32_t kSysfsMagic = 0x62656572;
+  constexpr uint32_t kDebugfsMagic = 0x64626720;
+  constexpr uint32_t kTracefsMagic = 0x74726163;
+  struct stat St;
+  if (::fstat(AFd, &St) != 0 || St.st_size != 0) return false;
+  struct statfs Fs;
+  if (::fstatfs(AFd, &Fs) != 0) return false;
+  const auto Type = static_cast<uint32_t>(Fs.f_type);
+  return Type == kProcMagic || Type == kSysfsMagic || Type == kDebugfsMagic || Type == kTracefsMagic;
+}
+
 TBinaryReader::TBinaryReader() = default;
 
 TBinaryReader::TBinaryReader(std::span<const uint8_t> AData) { OpenMemory(AData); }
@@ -41,7 +88,7 @@ TBinaryReader& TBinaryReader::operator=(TBinaryReader&& AOther) noexcept {
   if (this == &AOther) return *this;
   Close();
   const bool OwnedData = AOther.FBufData != nullptr && AOther.FBufData == AOther.FOwned.data();
-  const bool BufferData = AOther.FBufData != nullptr && AOther.FBufData == AOther.FBuffer.data();
+  const bool BufferData = AOther.FBufData != nullptr && AOther.FBufData == AOther.FBuffer.Data();
   FFd = std::exchange(AOther.FFd, -1);
   FOpen = std::exchange(AOther.FOpen, false);
   FFailed = std::exchange(AOther.FFailed, false);
@@ -53,9 +100,8 @@ TBinaryReader& TBinaryReader::operator=(TBinaryReader&& AOther) noexcept {
   FOwned = std::move(AOther.FOwned);
   FBuffer = std::move(AOther.FBuffer);
   AOther.FOwned.clear();
-  AOther.FBuffer.clear();
   if (OwnedData) FBufData = FOwned.data();
-  if (BufferData) FBufData = FBuffer.data();
+  if (BufferData) FBufData = FBuffer.Data();
   return *this;
 }
 
@@ -84,8 +130,8 @@ bool TBinaryReader::Open(const std::string& AFileName) {
   if (Fd < 0) return false;
   FFd = Fd;
   FSize = Size;
-  FBuffer.resize(kBinaryReaderBufferSize);
-  FBufData = FBuffer.data();
+  if (FBuffer.Size() != kBinaryReaderBufferSize) FBuffer = TReadBuffer(kBinaryReaderBufferSize);
+  FBufData = FBuffer.Data();
   FOpen = true;
   return true;
 }
@@ -147,15 +193,15 @@ size_t TBinaryReader::PRead(uint64_t AOffset, void* ADest, size_t ACount) {
 }
 
 bool TBinaryReader::Fill(uint64_t AOffset, size_t ACount) {
-  if (FFd < 0 || ACount > FBuffer.size()) return false;
+  if (FFd < 0 || ACount > FBuffer.Size()) return false;
   // Reading on where the buffer ends fills all of it; a jump elsewhere
   // (the next directory of a TIFF, an atom header far down a file) reads
   // a small window, so that walks through large files stay cheap.
   const bool Sequential = FBufLen > 0 && AOffset == FBufStart + FBufLen;
-  const size_t Window = Sequential ? FBuffer.size() : std::max(ACount, kBinaryReaderSeekWindow);
+  const size_t Window = Sequential ? FBuffer.Size() : std::max(ACount, kBinaryReaderSeekWindow);
   const uint64_t Want = std::min<uint64_t>(Window, FSize - AOffset);
   FBufStart = AOffset;
-  FBufLen = PRead(AOffset, FBuffer.data(), static_cast<size_t>(Want));
+  FBufLen = PRead(AOffset, FBuffer.Data(), static_cast<size_t>(Want));
   return FBufLen >= ACount;
 }
 
@@ -171,7 +217,7 @@ size_t TBinaryReader::ReadSomeAt(uint64_t AOffset, void* ADest, size_t ACount) {
     return InBuf + ReadSomeAt(AOffset + InBuf, Out + InBuf, Count - InBuf);
   }
   if (FFd < 0) return 0;
-  if (Count >= FBuffer.size()) return PRead(AOffset, Out, Count);
+  if (Count >= FBuffer.Size()) return PRead(AOffset, Out, Count);
   Fill(AOffset, Count);
   const size_t Got = std::min(Count, FBufLen);
   std::memcpy(Out, FBufData, Got);

@@ -71,6 +71,43 @@ inline uint64_t GetU64(const uint8_t* P, TByteOrder O) { return O == TByteOrder:
 // locked out (Linux has no share modes on open).
 int OpenRegularFileForReading(const std::string& AFileName, uint64_t& ASize);
 
+// Where the buffers that read() fills start: this many bytes past a 4 KiB
+// page boundary. The kernel copies file data out of the page cache, whose
+// pages start on such a boundary, and on some processors (seen on an AMD
+// server part) that copy takes three to four times as long when the
+// destination lies only a few bytes past the source's alignment, which is
+// where a large heap block lands (16 bytes past a page). 64 bytes keeps
+// the buffer on a cache line too.
+inline constexpr size_t kReadBufferPageOffset = 64;
+
+// A buffer for large reads, starting kReadBufferPageOffset bytes past a
+// page boundary; its bytes are not initialized. Throws std::bad_alloc when
+// the memory is not there. A default-made buffer is empty (Data() nullptr).
+class TReadBuffer {
+ public:
+  TReadBuffer() = default;
+  explicit TReadBuffer(size_t ASize);
+  ~TReadBuffer();
+  TReadBuffer(TReadBuffer&& AOther) noexcept;
+  TReadBuffer& operator=(TReadBuffer&& AOther) noexcept;
+  TReadBuffer(const TReadBuffer&) = delete;
+  TReadBuffer& operator=(const TReadBuffer&) = delete;
+  uint8_t* Data() const { return FData; }
+  size_t Size() const { return FSize; }
+
+ private:
+  void* FBlock = nullptr;
+  uint8_t* FData = nullptr;
+  size_t FSize = 0;
+};
+
+// True when AFd is a file of a kernel pseudo file system (procfs, sysfs,
+// debugfs, tracefs) whose size says 0: such content is made up while it is
+// read and may have no end (procfs "self/pagemap" gives 470 MB/s for as
+// long as one reads), so readers that read a file to its end leave it
+// alone. False on any error.
+bool IsSizelessPseudoFile(int AFd);
+
 class TBinaryReader {
  public:
   // A closed reader: Size() 0, every read fails.
@@ -197,7 +234,7 @@ class TBinaryReader {
   uint64_t FBufStart = 0;
   size_t FBufLen = 0;
   std::vector<uint8_t> FOwned;   // TakeMemory's bytes
-  std::vector<uint8_t> FBuffer;  // file buffer, allocated at Open
+  TReadBuffer FBuffer;           // file buffer, allocated at Open
 };
 
 }  // namespace tally

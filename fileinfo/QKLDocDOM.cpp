@@ -3,9 +3,11 @@
 #include "core/QKLBasic.h"
 #include "core/QKLTextFiles.h"
 #include "fileinfo/QKLBinaryReader.h"
+#include "fileinfo/QKLHTMLEntities.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <functional>
@@ -155,6 +157,73 @@ std::string DecodeXMLEntities(std::string_view AText) {
     }
     if (Used == 0) Out.push_back('&');
     Pos = Amp + 1 + Used;
+  }
+  if (Pos < AText.size()) Out.append(AText.substr(Pos));
+  return Out;
+}
+
+std::string DecodeHTMLEntities(std::string_view AText, bool AInAttribute) {
+  constexpr uint32_t kPastUnicode = 0x110000;  // a numeric value past Unicode stops growing here
+  auto IsAlnum = [](char C) {
+    return (C >= '0' && C <= '9') || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
+  };
+  std::string Out;
+  Out.reserve(AText.size());
+  size_t Pos = 0;
+  while (Pos < AText.size()) {
+    const size_t Amp = AText.find('&', Pos);
+    if (Amp == std::string_view::npos) break;
+    Out.append(AText.substr(Pos, Amp - Pos));
+    const std::string_view Rest = AText.substr(Amp + 1);
+    Pos = Amp + 1;  // an "&" that starts no reference stays as it is
+    if (!Rest.empty() && Rest[0] == '#') {
+      const bool Hex = Rest.size() > 1 && (Rest[1] == 'x' || Rest[1] == 'X');
+      size_t End = Hex ? 2 : 1;
+      const size_t DigitsAt = End;
+      uint32_t Code = 0;
+      for (; End < Rest.size(); ++End) {
+        const char C = Rest[End];
+        uint32_t Digit;
+        if (C >= '0' && C <= '9') Digit = static_cast<uint32_t>(C - '0');
+        else if (Hex && C >= 'a' && C <= 'f') Digit = static_cast<uint32_t>(C - 'a' + 10);
+        else if (Hex && C >= 'A' && C <= 'F') Digit = static_cast<uint32_t>(C - 'A' + 10);
+        else break;
+        Code = std::min(kPastUnicode, Code * (Hex ? 16 : 10) + Digit);
+      }
+      if (End == DigitsAt) {
+        Out.push_back('&');
+        continue;
+      }
+      if (End < Rest.size() && Rest[End] == ';') ++End;
+      if (Code == 0 || Code >= kPastUnicode || (Code >= 0xD800 && Code <= 0xDFFF)) Code = 0xFFFD;
+      UTF8AppendCodePoint(Out, static_cast<char32_t>(HTMLNumericReferenceReplacement(Code)));
+      Pos = Amp + 1 + End;
+      continue;
+    }
+    // The longest name that stands here: the whole run of letters and
+    // digits with its ";", else the longest prefix that is a name alone.
+    size_t Run = 0;
+    while (Run < Rest.size() && Run < kHTMLMaxReferenceName && IsAlnum(Rest[Run])) ++Run;
+    std::string_view Value;
+    size_t Len = 0;
+    if (Run > 0 && Run < Rest.size() && Rest[Run] == ';') {
+      Value = HTMLNamedReference(Rest.substr(0, Run + 1));
+      if (!Value.empty()) Len = Run + 1;
+    }
+    for (size_t L = Run; Len == 0 && L > 0; --L) {
+      Value = HTMLNamedReference(Rest.substr(0, L));
+      if (!Value.empty()) Len = L;
+    }
+    // In an attribute value a name without ";" before "=" or a letter or
+    // digit is text ("?a=1&copy=2").
+    const bool Text = Len == 0 || (AInAttribute && Rest[Len - 1] != ';' && Len < Rest.size() &&
+                                   (Rest[Len] == '=' || IsAlnum(Rest[Len])));
+    if (Text) {
+      Out.push_back('&');
+      continue;
+    }
+    Out.append(Value);
+    Pos = Amp + 1 + Len;
   }
   if (Pos < AText.size()) Out.append(AText.substr(Pos));
   return Out;

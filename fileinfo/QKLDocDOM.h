@@ -72,6 +72,16 @@ std::string ReadDocumentTextFile(const std::string& AFileName, bool* AOk = nullp
 // surrogate, past U+10FFFF), stays as written.
 std::string DecodeXMLEntities(std::string_view AText);
 
+// A text of an HTML page as a browser shows it: HTML's character references
+// decoded as the HTML standard's tokenizer does, in one pass. Named ones by
+// HTML's table (case-sensitive; the longest name that stands there, the old
+// names such as "&copy" also without ";", except in an attribute value
+// (AInAttribute) when "=" or a letter or digit follows); numeric ones with
+// or without ";", those to 0, to surrogates or past U+10FFFF giving U+FFFD
+// and those to the C1 range giving the Windows-1252 characters. Any other
+// "&" text stays as written.
+std::string DecodeHTMLEntities(std::string_view AText, bool AInAttribute);
+
 class TDOMNode {
  public:
   // A node that is in no child list yet. For a text node ANameOrText becomes

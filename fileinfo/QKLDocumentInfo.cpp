@@ -250,12 +250,13 @@ bool TDocumentInfo::ReadHTML(const std::string& AFileName) {
   TDocDOM Dom;
   if (!Dom.LoadFromFile(AFileName)) return false;
   FPageCount = 1;
-  FMetaTitle = NodeText(Dom, "title");
+  // HTML has many more named references than XML's five.
+  FMetaTitle = DecodeHTMLEntities(Dom.GetNodeText("title", true, ""), false);
   // Unclosed meta elements nest the ones after them, so the search descends
   // into matches.
   for (const TDOMNode* Meta : Dom.FindNodes("meta", true)) {
     const std::string Name = Meta->GetAttribute("name");
-    std::string Content = DecodeXMLEntities(Meta->GetAttribute("content"));
+    std::string Content = DecodeHTMLEntities(Meta->GetAttribute("content"), true);
     if (Name.empty() || Content.empty()) continue;
     if (Name == "last-modified") FMetaModified = std::move(Content);
     else if (Name == "keywords") FMetaKeywords = std::move(Content);

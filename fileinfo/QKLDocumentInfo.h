@@ -11,8 +11,10 @@
 // The upper-case extension alone picks the reader; when it fails no other
 // is tried, so the format is never guessed from the content. Texts are
 // stored as the source writes them, with one exception: texts from markup
-// (DOCX, ODT, HTML) have their XML entities and character references
-// decoded ("R&amp;D" shows as "R&D", as the same document's PDF gives it).
+// have their references decoded, XML's five entities and character
+// references in DOCX and ODT ("R&amp;D" shows as "R&D", as the same
+// document's PDF gives it), and all of HTML's named and numeric references
+// in HTML titles and meta contents ("Caf&eacute;" shows as "Café").
 // Dates are not converted (except PDF dates, which that reader formats
 // itself), and RTF escapes are not decoded: stored lists compare these raw
 // texts.

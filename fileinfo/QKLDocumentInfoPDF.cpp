@@ -606,20 +606,31 @@ bool TDocumentInfoPDF::ParseXRefStream(TBinaryReader& AReader, std::string_view 
   }
   if (Length > kMaxPDFTextBytes) return true;  // no cross-reference stream is this large
 
+  // A stream without a filter holds its rows as they stand (an incremental
+  // update by a metadata tool, a file written with uncompressed streams);
+  // a Flate stream is inflated and its rows carry a predictor byte; any
+  // other filter is not decoded.
+  const TObjStmKeys Keys = ParseObjStmKeys(Dict);
+  if (Keys.OtherFilter) return true;
+  const bool Plain = !Keys.Flate;
   std::string Data;
   {
     std::string Packed(static_cast<size_t>(Length), '\0');
     if (!AReader.ReadAt(DataStart, Packed.data(), Packed.size())) return true;
-    if (Inflate(Packed, Data) != TInflateResult::Ok) return true;
+    if (Plain) Data = std::move(Packed);
+    else if (Inflate(Packed, Data) != TInflateResult::Ok) return true;
   }
 
   const TIntArray& W = Trailer.W;
   if (W.size() != 3 || W[0] < 0 || W[1] < 0 || W[2] < 0) return true;
-  const int64_t RowLength = int64_t{W[0]} + W[1] + W[2] + 1;
-  if (RowLength <= 1 || RowLength > kMaxXRefRowLength) return true;
+  const size_t FieldsAt = Plain ? 0 : 1;  // the predictor byte comes first
+  const int64_t RowLength = int64_t{W[0]} + W[1] + W[2] + static_cast<int64_t>(FieldsAt);
+  if (RowLength <= static_cast<int64_t>(FieldsAt) || RowLength > kMaxXRefRowLength) return true;
   const auto Row = static_cast<size_t>(RowLength);
   if (Data.empty() || Data.size() % Row != 0) return true;
-  if (Trailer.Predictor == 12) {
+  if (Plain) {
+    // No predictor: DecodeParms belong to a filter.
+  } else if (Trailer.Predictor == 12) {
     for (size_t R = Row; R < Data.size(); R += Row)
       for (size_t C = 1; C < Row; ++C)
         Data[R + C] = static_cast<char>(static_cast<unsigned char>(Data[R + C]) +
@@ -639,10 +650,11 @@ bool TDocumentInfoPDF::ParseXRefStream(TBinaryReader& AReader, std::string_view 
     int64_t Number = Counter;
     if (ByList && !Walker.Next(Number)) break;  // rows beyond the list
     const unsigned char* P = Bytes + R;
-    if (P[0] != 2) continue;
-    const uint32_t Type = ReadField(P + 1, W[0]);
-    const uint32_t Offset = ReadField(P + 1 + W[0], W[1]);
-    const uint32_t Generation = ReadField(P + 1 + W[0] + W[1], W[2]);
+    if (!Plain && P[0] != 2) continue;
+    P += FieldsAt;
+    const uint32_t Type = ReadField(P, W[0]);
+    const uint32_t Offset = ReadField(P + W[0], W[1]);
+    const uint32_t Generation = ReadField(P + W[0] + W[1], W[2]);
     if (Type == 1)
       AddXRefEntry(Number, static_cast<int32_t>(Generation), 'x', static_cast<int32_t>(Offset));
     else if (Type == 2)

@@ -8,8 +8,9 @@
 // occurrence. The cross-reference structure is followed only as far as
 // needed to reach the information dictionary and the catalog named by the
 // trailers and the XMP stream named by the catalog: classic tables,
-// cross-reference streams (zlib, predictor 12) with the objects they place
-// inside object streams, and the chain of earlier sections through /Prev.
+// cross-reference streams (zlib with predictor 12, or without a filter) with
+// the objects they place inside object streams, and the chain of earlier
+// sections through /Prev.
 // Values come from the Info dictionary first, then from an uncompressed XMP
 // packet for the fields still empty.
 //

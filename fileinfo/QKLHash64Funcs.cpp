@@ -66,11 +66,17 @@ class TFdGuard {
   int FFd;
 };
 
-// Opens a regular file for sequential reading; -1 for anything else.
+// Opens a regular file for sequential reading; -1 for anything else,
+// a pseudo-file without a size included (it may never end).
 int OpenRegularFile(const std::string& AFileName) {
   uint64_t Size = 0;
   const int Fd = OpenRegularFileForReading(AFileName, Size);
-  if (Fd >= 0) ::posix_fadvise(Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  if (Fd < 0) return -1;
+  if (Size == 0 && IsSizelessPseudoFile(Fd)) {
+    ::close(Fd);
+    return -1;
+  }
+  ::posix_fadvise(Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   return Fd;
 }
 
@@ -125,15 +131,6 @@ std::string HashStreamById(THashStream* AStream, int32_t AId, int ABase, std::st
   } catch (const std::exception&) {
     return {};  // out of memory: the reader threads rely on getting a text back
   }
-}
-
-std::string HashFileById(const std::string& AFileName, int32_t AId, int ABase,
-                         std::stop_token AStop) {
-  if (!FindHashAlgorithm(AId) || (ABase != kHashBaseHex && !ValidOutputBase(ABase))) return {};
-  const TFdGuard File(OpenRegularFile(AFileName));
-  if (File.Fd() < 0) return {};
-  TFileDescriptorHashStream Stream(File.Fd());
-  return HashStreamById(&Stream, AId, ABase, AStop);
 }
 
 namespace {
@@ -224,18 +221,74 @@ struct TRing {
   std::vector<TSlot> Slots;
 };
 
-// The same with AWorkers threads (2 or more) that hash while the calling
-// thread reads ahead into a ring of kRingChunks buffers. Worker W feeds
-// digests W, W + AWorkers, ...; each digest sees the chunks in order, so the
-// results equal the sequential ones. Workers run at their own pace (a slow
+// Time per byte of each algorithm relative to the others, as bench_hash
+// measures them on one thread of an x86-64 with SHA, carry-less multiply
+// and AVX2 instructions: the processor's paths where the algorithm has them
+// and they are on, else the portable ones.
+// Only the order and rough ratios matter: they decide which digests share
+// a worker.
+double HashCost(int32_t AId) {
+  const bool Fast = HashAccelerationEnabled();
+  switch (AId) {
+    case kHashIdAdler32: return 0.35;
+    case kHashIdCRC32_BZIP2_REVERSED:
+    case kHashIdCRC32_PKZIP:
+    case kHashIdCRC32_PKZIP_REVERSED: return Fast && CpuHasCarrylessMultiply() ? 0.05 : 0.25;
+    case kHashIdMD4: return 1.1;
+    case kHashIdMD5: return 1.5;
+    case kHashIdSHA1: return Fast && CpuHasShaExtensions() ? 0.7 : 1.2;
+    case kHashIdSHA2_224:
+    case kHashIdSHA2_256: return Fast && CpuHasShaExtensions() ? 0.72 : 2.7;
+    case kHashIdSHA2_384:
+    case kHashIdSHA2_512: return Fast && CpuHasAvx2Bmi2() ? 1.1 : 1.6;
+    case kHashIdRIPEMD: return 1.2;
+    case kHashIdRIPEMD128:
+    case kHashIdRIPEMD256: return 1.7;
+    case kHashIdRIPEMD160:
+    case kHashIdRIPEMD320: return 2.5;
+    case kHashIdSHA3_224: return 2.8;
+    case kHashIdSHA3_256: return 3.0;
+    case kHashIdSHA3_384: return 3.9;
+    case kHashIdSHA3_512: return 6.4;
+    case kHashIdWhirlpool: return 6.4;
+    case kHashIdGost: return 10.6;
+    case kHashIdMD2: return 116.0;
+    default: return 1.0;
+  }
+}
+
+// Deals the digests to AWorkers workers by cost, the most expensive first,
+// each to the worker with the least so far (ties to the lower worker).
+// Result[W] lists the indexes into AIds of worker W's digests.
+std::vector<std::vector<size_t>> DealByCost(const TIntArray& AIds, size_t AWorkers) {
+  std::vector<size_t> Order(AIds.size());
+  for (size_t I = 0; I < Order.size(); ++I) Order[I] = I;
+  std::stable_sort(Order.begin(), Order.end(),
+                   [&](size_t A, size_t B) { return HashCost(AIds[A]) > HashCost(AIds[B]); });
+  std::vector<std::vector<size_t>> Deal(AWorkers);
+  std::vector<double> Load(AWorkers, 0.0);
+  for (const size_t I : Order) {
+    const size_t W = static_cast<size_t>(std::min_element(Load.begin(), Load.end()) - Load.begin());
+    Deal[W].push_back(I);
+    Load[W] += HashCost(AIds[I]);
+  }
+  return Deal;
+}
+
+// The same with AWorkers threads (1 or more) that hash while the calling
+// thread reads ahead into a ring of kRingChunks buffers. The digests are
+// dealt to the workers by cost (DealByCost), so that no worker holds two
+// slow ones while another idles; each digest sees the chunks in order, so
+// the results equal the sequential ones. Workers run at their own pace (a slow
 // digest does not hold the fast ones back chunk by chunk); the reader waits
 // only for a buffer that every worker is done with. Workers look at the stop
 // request between slices, so a stop is seen within one slice of the slowest
 // digest. False on a read error or a stop; sets AStarted false (and reads
 // nothing) when the threads cannot be started, so that the caller can fall
 // back to the sequential path.
-bool FeedParallel(THashStream* AStream, THashes& AHashes, size_t AChunk, size_t AWorkers, std::stop_token AStop,
-                  bool& AStarted) {
+bool FeedParallel(THashStream* AStream, THashes& AHashes, const TIntArray& AIds, size_t AChunk, size_t AWorkers,
+                  std::stop_token AStop, bool& AStarted) {
+  const std::vector<std::vector<size_t>> Deal = DealByCost(AIds, AWorkers);
   TRing Buffers(AChunk);
   std::vector<TRing::TSlot>& Ring = Buffers.Slots;
   std::mutex Lock;
@@ -259,7 +312,7 @@ bool FeedParallel(THashStream* AStream, THashes& AHashes, size_t AChunk, size_t 
       for (size_t Off = 0; Off < Size; Off += kMultiDigestSlice) {
         if (Quit.load(std::memory_order_relaxed) || AStop.stop_requested()) break;
         const size_t Len = std::min(kMultiDigestSlice, Size - Off);
-        for (size_t H = AWorker; H < AHashes.size(); H += AWorkers) AHashes[H]->TransformBytes(Data + Off, Len);
+        for (const size_t H : Deal[AWorker]) AHashes[H]->TransformBytes(Data + Off, Len);
       }
       {
         const std::lock_guard Guard(Lock);
@@ -319,8 +372,10 @@ bool FeedParallel(THashStream* AStream, THashes& AHashes, size_t AChunk, size_t 
   return Ok && !AStop.stop_requested();
 }
 
+// AThreads workers, or with 0 as many as the size asks for, up to ABudget
+// (0: the cores).
 TStrArray FeedAll(THashStream* AStream, const TIntArray& AIds, int ABase, std::stop_token AStop, size_t AThreads,
-                  size_t AChunk) {
+                  size_t AChunk, size_t ABudget = 0) {
   TStrArray Texts(AIds.size());
   if (ABase != kHashBaseHex && !ValidOutputBase(ABase)) return Texts;
   // One object per distinct known id; Slot[i] is the object of AIds[i].
@@ -351,11 +406,19 @@ TStrArray FeedAll(THashStream* AStream, const TIntArray& AIds, int ABase, std::s
       if (Left >= 0) Chunk = static_cast<size_t>(std::clamp<int64_t>(Left + 1, kMinReadChunk, kHashDefaultBufferSize));
     }
     size_t Workers = AThreads;
-    if (Workers == 0) Workers = (Left < 0 || Left >= kParallelMinBytes) ? AvailableCores() : 1;
+    bool ReadAhead = false;  // a worker hashes while this thread reads, even for one digest
+    if (Workers == 0) {
+      Workers = 1;
+      const size_t Budget = ABudget > 0 ? ABudget : AvailableCores();
+      if ((Left < 0 || Left >= kParallelMinBytes) && Budget >= 2) {
+        Workers = Budget;
+        ReadAhead = true;
+      }
+    }
     Workers = std::min(Workers, Hashes.size());
     bool Started = false;
     bool Ok = false;
-    if (Workers >= 2) Ok = FeedParallel(AStream, Hashes, Chunk, Workers, AStop, Started);
+    if (Workers >= 2 || ReadAhead) Ok = FeedParallel(AStream, Hashes, Ids, Chunk, Workers, AStop, Started);
     if (!Started) Ok = FeedSequential(AStream, Hashes, Chunk, AStop);
     if (!Ok) return Texts;
   }
@@ -383,8 +446,22 @@ TStrArray HashStreamByIdsOnThreads(THashStream* AStream, const TIntArray& AIds, 
   }
 }
 
+std::string HashFileById(const std::string& AFileName, int32_t AId, int ABase,
+                         std::stop_token AStop) {
+  if (!FindHashAlgorithm(AId) || (ABase != kHashBaseHex && !ValidOutputBase(ABase))) return {};
+  const TFdGuard File(OpenRegularFile(AFileName));
+  if (File.Fd() < 0) return {};
+  TFileDescriptorHashStream Stream(File.Fd());
+  try {
+    // The multi-digest road: a large file is read ahead while it is hashed.
+    return FeedAll(&Stream, {AId}, ABase, std::move(AStop), 0, 0).front();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 TStrArray HashFileByIds(const std::string& AFileName, const TIntArray& AIds, int ABase,
-                        std::stop_token AStop) {
+                        std::stop_token AStop, size_t AThreads) {
   const bool AnyKnown = std::any_of(AIds.begin(), AIds.end(),
                                     [](int32_t Id) { return FindHashAlgorithm(Id) != nullptr; });
   if (!AnyKnown || (ABase != kHashBaseHex && !ValidOutputBase(ABase)))
@@ -392,7 +469,11 @@ TStrArray HashFileByIds(const std::string& AFileName, const TIntArray& AIds, int
   const TFdGuard File(OpenRegularFile(AFileName));
   if (File.Fd() < 0) return TStrArray(AIds.size());
   TFileDescriptorHashStream Stream(File.Fd());
-  return HashStreamByIds(&Stream, AIds, ABase, AStop);
+  try {
+    return FeedAll(&Stream, AIds, ABase, std::move(AStop), 0, 0, AThreads);
+  } catch (const std::exception&) {
+    return TStrArray(AIds.size());
+  }
 }
 
 }  // namespace tally

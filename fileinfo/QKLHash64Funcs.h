@@ -76,25 +76,33 @@ std::string HashStreamById(THashStream* AStream, int32_t AId, int ABase = kHashB
                            std::stop_token AStop = {});
 
 // The digest of the whole regular file AFileName (UTF-8), as HashStreamById
-// gives it. "" for a missing file, a folder, a FIFO or device, a file that
-// cannot be opened and any read error.
+// gives it; a large file is read ahead on the calling thread while a worker
+// hashes (HashStreamByIds). "" for a missing file, a folder, a FIFO or device, a file that
+// cannot be opened and any read error, and for a pseudo-file of the kernel
+// without a size (procfs, sysfs: made up while read, maybe without end; see
+// IsSizelessPseudoFile).
 std::string HashFileById(const std::string& AFileName, int32_t AId, int ABase = kHashBaseHex,
                          std::stop_token AStop = {});
 
 // Reads AFileName once and gives one text per element of AIds, in order,
 // each exactly what HashFileById would give for it (unknown ids give "").
 // When the file cannot be read or AStop is requested, every text is "".
+// AThreads caps the threads it keeps busy (0: the cores; 1: the calling
+// thread only), for a caller that hashes several files at once; the digests
+// are spread over them as HashStreamByIds does.
 TStrArray HashFileByIds(const std::string& AFileName, const TIntArray& AIds,
-                        int ABase = kHashBaseHex, std::stop_token AStop = {});
+                        int ABase = kHashBaseHex, std::stop_token AStop = {}, size_t AThreads = 0);
 
 // The same over a stream, from its position to its end.
 //
 // With several distinct digests and at least 256 KiB to read (or a stream
-// of unknown size), the digests are fed on worker threads, one digest per
-// worker, as many workers as the process has cores (never more than
-// digests), while the calling thread reads ahead; the texts are those of
-// the sequential path. A stop request is seen between 64 KiB slices. One
-// digest alone is always computed on the calling thread.
+// of unknown size), the digests are fed on worker threads while the calling
+// thread reads ahead: as many workers as the process has cores, never more
+// than digests, the digests dealt to them by cost (the slowest first, each
+// to the worker with the least work so far); the texts are those of the
+// sequential path. A single digest of such a stream is computed on one
+// worker while the calling thread reads ahead. A stop request is seen
+// between 64 KiB slices.
 TStrArray HashStreamByIds(THashStream* AStream, const TIntArray& AIds,
                           int ABase = kHashBaseHex, std::stop_token AStop = {});
 

@@ -27,6 +27,8 @@ struct TCpuFeatures {
   bool Sha = false;
   bool Clmul = false;
   bool Avx2Bmi2 = false;
+  bool Avx512Vl = false;
+  bool Avx512Bw = false;
   bool WideClmul = false;
 };
 
@@ -41,10 +43,12 @@ TCpuFeatures DetectCpuFeatures() {
   F.Clmul = Pclmul && Sse41 && Ssse3;
   // AVX state must be enabled by the operating system (XSAVE, XCR0 bits 1, 2).
   bool OsAvx = false;
+  bool OsAvx512 = false;
   if ((C & (1u << 27)) && (C & (1u << 28))) {
     unsigned Lo = 0, Hi = 0;
     __asm__("xgetbv" : "=a"(Lo), "=d"(Hi) : "c"(0));
     OsAvx = (Lo & 6u) == 6u;
+    OsAvx512 = (Lo & 0xE6u) == 0xE6u;  // also the mask and upper ZMM registers
   }
   if (__get_cpuid_count(7, 0, &A, &B, &C, &D)) {
     const bool Sha = (B & (1u << 29)) != 0;
@@ -53,6 +57,10 @@ TCpuFeatures DetectCpuFeatures() {
     const bool Bmi1 = (B & (1u << 3)) != 0;
     const bool Bmi2 = (B & (1u << 8)) != 0;
     F.Avx2Bmi2 = OsAvx && Avx2 && Bmi1 && Bmi2;
+    const bool Avx512F = (B & (1u << 16)) != 0;
+    const bool Avx512VL = (B & (1u << 31)) != 0;
+    F.Avx512Vl = F.Avx2Bmi2 && OsAvx512 && Avx512F && Avx512VL;
+    F.Avx512Bw = F.Avx512Vl && (B & (1u << 30)) != 0;
     const bool Vpclmul = (C & (1u << 10)) != 0;
     F.WideClmul = F.Clmul && OsAvx && Avx2 && Vpclmul;
   }
@@ -78,6 +86,8 @@ void SetHashAccelerationEnabled(bool AEnabled) {
 bool CpuHasShaExtensions() { return CpuFeatures().Sha; }
 bool CpuHasCarrylessMultiply() { return CpuFeatures().Clmul; }
 bool CpuHasAvx2Bmi2() { return CpuFeatures().Avx2Bmi2; }
+bool CpuHasAvx512Vl() { return CpuFeatures().Avx512Vl; }
+bool CpuHasAvx512Bw() { return CpuFeatures().Avx512Bw; }
 bool CpuHasWideCarrylessMultiply() { return CpuFeatures().WideClmul; }
 
 // ---------------------------------------------------------------------------
@@ -114,20 +124,6 @@ int64_t TFileDescriptorHashStream::Position() const {
   const off_t P = ::lseek(FFd, 0, SEEK_CUR);
   return P < 0 ? 0 : P;
 }
-
-namespace {
-
-constexpr size_t kPageSize = 4096;
-
-}  // namespace
-
-THashReadBuffer::THashReadBuffer(size_t ASize) : FSize(ASize) {
-  const size_t Rounded = (std::max<size_t>(ASize, 1) + kPageSize - 1) / kPageSize * kPageSize;
-  FData = static_cast<uint8_t*>(std::aligned_alloc(kPageSize, Rounded));
-  if (!FData) throw std::bad_alloc();
-}
-
-THashReadBuffer::~THashReadBuffer() { std::free(FData); }
 
 int64_t TFileDescriptorHashStream::Size() const {
   struct stat St;

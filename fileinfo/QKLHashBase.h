@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "core/QKLBasic.h"
+#include "fileinfo/QKLBinaryReader.h"
 
 namespace tally {
 
@@ -60,6 +61,8 @@ bool CpuHasShaExtensions();   // SHA-1 / SHA-256 instructions with SSE4.1
 bool CpuHasCarrylessMultiply();  // PCLMULQDQ with SSE4.1
 bool CpuHasWideCarrylessMultiply();  // VPCLMULQDQ with AVX2 and the above
 bool CpuHasAvx2Bmi2();        // AVX2, BMI1 and BMI2, with the OS saving YMM state
+bool CpuHasAvx512Vl();        // the above and AVX-512 F and VL, with the OS saving ZMM state
+bool CpuHasAvx512Bw();        // the above and AVX-512 BW
 
 // ---------------------------------------------------------------------------
 // Streams
@@ -108,21 +111,9 @@ class TFileDescriptorHashStream : public THashStream {
   int FFd;
 };
 
-// A read buffer that starts on a memory page: the kernel copies file data
-// into page-aligned memory much faster than to an odd address.
-class THashReadBuffer {
- public:
-  explicit THashReadBuffer(size_t ASize);
-  ~THashReadBuffer();
-  THashReadBuffer(const THashReadBuffer&) = delete;
-  THashReadBuffer& operator=(const THashReadBuffer&) = delete;
-  uint8_t* Data() const { return FData; }
-  size_t Size() const { return FSize; }
-
- private:
-  uint8_t* FData;
-  size_t FSize;
-};
+// The buffer streams are read into: placed where the kernel copies file
+// data fast (fileinfo/QKLBinaryReader.h).
+using THashReadBuffer = TReadBuffer;
 
 // ---------------------------------------------------------------------------
 // Text encodings for ComputeString, StringToBytes and BytesToString

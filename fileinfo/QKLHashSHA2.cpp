@@ -458,10 +458,224 @@ void Sha512CompressPortable(uint64_t S[8], const uint8_t* P, size_t ACount) {
 
 #if TALLY_HASH_X86
 
+// Two blocks at a time: the schedules of both run side by side in 256-bit
+// registers (block one in the low half of each register, block two in the
+// high half) during the rounds of the first block, and the rounds of the
+// second block then only read their words. Half the vector work per block
+// of the path above, and the second block's rounds have the processor to
+// themselves. The same source is compiled for AVX2 and for AVX-512VL, whose
+// rotate and three-way xor instructions shorten the schedule once more.
+
+namespace {
+
+using TU64x4 = uint64_t __attribute__((vector_size(32)));
+
+// The constants in pairs, each pair twice: {K[T], K[T+1], K[T], K[T+1]} at
+// index 2T for even T, matching a schedule register.
+struct TK512Pairs {
+  alignas(32) uint64_t V[160];
+};
+constexpr TK512Pairs MakeK512Pairs() {
+  TK512Pairs P{};
+  for (int T = 0; T < 80; T += 2) {
+    P.V[2 * T] = P.V[2 * T + 2] = kK512[T];
+    P.V[2 * T + 1] = P.V[2 * T + 3] = kK512[T + 1];
+  }
+  return P;
+}
+constexpr TK512Pairs kK512Pairs = MakeK512Pairs();
+
+#define TALLY_SHA512X2 __attribute__((target("avx2,bmi,bmi2"), always_inline)) inline
+
+TALLY_SHA512X2 TU64x4 RotrV4(TU64x4 X, int N) { return (X >> N) | (X << (64 - N)); }
+
+// {A[1], B[0], A[3], B[2]}: the odd word of A and the even word of B, in
+// each half.
+TALLY_SHA512X2 TU64x4 MiddleV4(TU64x4 A, TU64x4 B) {
+#if defined(__clang__)
+  return __builtin_shufflevector(A, B, 1, 4, 3, 6);
+#else
+  return __builtin_shuffle(A, B, TU64x4{1, 4, 3, 6});
+#endif
+}
+
+// Words 2I and 2I + 1 of both blocks, each read most significant byte
+// first.
+TALLY_SHA512X2 TU64x4 LoadWordPairs(const uint8_t* APFirst, const uint8_t* APSecond) {
+  const __m256i Swap = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,  //
+                                        7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+  const __m256i V = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(APFirst))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(APSecond)), 1);
+  return reinterpret_cast<TU64x4>(_mm256_shuffle_epi8(V, Swap));
+}
+
+TALLY_SHA512X2 TU64x4 LoadKPairs(int T) {
+  TU64x4 V;
+  std::memcpy(&V, kK512Pairs.V + 2 * T, 32);
+  return V;
+}
+
+}  // namespace
+
+// Word T plus constant of the first and of the second block in WK, where
+// the schedule stores them pairwise: {first T, first T+1, second T, second
+// T+1} from index 2T for even T.
+#define SHA512X2_WK1(T) WK[2 * (T) - ((T) & 1)]
+#define SHA512X2_WK2(T) WK[2 * (T) - ((T) & 1) + 2]
+
+// H + WK[T]: an add from memory. Written out so that the word is read from
+// where the schedule stored it: left to itself the compiler keeps the words
+// in vector registers and pays a move out of a vector in every round.
+#define SHA512X2_ADD_WK(H, WKT)                                                      \
+  ({                                                                                 \
+    uint64_t Sum_ = H;                                                               \
+    __asm__("addq %1, %0" : "+r"(Sum_) : "m"(WKT) : "cc");                           \
+    Sum_;                                                                            \
+  })
+#define SHA512X2_ROUND(A, B, C, D, E, F, G, H, WKT)                                  \
+  {                                                                                  \
+    uint64_t T1 = SHA512X2_ADD_WK(H, WKT);                                           \
+    T1 += G ^ (E & (F ^ G));                                                         \
+    T1 += std::rotr(E, 14) ^ std::rotr(E, 18) ^ std::rotr(E, 41);                    \
+    D += T1;                                                                         \
+    const uint64_t AB = A ^ B;                                                       \
+    H = T1 + ((std::rotr(A, 28) ^ std::rotr(A, 34) ^ std::rotr(A, 39)) + ((AB & BC) ^ B)); \
+    BC = AB;                                                                         \
+  }
+// Schedule words T and T+1 of both blocks into X##M, which held words T-16
+// and T-15; X0..X7 are a window over the last sixteen words.
+#define SHA512X2_SCHEDULE(M, M1, M4, M5, M7, T)                                      \
+  {                                                                                  \
+    const TU64x4 S0 = MiddleV4(X##M, X##M1);                                         \
+    const TU64x4 S1 = X##M7;                                                         \
+    X##M += (RotrV4(S0, 1) ^ RotrV4(S0, 8) ^ (S0 >> 7)) + MiddleV4(X##M4, X##M5) +   \
+            (RotrV4(S1, 19) ^ RotrV4(S1, 61) ^ (S1 >> 6));                           \
+    const TU64x4 Sum = X##M + LoadKPairs(T);                                         \
+    std::memcpy(WK + 2 * (T), &Sum, 32);                                             \
+  }
+#define SHA512X2_EIGHT(J, WKOF)                                                      \
+  SHA512X2_ROUND(A, B, C, D, E, F, G, H, WKOF((J) + 0));                             \
+  SHA512X2_ROUND(H, A, B, C, D, E, F, G, WKOF((J) + 1));                             \
+  SHA512X2_ROUND(G, H, A, B, C, D, E, F, WKOF((J) + 2));                             \
+  SHA512X2_ROUND(F, G, H, A, B, C, D, E, WKOF((J) + 3));                             \
+  SHA512X2_ROUND(E, F, G, H, A, B, C, D, WKOF((J) + 4));                             \
+  SHA512X2_ROUND(D, E, F, G, H, A, B, C, WKOF((J) + 5));                             \
+  SHA512X2_ROUND(C, D, E, F, G, H, A, B, WKOF((J) + 6));                             \
+  SHA512X2_ROUND(B, C, D, E, F, G, H, A, WKOF((J) + 7))
+#define SHA512X2_SIXTEEN_SCHEDULED(J)                                                \
+  SHA512X2_SCHEDULE(0, 1, 4, 5, 7, (J) + 16);                                        \
+  SHA512X2_ROUND(A, B, C, D, E, F, G, H, SHA512X2_WK1((J) + 0));                     \
+  SHA512X2_ROUND(H, A, B, C, D, E, F, G, SHA512X2_WK1((J) + 1));                     \
+  SHA512X2_SCHEDULE(1, 2, 5, 6, 0, (J) + 18);                                        \
+  SHA512X2_ROUND(G, H, A, B, C, D, E, F, SHA512X2_WK1((J) + 2));                     \
+  SHA512X2_ROUND(F, G, H, A, B, C, D, E, SHA512X2_WK1((J) + 3));                     \
+  SHA512X2_SCHEDULE(2, 3, 6, 7, 1, (J) + 20);                                        \
+  SHA512X2_ROUND(E, F, G, H, A, B, C, D, SHA512X2_WK1((J) + 4));                     \
+  SHA512X2_ROUND(D, E, F, G, H, A, B, C, SHA512X2_WK1((J) + 5));                     \
+  SHA512X2_SCHEDULE(3, 4, 7, 0, 2, (J) + 22);                                        \
+  SHA512X2_ROUND(C, D, E, F, G, H, A, B, SHA512X2_WK1((J) + 6));                     \
+  SHA512X2_ROUND(B, C, D, E, F, G, H, A, SHA512X2_WK1((J) + 7));                     \
+  SHA512X2_SCHEDULE(4, 5, 0, 1, 3, (J) + 24);                                        \
+  SHA512X2_ROUND(A, B, C, D, E, F, G, H, SHA512X2_WK1((J) + 8));                     \
+  SHA512X2_ROUND(H, A, B, C, D, E, F, G, SHA512X2_WK1((J) + 9));                     \
+  SHA512X2_SCHEDULE(5, 6, 1, 2, 4, (J) + 26);                                        \
+  SHA512X2_ROUND(G, H, A, B, C, D, E, F, SHA512X2_WK1((J) + 10));                    \
+  SHA512X2_ROUND(F, G, H, A, B, C, D, E, SHA512X2_WK1((J) + 11));                    \
+  SHA512X2_SCHEDULE(6, 7, 2, 3, 5, (J) + 28);                                        \
+  SHA512X2_ROUND(E, F, G, H, A, B, C, D, SHA512X2_WK1((J) + 12));                    \
+  SHA512X2_ROUND(D, E, F, G, H, A, B, C, SHA512X2_WK1((J) + 13));                    \
+  SHA512X2_SCHEDULE(7, 0, 3, 4, 6, (J) + 30);                                        \
+  SHA512X2_ROUND(C, D, E, F, G, H, A, B, SHA512X2_WK1((J) + 14));                    \
+  SHA512X2_ROUND(B, C, D, E, F, G, H, A, SHA512X2_WK1((J) + 15))
+
+namespace {
+
+// Blocks P and P + 128 into S. WK: 160 words of scratch (the caller
+// zero-fills it when done).
+TALLY_SHA512X2 void Sha512TwoBlocks(uint64_t S[8], const uint8_t* P, uint64_t* WK) {
+  TU64x4 X0 = LoadWordPairs(P, P + 128), X1 = LoadWordPairs(P + 16, P + 144);
+  TU64x4 X2 = LoadWordPairs(P + 32, P + 160), X3 = LoadWordPairs(P + 48, P + 176);
+  TU64x4 X4 = LoadWordPairs(P + 64, P + 192), X5 = LoadWordPairs(P + 80, P + 208);
+  TU64x4 X6 = LoadWordPairs(P + 96, P + 224), X7 = LoadWordPairs(P + 112, P + 240);
+  {
+    TU64x4 Sum;
+#define SHA512X2_FIRST(I) (Sum = X##I + LoadKPairs(2 * (I)), std::memcpy(WK + 4 * (I), &Sum, 32))
+    SHA512X2_FIRST(0);
+    SHA512X2_FIRST(1);
+    SHA512X2_FIRST(2);
+    SHA512X2_FIRST(3);
+    SHA512X2_FIRST(4);
+    SHA512X2_FIRST(5);
+    SHA512X2_FIRST(6);
+    SHA512X2_FIRST(7);
+#undef SHA512X2_FIRST
+  }
+  uint64_t A = S[0], B = S[1], C = S[2], D = S[3], E = S[4], F = S[5], G = S[6], H = S[7];
+  uint64_t BC = B ^ C;
+  SHA512X2_SIXTEEN_SCHEDULED(0);
+  SHA512X2_SIXTEEN_SCHEDULED(16);
+  SHA512X2_SIXTEEN_SCHEDULED(32);
+  SHA512X2_SIXTEEN_SCHEDULED(48);
+  SHA512X2_EIGHT(64, SHA512X2_WK1);
+  SHA512X2_EIGHT(72, SHA512X2_WK1);
+  A = S[0] += A;
+  B = S[1] += B;
+  C = S[2] += C;
+  D = S[3] += D;
+  E = S[4] += E;
+  F = S[5] += F;
+  G = S[6] += G;
+  H = S[7] += H;
+  BC = B ^ C;
+  SHA512X2_EIGHT(0, SHA512X2_WK2);
+  SHA512X2_EIGHT(8, SHA512X2_WK2);
+  SHA512X2_EIGHT(16, SHA512X2_WK2);
+  SHA512X2_EIGHT(24, SHA512X2_WK2);
+  SHA512X2_EIGHT(32, SHA512X2_WK2);
+  SHA512X2_EIGHT(40, SHA512X2_WK2);
+  SHA512X2_EIGHT(48, SHA512X2_WK2);
+  SHA512X2_EIGHT(56, SHA512X2_WK2);
+  SHA512X2_EIGHT(64, SHA512X2_WK2);
+  SHA512X2_EIGHT(72, SHA512X2_WK2);
+  S[0] += A;
+  S[1] += B;
+  S[2] += C;
+  S[3] += D;
+  S[4] += E;
+  S[5] += F;
+  S[6] += G;
+  S[7] += H;
+}
+
+}  // namespace
+
+#undef SHA512X2_WK1
+#undef SHA512X2_WK2
+#undef SHA512X2_ADD_WK
+#undef SHA512X2_ROUND
+#undef SHA512X2_SCHEDULE
+#undef SHA512X2_EIGHT
+#undef SHA512X2_SIXTEEN_SCHEDULED
+
 __attribute__((target("avx2,bmi,bmi2"))) void Sha512CompressAvx2(uint64_t S[8], const uint8_t* P,
                                                                  size_t ACount) {
-  Sha512Blocks(S, P, ACount);
+  alignas(32) uint64_t WK[160];
+  for (; ACount >= 2; ACount -= 2, P += 256) Sha512TwoBlocks(S, P, WK);
+  if (ACount > 0) Sha512Blocks(S, P, ACount);
+  SecureZero(WK, sizeof(WK));
 }
+
+__attribute__((target("avx512f,avx512vl,avx2,bmi,bmi2"))) void Sha512CompressAvx512(uint64_t S[8],
+                                                                                   const uint8_t* P,
+                                                                                   size_t ACount) {
+  alignas(32) uint64_t WK[160];
+  for (; ACount >= 2; ACount -= 2, P += 256) Sha512TwoBlocks(S, P, WK);
+  if (ACount > 0) Sha512Blocks(S, P, ACount);
+  SecureZero(WK, sizeof(WK));
+}
+
+#undef TALLY_SHA512X2
 
 #else
 
@@ -469,10 +683,18 @@ void Sha512CompressAvx2(uint64_t S[8], const uint8_t* P, size_t ACount) {
   Sha512Blocks(S, P, ACount);
 }
 
+void Sha512CompressAvx512(uint64_t S[8], const uint8_t* P, size_t ACount) {
+  Sha512Blocks(S, P, ACount);
+}
+
 #endif
 
 void Sha512Compress(uint64_t S[8], const uint8_t* P, size_t ACount) {
-  if (CpuHasAvx2Bmi2() && HashAccelerationEnabled())
+  if (!HashAccelerationEnabled())
+    Sha512CompressPortable(S, P, ACount);
+  else if (CpuHasAvx512Vl())
+    Sha512CompressAvx512(S, P, ACount);
+  else if (CpuHasAvx2Bmi2())
     Sha512CompressAvx2(S, P, ACount);
   else
     Sha512CompressPortable(S, P, ACount);

@@ -7,9 +7,11 @@
 //
 // SHA-224/256 use the processor's SHA instructions where it has them (chosen
 // at run time), else written-out steps. SHA-384/512 are written-out C++
-// steps, built once for the baseline processor and once for AVX2 with BMI2
-// (chosen at run time). Every path gives the same digests; the compressions
-// are reachable directly for tests.
+// steps, built for the baseline processor (one block at a time, the
+// schedule in 128-bit vectors) and for AVX2 with BMI2 and for AVX-512VL
+// (two blocks at a time, both schedules in 256-bit registers), chosen at run
+// time. Every path gives the same digests; the compressions are reachable
+// directly for tests.
 
 #include "fileinfo/QKLHashBase.h"
 
@@ -83,10 +85,13 @@ void Sha256CompressPortable(uint32_t AState[8], const uint8_t* AData, size_t ACo
 // The same with the SHA instructions; only when CpuHasShaExtensions().
 void Sha256CompressShaNi(uint32_t AState[8], const uint8_t* AData, size_t ACount);
 // The SHA-512 compression of ACount 128-byte blocks into AState, compiled
-// for the baseline processor and for AVX2 with BMI2; Sha512Compress picks.
+// for the baseline processor, for AVX2 with BMI2 and for AVX-512VL;
+// Sha512Compress picks.
 void Sha512Compress(uint64_t AState[8], const uint8_t* AData, size_t ACount);
 void Sha512CompressPortable(uint64_t AState[8], const uint8_t* AData, size_t ACount);
 // Only when CpuHasAvx2Bmi2().
 void Sha512CompressAvx2(uint64_t AState[8], const uint8_t* AData, size_t ACount);
+// Only when CpuHasAvx512Vl().
+void Sha512CompressAvx512(uint64_t AState[8], const uint8_t* AData, size_t ACount);
 
 }  // namespace tally

@@ -313,11 +313,12 @@ bool TImageInfo::ReadGIF(TBinaryReader& R) {
   // a separator on a chunk border is seen once.
   uint64_t Count = 0;
   const size_t Chunk = Start < R.Size() ? static_cast<size_t>(std::min<uint64_t>(kGifScanChunk, R.Size() - Start)) : 0;
-  std::vector<uint8_t> Buf(Chunk + 2);
+  TReadBuffer Buffer(Chunk + 2);  // where the kernel copies fast
+  uint8_t* const Buf = Buffer.Data();
   size_t Carry = 0;
   uint64_t Offset = Start;
   while (Offset < R.Size()) {
-    const size_t N = R.ReadSomeAt(Offset, Buf.data() + Carry, Chunk);
+    const size_t N = R.ReadSomeAt(Offset, Buf + Carry, Chunk);
     if (N == 0) break;
     Offset += N;
     const size_t Total = Carry + N;
@@ -325,14 +326,14 @@ bool TImageInfo::ReadGIF(TBinaryReader& R) {
     const size_t Starts = Total >= 3 ? Total - 2 : 0;
     size_t I = 0;
     while (I < Starts) {
-      const void* Hit = std::memchr(Buf.data() + I, 0x2C, Starts - I);
+      const void* Hit = std::memchr(Buf + I, 0x2C, Starts - I);
       if (Hit == nullptr) break;
-      I = static_cast<size_t>(static_cast<const uint8_t*>(Hit) - Buf.data());
+      I = static_cast<size_t>(static_cast<const uint8_t*>(Hit) - Buf);
       if (Buf[I + 1] == 0 && Buf[I + 2] == 0) ++Count;
       ++I;
     }
     Carry = std::min<size_t>(2, Total);
-    std::memmove(Buf.data(), Buf.data() + Total - Carry, Carry);
+    std::memmove(Buf, Buf + Total - Carry, Carry);
   }
   FImageCount = static_cast<int32_t>(std::min<uint64_t>(Count, kInt32Max));
   FQuality = 100;

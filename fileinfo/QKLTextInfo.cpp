@@ -2,6 +2,7 @@
 
 #include "core/QKLCodePageTables.h"
 #include "core/QKLTextFiles.h"
+#include "fileinfo/QKLBinaryReader.h"
 #include "fileinfo/QKLHashBase.h"
 
 #include <algorithm>
@@ -124,6 +125,7 @@ constexpr std::array<TUtf8Lead, 256> MakeUtf8LeadTable() {
 constexpr std::array<TUtf8Lead, 256> kUtf8Lead = MakeUtf8LeadTable();
 
 std::atomic<bool> GVectorPathEnabled{true};
+std::atomic<bool> GAvx512Enabled{true};
 
 // Whether the AVX2 block scanner runs (the processor has it and it is not
 // switched off).
@@ -132,10 +134,17 @@ bool UseVectorPath() {
   return kHave && GVectorPathEnabled.load(std::memory_order_relaxed);
 }
 
+// Whether the fused pass takes 64-byte registers (within the vector path).
+bool UseAvx512Blocks() {
+  static const bool kHave = CpuHasAvx512Bw();
+  return kHave && GAvx512Enabled.load(std::memory_order_relaxed);
+}
+
 #if TALLY_TEXT_X86
 // 64 bytes as two AVX2 registers, and the masks made of them (bit I for
 // byte I).
 #define TALLY_AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline
+#define TALLY_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx2,bmi,bmi2,popcnt"))) inline
 
 TALLY_AVX2 uint64_t Mask64(__m256i A, __m256i B) {
   return uint64_t(uint32_t(_mm256_movemask_epi8(A))) | (uint64_t(uint32_t(_mm256_movemask_epi8(B))) << 32);
@@ -525,7 +534,34 @@ class TRawScanner {
     FPrev1 = FPrev2 = 0;
   }
 
+  // The ASCII statistics that the blocks add to. A run of blocks keeps them
+  // in locals and stores them once at its end: kept in the members, every
+  // block would store them and the next one wait for the stores.
+  struct TAsciiCounts {
+    uint64_t Words, LF, CR, CRLF;
+    bool PrevSep, PrevCR;
+  };
+  TAsciiCounts TakeAsciiCounts() const { return {FWords, FLF, FCR, FCRLF, FPrevSep, FPrevCR}; }
+  void PutAsciiCounts(const TAsciiCounts& ACounts) {
+    FWords = ACounts.Words;
+    FLF = ACounts.LF;
+    FCR = ACounts.CR;
+    FCRLF = ACounts.CRLF;
+    FPrevSep = ACounts.PrevSep;
+    FPrevCR = ACounts.PrevCR;
+  }
+
 #if TALLY_TEXT_X86
+  // A block's line feeds, carriage returns and separators (bit I for byte I).
+  TALLY_AVX2 static void AddAsciiMasks(TAsciiCounts& ACounts, uint64_t ALF, uint64_t ACR, uint64_t ASep) {
+    ACounts.Words += static_cast<uint64_t>(__builtin_popcountll(~ASep & ((ASep << 1) | uint64_t(ACounts.PrevSep))));
+    ACounts.PrevSep = (ASep >> 63) != 0;
+    ACounts.LF += static_cast<uint64_t>(__builtin_popcountll(ALF));
+    ACounts.CR += static_cast<uint64_t>(__builtin_popcountll(ACR));
+    ACounts.CRLF += static_cast<uint64_t>(__builtin_popcountll(((ACR << 1) | uint64_t(ACounts.PrevCR)) & ALF));
+    ACounts.PrevCR = (ACR >> 63) != 0;
+  }
+
   // Two passes over the bytes: the ASCII statistics block by block, then
   // the readings of bytes of 128 and more (ScanHighRange). The two sets of
   // state machines share nothing, so their order does not matter.
@@ -536,7 +572,8 @@ class TRawScanner {
     bool HighDone = false;
     if (Full > 0 && !FAnsiOthers && !(FWalkBad && FUtf8OnlyIfDetected) && !Pending()) {
       bool Utf8Done = false;
-      if (!FusedBlocks(AData, Full, Utf8Done)) return false;
+      if (!(UseAvx512Blocks() ? FusedBlocks512(AData, Full, Utf8Done) : FusedBlocks(AData, Full, Utf8Done)))
+        return false;
       if (!Utf8Done) ScanHighBlocks(AData, Full);
       HighDone = true;
     } else {
@@ -575,26 +612,34 @@ class TRawScanner {
                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + 32)));
   }
   TALLY_AVX2 void ScanAsciiVector(const uint8_t* P, __m256i V0, __m256i V1) {
+    TAsciiCounts Counts = TakeAsciiCounts();
+    ScanAsciiVector(P, V0, V1, Counts);
+    PutAsciiCounts(Counts);
+  }
+  TALLY_AVX2 void ScanAsciiVector(const uint8_t* P, __m256i V0, __m256i V1, TAsciiCounts& ACounts) {
     const __m256i Max = _mm256_set1_epi8(31);
     const uint64_t Control = Mask64(_mm256_cmpeq_epi8(_mm256_min_epu8(V0, Max), V0),
                                     _mm256_cmpeq_epi8(_mm256_min_epu8(V1, Max), V1));
     const uint64_t LF = EqualMask(V0, V1, '\n');
     const uint64_t CR = EqualMask(V0, V1, '\r');
-    const uint64_t Sep =
-        LF | CR | EqualMask(V0, V1, ' ') | EqualMask(V0, V1, '!') | EqualMask(V0, V1, '.') | EqualMask(V0, V1, '?');
-    if (Control != 0) {
-      const uint64_t Tab = EqualMask(V0, V1, '\t');
-      for (uint64_t Rare = Control & ~(LF | CR | Tab); Rare != 0; Rare &= Rare - 1) {
-        StepControl(P[__builtin_ctzll(Rare)]);
-        if (FBinary && FStopOnBinary) return;
-      }
+    // The six separators have six different low nibbles: a byte is one when
+    // it equals the entry of its low nibble (bytes of 128 and more look up
+    // 0, which none of them equals; the other entries have another low
+    // nibble than their index, so no byte equals them).
+    const __m256i SepOfNibble = _mm256_setr_epi8(' ', '!', 0x03, 0x02, 0x05, 0x04, 0x07, 0x06, 0x09, 0x08, '\n',
+                                                 0x0A, 0x0D, '\r', '.', '?',  //
+                                                 ' ', '!', 0x03, 0x02, 0x05, 0x04, 0x07, 0x06, 0x09, 0x08, '\n',
+                                                 0x0A, 0x0D, '\r', '.', '?');
+    const uint64_t Sep = Mask64(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(SepOfNibble, V0), V0),
+                                _mm256_cmpeq_epi8(_mm256_shuffle_epi8(SepOfNibble, V1), V1));
+    // Most blocks of text hold a line break, few another control byte: the
+    // test is on the rare ones alone, so that it is nearly always foreseen.
+    const uint64_t Tab = EqualMask(V0, V1, '\t');
+    for (uint64_t Rare = Control & ~(LF | CR | Tab); Rare != 0; Rare &= Rare - 1) {
+      StepControl(P[__builtin_ctzll(Rare)]);
+      if (FBinary && FStopOnBinary) return;
     }
-    FWords += static_cast<uint64_t>(__builtin_popcountll(~Sep & ((Sep << 1) | uint64_t(FPrevSep))));
-    FPrevSep = (Sep >> 63) != 0;
-    FLF += static_cast<uint64_t>(__builtin_popcountll(LF));
-    FCR += static_cast<uint64_t>(__builtin_popcountll(CR));
-    FCRLF += static_cast<uint64_t>(__builtin_popcountll(((CR << 1) | uint64_t(FPrevCR)) & LF));
-    FPrevCR = (CR >> 63) != 0;
+    AddAsciiMasks(ACounts, LF, CR, Sep);
   }
 
   // The bytes' high readings. Once nothing is pending, a run of whole
@@ -651,19 +696,87 @@ class TRawScanner {
   TALLY_AVX2 bool FusedBlocks(const uint8_t* P, size_t ASize, bool& AUtf8Done) {
     TUtf8Run Run;
     Run.Start();
+    TAsciiCounts Counts = TakeAsciiCounts();
     for (size_t J = 0; J < ASize; J += kScanBlock) {
       const __m256i V0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + J));
       const __m256i V1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + J + 32));
-      ScanAsciiVector(P + J, V0, V1);
+      ScanAsciiVector(P + J, V0, V1, Counts);
       if (FBinary && FStopOnBinary) return false;
       Run.Block(V0, V1);
     }
+    PutAsciiCounts(Counts);
     AUtf8Done = ApplyUtf8Run(P, ASize, Run);
     return true;
   }
 
   // Applies what TUtf8Run gathered over ASize bytes from P; false (and
   // nothing changed) when the block path must decide them.
+  // FusedBlocks on 64-byte registers: the ASCII statistics and the blocks
+  // of ASCII or two-byte UTF-8 from one register each, their masks straight
+  // from the compares; any other block goes through TUtf8Run's full check
+  // as its two halves. The same state as FusedBlocks throughout.
+  TALLY_AVX512 bool FusedBlocks512(const uint8_t* P, size_t ASize, bool& AUtf8Done) {
+    TUtf8Run Run;
+    Run.Start();
+    TAsciiCounts Counts = TakeAsciiCounts();
+    for (size_t J = 0; J < ASize; J += kScanBlock) {
+      const __m512i V = _mm512_loadu_si512(P + J);
+      ScanAscii512(P + J, V, Counts);
+      if (FBinary && FStopOnBinary) return false;
+      const uint64_t High = _mm512_movepi8_mask(V);
+      if (High == 0 || !TwoByteBlock512(Run, V, High))
+        Run.Block(_mm512_castsi512_si256(V), _mm512_extracti64x4_epi64(V, 1));
+    }
+    PutAsciiCounts(Counts);
+    AUtf8Done = ApplyUtf8Run(P, ASize, Run);
+    return true;
+  }
+
+  TALLY_AVX512 void ScanAscii512(const uint8_t* P, __m512i V, TAsciiCounts& ACounts) {
+    const uint64_t Control = _mm512_cmple_epu8_mask(V, _mm512_set1_epi8(31));
+    const uint64_t LF = _mm512_cmpeq_epi8_mask(V, _mm512_set1_epi8('\n'));
+    const uint64_t CR = _mm512_cmpeq_epi8_mask(V, _mm512_set1_epi8('\r'));
+    // As in ScanAsciiVector: the separator of each low nibble.
+    const __m512i SepOfNibble = _mm512_broadcast_i32x4(
+        _mm_setr_epi8(' ', '!', 0x03, 0x02, 0x05, 0x04, 0x07, 0x06, 0x09, 0x08, '\n', 0x0A, 0x0D, '\r', '.', '?'));
+    const uint64_t Sep = _mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(SepOfNibble, V), V);
+    const uint64_t Tab = _mm512_cmpeq_epi8_mask(V, _mm512_set1_epi8('\t'));
+    for (uint64_t Rare = Control & ~(LF | CR | Tab); Rare != 0; Rare &= Rare - 1) {
+      StepControl(P[__builtin_ctzll(Rare)]);
+      if (FBinary && FStopOnBinary) return;
+    }
+    AddAsciiMasks(ACounts, LF, CR, Sep);
+  }
+
+  // TUtf8Run::TwoByteBlock on one register: false (and nothing changed)
+  // when the block needs the full check.
+  TALLY_AVX512 static bool TwoByteBlock512(TUtf8Run& ARun, __m512i V, uint64_t AHigh) {
+    if (_mm512_cmpge_epu8_mask(V, _mm512_set1_epi8(char(0xE0))) != 0) return false;
+    const uint32_t Top = static_cast<uint32_t>(_mm256_extract_epi32(ARun.Prev, 7));  // bytes 28..31
+    const uint8_t Last = static_cast<uint8_t>(Top >> 24);
+    if (Last >= 0xE0 || static_cast<uint8_t>(Top >> 16) >= 0xE0 || static_cast<uint8_t>(Top >> 8) >= 0xF0 ||
+        Last == 0xC0 || Last == 0xC1)
+      return false;
+    ARun.AnyHigh = true;
+    // Signed: 80..BF lie below C0.
+    const uint64_t ContMask = _mm512_cmplt_epi8_mask(V, _mm512_set1_epi8(char(0xC0)));
+    const uint64_t Leads = AHigh & ~ContMask;  // C0..DF here
+    const uint64_t Carry = Last >= 0xC0 ? 1 : 0;
+    const uint64_t Overlong =
+        _mm512_cmpeq_epi8_mask(_mm512_and_si512(V, _mm512_set1_epi8(char(0xFE))), _mm512_set1_epi8(char(0xC0)));
+    if (((Leads << 1) | Carry) != ContMask || Overlong != 0) ARun.Bad = true;
+    ARun.Cont += static_cast<uint64_t>(__builtin_popcountll(ContMask));
+    const uint64_t Mask85 = _mm512_cmpeq_epi8_mask(V, _mm512_set1_epi8(char(0x85)));
+    if (Mask85 != 0) {
+      ARun.Count85 += static_cast<uint64_t>(__builtin_popcountll(Mask85));
+      // C2 85 is NEL, which the block path counts.
+      const uint64_t C2 = _mm512_cmpeq_epi8_mask(V, _mm512_set1_epi8(char(0xC2)));
+      if ((((C2 << 1) | (Last == 0xC2 ? 1 : 0)) & Mask85) != 0) ARun.Bad = true;
+    }
+    ARun.Prev = _mm512_extracti64x4_epi64(V, 1);
+    return true;
+  }
+
   TALLY_AVX2 bool ApplyUtf8Run(const uint8_t* P, size_t ASize, TUtf8Run& ARun) {
     ARun.Finish();
     const uint64_t Cont = ARun.Cont, Count85 = ARun.Count85;
@@ -1002,27 +1115,24 @@ ssize_t ReadFull(int AFd, uint8_t* ABuf, size_t ACount) {
 // of the next one.
 class TBlockStream {
  public:
-  TBlockStream(int AFd, size_t ACapacity)
-      : FFd(AFd), FCapacity(ACapacity), FBuffer(std::make_unique_for_overwrite<uint8_t[]>(ACapacity)) {
-    Fill(0);
-  }
+  TBlockStream(int AFd, size_t ACapacity) : FFd(AFd), FCapacity(ACapacity), FBuffer(ACapacity) { Fill(0); }
   bool Failed() const { return FFailed; }
   // True when the block holds the last bytes of the file.
   bool AtEnd() const { return FAtEnd; }
-  const uint8_t* Data() const { return FBuffer.get(); }
+  const uint8_t* Data() const { return FBuffer.Data(); }
   size_t Size() const { return FSize; }
   // Reads the next block; false at the end or on a read error.
   bool Next(size_t AKeep) {
     if (FAtEnd || FFailed) return false;
     AKeep = std::min(AKeep, FSize);
-    std::memmove(FBuffer.get(), FBuffer.get() + FSize - AKeep, AKeep);
+    if (AKeep > 0) std::memmove(FBuffer.Data(), FBuffer.Data() + FSize - AKeep, AKeep);
     Fill(AKeep);
     return !FFailed;
   }
 
  private:
   void Fill(size_t AHave) {
-    const ssize_t R = ReadFull(FFd, FBuffer.get() + AHave, FCapacity - AHave);
+    const ssize_t R = ReadFull(FFd, FBuffer.Data() + AHave, FCapacity - AHave);
     if (R < 0) {
       FFailed = true;
       FSize = 0;
@@ -1034,7 +1144,12 @@ class TBlockStream {
 
   int FFd;
   size_t FCapacity;
-  std::unique_ptr<uint8_t[]> FBuffer;
+  // Where the kernel copies fast (QKLBinaryReader.h). Blocks are read on
+  // this thread: the counting outruns the reading, so with a reader thread
+  // ahead of it the counting would wait for every block, and the hand-over
+  // costs more than the overlap gains (unlike the checksums, which read
+  // ahead).
+  TReadBuffer FBuffer;
   size_t FSize = 0;
   bool FAtEnd = false;
   bool FFailed = false;
@@ -1120,6 +1235,8 @@ TScanEnd ScanUTF7(TBlockStream& AStream, size_t AStart, TCodePointCounter& ACoun
 
 void SetTextInfoVectorPathEnabled(bool AEnabled) { GVectorPathEnabled.store(AEnabled, std::memory_order_relaxed); }
 bool TextInfoVectorPathEnabled() { return GVectorPathEnabled.load(std::memory_order_relaxed); }
+void SetTextInfoAvx512Enabled(bool AEnabled) { GAvx512Enabled.store(AEnabled, std::memory_order_relaxed); }
+bool TextInfoAvx512Enabled() { return GAvx512Enabled.load(std::memory_order_relaxed); }
 
 // ---------------------------------------------------------------------------
 // TTextInfo
@@ -1167,6 +1284,8 @@ bool TTextInfo::ReadFromFile(const std::string& AFileName) {
     const TFd Fd(F);
     // The name may have been swapped for something else since the stat.
     if (::fstat(F, &St) != 0 || !S_ISREG(St.st_mode)) return false;
+    // Made up while read and maybe without end: a file that cannot be read.
+    if (St.st_size == 0 && IsSizelessPseudoFile(F)) return false;
     (void)::posix_fadvise(F, 0, 0, POSIX_FADV_SEQUENTIAL);
 
     // A small file gets a small buffer; one byte more than its size lets

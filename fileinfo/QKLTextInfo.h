@@ -48,6 +48,11 @@ namespace tally {
 // results; switching off is meant for tests and benchmarks.
 void SetTextInfoVectorPathEnabled(bool AEnabled);
 bool TextInfoVectorPathEnabled();
+// Within the vector path, whether whole blocks of ASCII and two-byte UTF-8
+// are counted with AVX-512BW where the processor has it (default: yes);
+// else with AVX2. The same results; for tests and benchmarks.
+void SetTextInfoAvx512Enabled(bool AEnabled);
+bool TextInfoAvx512Enabled();
 
 class TTextInfo {
  public:
@@ -60,7 +65,9 @@ class TTextInfo {
   // True when the file was read as text (an empty file included). False
   // for a missing file or a folder (no field changes), for a binary file
   // (Encoding and LineBreak 5, HasBOM as detected, counts 0), and for a file
-  // that exists but cannot be opened or read (every field 0). Nothing
+  // that exists but cannot be opened or read (every field 0; so is a
+  // pseudo-file of the kernel without a size, see IsSizelessPseudoFile in
+  // fileinfo/QKLBinaryReader.h, which may never end). Nothing
   // throws out of it.
   bool ReadFromFile(const std::string& AFileName);
 

@@ -83,12 +83,12 @@ bool NameAt(const uint8_t* ABuf, size_t ACount, size_t APos, std::string_view AN
 // there is none.
 uint64_t FindFirstMoov(TBinaryReader& AReader) {
   static constexpr std::string_view kMoov = "moov";
-  std::vector<char> Buf(static_cast<size_t>(std::min<uint64_t>(kMoovSearchChunk, AReader.Size())));
+  const TReadBuffer Buf(static_cast<size_t>(std::min<uint64_t>(kMoovSearchChunk, AReader.Size())));  // where the kernel copies fast
   uint64_t Pos = 0;
   while (Pos < AReader.Size()) {
-    const size_t Got = AReader.ReadSomeAt(Pos, Buf.data(), Buf.size());
+    const size_t Got = AReader.ReadSomeAt(Pos, Buf.Data(), Buf.Size());
     if (Got < kMoov.size()) break;
-    const size_t K = std::string_view(Buf.data(), Got).find(kMoov);
+    const size_t K = std::string_view(reinterpret_cast<const char*>(Buf.Data()), Got).find(kMoov);
     if (K != std::string_view::npos) return Pos + K;
     Pos += Got - kMoovSearchOverlap;  // Got >= 4: always moves on
   }

@@ -17,15 +17,22 @@
 // (filelist/FileListCellFormat.h, fileinfo/QKLAudioValueTexts.h); nothing
 // here formats a value a second way.
 //
-// Deliberately not here: which rows and columns a table holds (the list's
-// GetExportTable), grouping, and how an output writes the cells.
+// Besides the cells, the rows: a formatter of whole rows, and the export
+// table handed out row by row (TFileListExportTableRows) for the writers
+// that take rows one at a time, so that a large list is written without
+// holding its table. Deliberately not here: which columns a table holds
+// (the list's ExportColumns), how the groups are made (the list's
+// GetExportGroups), and how an output writes the cells.
 
+#include "core/QKLDocBaseSpreadsheetMinimal.h"
 #include "filelist/FileListCellFormat.h"
 #include "filelist/FileListView.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tally {
 
@@ -86,6 +93,68 @@ class TFileListExportCellFormatter {
   std::string dateFormatCreated_;
   std::string dateFormatAccessed_;
   TFileListCellTexts recordTexts_;
+};
+
+// Formats whole rows of the export table: one cell per ExportColumns
+// element. Built once per output, with the same lifetime rule as the cell
+// formatter (it must not outlive the list or a change of its options).
+class TFileListExportRowFormatter {
+ public:
+  explicit TFileListExportRowFormatter(const TFileListView& AList);
+
+  // Cells per row.
+  size_t ColumnCount() const { return kinds_.size(); }
+  // ARow := the cells of item AItemIndex (an index inside the items),
+  // reusing ARow's strings.
+  void FormatRow(int32_t AItemIndex, TStrArray& ARow) const;
+
+ private:
+  const TFileListView& list_;
+  TFileListExportCellFormatter cells_;
+  TFileListViewColumnTypeArr kinds_;
+};
+
+// The longest cells of the export rows of some items: AWidths[j] := the
+// greatest ALength of cell j (keeping what AWidths held when that is more)
+// over the rows of the first AFlatRows items, or, with AGroups, of the
+// groups' items. The rows are formatted and dropped, on several threads
+// for a large list (each thread with formatters of its own; the list is
+// only read, and must not change meanwhile).
+using TCellLengthFunc = size_t (*)(std::string_view);
+void MeasureExportCells(const TFileListView& AList, size_t AFlatRows,
+                        const TFileListView::TFileListViewExportGroupArray* AGroups, TCellLengthFunc ALength,
+                        std::vector<size_t>& AWidths);
+
+// The export table of GetExportTable (same arguments, same rows) handed out
+// row by row: the caption rows, group headings and empty rows between
+// groups are made as they come, the item rows formatted as they are
+// visited, so nothing but the groups' item indexes is held. The groups are
+// made once, by the constructor; each walk formats the rows afresh. Keeps
+// a reference to the list: it must not outlive it or a change of its items
+// or options.
+class TFileListExportTableRows : public TSpreadsheetRowSource {
+ public:
+  TFileListExportTableRows(const TFileListView& AList, bool AWithHeader, bool AGroupCaptionRows,
+                           int32_t AMaxRows = -1);
+
+  size_t RowCount() const override { return rowCount_; }
+  // ExportColumns().size(), or 0 for a table without rows.
+  size_t ColumnCount() const override { return rowCount_ == 0 ? 0 : formatter_.ColumnCount(); }
+  bool ForEachRow(const TSpreadsheetRowVisitor& AVisit) const override;
+  // Measured with MeasureExportCells: the item rows on several threads.
+  std::vector<size_t> ColumnTextLengths(const std::vector<bool>& AWanted) const override;
+
+ private:
+  const TFileListView& list_;
+  TFileListExportRowFormatter formatter_;
+  bool grouped_ = false;
+  TFileListView::TFileListViewExportGroupArray groups_;  // item indexes and sums, no rows
+  size_t flatRows_ = 0;      // flat: item rows
+  bool topCaptions_ = false; // a caption row first
+  bool groupHeadings_ = false;
+  bool groupCaptions_ = false;
+  TStrArray captions_;
+  size_t rowCount_ = 0;
 };
 
 }  // namespace tally

@@ -29,6 +29,7 @@
 #include <stop_token>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -203,10 +204,49 @@ class TFileListPropertyWork final : public TFileListReaderWork {
 };
 
 // Computes the digests of one file: one text per id, in order, "" where it
-// could not. Production: HashFileByIds (one read for all ids). May throw:
-// the job then keeps its empty slots.
-using TFileListCheckSumFunc = std::function<TStrArray(
-    const std::string& APath, const TIntArray& AIds, std::stop_token AStop)>;
+// could not. AThreads is how many threads the call may keep busy for this
+// file (1: the calling thread alone; 0: as many as the process has cores).
+// May throw: the job then keeps its empty slots.
+using TFileListCheckSumProc = std::function<TStrArray(const std::string& APath, const TIntArray& AIds,
+                                                      std::stop_token AStop, size_t AThreads)>;
+
+// The checksum reader's hash function together with how the reader may call
+// it. A plain function of (path, ids, stop token), the form tests give, is
+// called for one file after the other, in job order, on the run's thread,
+// since nothing says it is safe on several threads. Concurrent() wraps a
+// function that is: the run then hashes up to AFilesAtOnce files at once
+// (0: one per core) on threads of its own and gives each call a thread
+// budget. Production: Concurrent over HashFileByIds (one read for all ids).
+class TFileListCheckSumFunc {
+ public:
+  TFileListCheckSumFunc() = default;
+  template <typename F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, TFileListCheckSumFunc> &&
+             std::is_invocable_r_v<TStrArray, F&, const std::string&, const TIntArray&, std::stop_token>)
+  TFileListCheckSumFunc(F AFunc)  // NOLINT: a plain function converts on purpose
+      : proc_([func = std::move(AFunc)](const std::string& APath, const TIntArray& AIds, std::stop_token AStop,
+                                        size_t) mutable { return func(APath, AIds, std::move(AStop)); }) {}
+
+  static TFileListCheckSumFunc Concurrent(TFileListCheckSumProc AProc, size_t AFilesAtOnce = 0) {
+    TFileListCheckSumFunc func;
+    func.proc_ = std::move(AProc);
+    func.filesAtOnce_ = AFilesAtOnce;
+    return func;
+  }
+
+  explicit operator bool() const { return static_cast<bool>(proc_); }
+  TStrArray operator()(const std::string& APath, const TIntArray& AIds, std::stop_token AStop,
+                       size_t AThreads = 1) const {
+    return proc_(APath, AIds, std::move(AStop), AThreads);
+  }
+  // Files the run may hash at once: 1 for a plain function, else what
+  // Concurrent() was given (0: one per core).
+  size_t FilesAtOnce() const { return filesAtOnce_; }
+
+ private:
+  TFileListCheckSumProc proc_;
+  size_t filesAtOnce_ = 1;
+};
 
 // The work of the checksum reader: for each job, every algorithm whose slot
 // is still empty, all of them from one read of the file; then the job is
@@ -215,6 +255,18 @@ using TFileListCheckSumFunc = std::function<TStrArray(
 // when none finished since); a run with jobs hands over once more at its
 // end, then comes the done step, as for the property readers also after a
 // failure on the way.
+//
+// With a concurrent hash function and more than one job, several files are
+// hashed at once, at most one per core (the jobs are taken in order, each
+// file's digests on the thread that took it, the run's own thread only
+// hands over). Jobs then finish out of order: a hand-over passes the
+// leading run of finished jobs that were not handed over yet, so a job
+// handed over never has an unfinished one before it. A file taken while
+// few jobs are left gets a larger thread budget (the jobs come in
+// ascending size, so the last ones tend to be the large ones): the budget
+// is the cores divided among the jobs not taken yet and this one. Files
+// hashed one after the other (one job, or a plain function) may each use
+// every core.
 class TFileListCheckSumWork final : public TFileListReaderWork {
  public:
   using TTransferProc = std::function<void(const TFileListViewCheckSumTempInfoArray& AJobs,
@@ -226,8 +278,14 @@ class TFileListCheckSumWork final : public TFileListReaderWork {
                         std::function<void()> ADone);
   void Run(TFileListReaderRun& ARun) override;
 
+  // The cores this process may run on (at least 1).
+  static size_t AvailableCores();
+
  private:
   void RunJobs(TFileListReaderRun& ARun);
+  void RunJobsConcurrently(TFileListReaderRun& ARun, size_t AWorkers);
+  // Hashes job AIndex with AThreads threads; the digests land in its slots.
+  void HashJob(size_t AIndex, std::stop_token AStop, size_t AThreads);
   TFileListViewCheckSumTempInfoArray jobs_;
   TIntIntArray algorithms_;
   TFileListCheckSumFunc hash_;

@@ -4,6 +4,7 @@
 #include "core/QKLDateTime.h"
 #include "core/QKLPaths.h"
 #include "core/QKLPlatform.h"
+#include "search/QKLFileAndDirFuncs.h"
 #include "search/QKLFileExtensions.h"
 
 #include <algorithm>
@@ -88,7 +89,10 @@ TFileListViewEnvironment TFileListViewEnvironment::FromSystem() {
   TFileListViewEnvironment environment;
   environment.ShortDateFormat = settings.ShortDateFormat;
   environment.LongTimeFormat = settings.LongTimeFormat;
-  environment.ProgramFolder = GetProgramFolder();
+  // The dialogs open in the home folder until a folder is chosen (or a
+  // stored one that still exists is loaded); the program's own folder is
+  // no place for the user's files on Linux.
+  environment.StartFolder = GetSpecialFolderPath(kSpecialFolderProfile);
   environment.MonospaceFontName = GetMonospaceFontName();
   return environment;
 }
@@ -102,7 +106,7 @@ TFileListView::TFileListView() : TFileListView(TFileListViewEnvironment::FromSys
 TFileListView::TFileListView(const TFileListViewEnvironment& AEnvironment) {
   // Switches, texts and arrays start at their member defaults; what follows
   // depends on the surroundings or on other members.
-  initialDir_ = AEnvironment.ProgramFolder;
+  initialDir_ = AEnvironment.StartFolder;
   dateFormat_ = MakeDefaultDateFormat(AEnvironment.ShortDateFormat, AEnvironment.LongTimeFormat);
   SetGroupNameProc(nullptr);
   DefineDefaultColumns();

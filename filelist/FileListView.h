@@ -574,7 +574,7 @@ int32_t AddToIntArray(TIntArray& AArray, int32_t AValue);
 struct TFileListViewEnvironment {
   std::string ShortDateFormat = "dd/mm/yyyy";  // in the formatter's letters (core/QKLDateTime.h)
   std::string LongTimeFormat = "hh:nn:ss";
-  std::string ProgramFolder;                   // start folder of the add dialogs
+  std::string StartFolder;                     // start folder of the add dialogs (the user's home)
   std::string MonospaceFontName = "DejaVu Sans Mono";
   static TFileListViewEnvironment FromSystem();
 };
@@ -1831,8 +1831,11 @@ class TFileListView {
   // order in which the keys first appear). Empty for an empty list.
   // With AMaxRows >= 0 only the first AMaxRows rows in group order are
   // built and the groups after them are left out; every group's sums and
-  // ItemCount still cover all of its items.
-  void GetExportGroups(TFileListViewExportGroupArray& AGroups, int32_t AMaxRows = -1) const;
+  // ItemCount still cover all of its items. Without AWithRows the groups
+  // get their ItemIndexes (capped the same way) and sums but no Rows, for
+  // outputs that format each row when they write it.
+  void GetExportGroups(TFileListViewExportGroupArray& AGroups, int32_t AMaxRows = -1,
+                       bool AWithRows = true) const;
   // ATable := one table of AGroups: an empty row between groups, with
   // GroupHeadings a heading row (heading in the first cell), with
   // GroupColumnHeaders and AGroupCaptionRows a caption row, then the rows.
@@ -1865,9 +1868,12 @@ class TFileListView {
   // The same line from one group's sums; may be "".
   void GetGroupTotalsText(const TFileListViewExportGroup& AGroup, std::string& AText) const;
 
-  // Text exports (FileListViewExportText.cpp). Each builds its text in
-  // memory, UTF-8, every line ending in CR LF; flat or grouped as grouping
-  // applies. An empty list gives "" for every kind.
+  // Text exports (FileListViewExportText.cpp). Each builds its text, UTF-8,
+  // every line ending in CR LF, flat or grouped as grouping applies: whole
+  // in memory, or in pieces handed to a sink as the rows are formatted
+  // (WriteExportText, SaveExportText), which never holds the table or the
+  // whole text. Both give the same bytes. An empty list gives "" for every
+  // kind.
 
   // Text kinds of BuildExportText (the writers' own numbers).
   static constexpr int32_t kExportTextTXT = 0;
@@ -1879,6 +1885,19 @@ class TFileListView {
   // With AMaxRows >= 0 only the first AMaxRows item rows are written (a
   // preview); totals and group sums are still those of the whole list.
   void BuildExportText(int32_t AKind, std::string& AText, int32_t AMaxRows = -1) const;
+  // Receives an output piece by piece; returning false stops the output.
+  using TExportSink = std::function<bool(std::string_view)>;
+  // The text of BuildExportText handed to ASink in pieces (of some 256 KiB)
+  // as the rows are written; true when every piece was taken.
+  bool WriteExportText(int32_t AKind, const TExportSink& ASink, int32_t AMaxRows = -1) const;
+  // Saves the text of kind AKind as the file AFileName in the encoding code
+  // ACode (core/QKLTextFiles.h), with its byte-order mark when AWithMark,
+  // as WriteTextFile does (atomic replace, missing folders made, a link's
+  // target written), streaming it as the rows are written. False when the
+  // file could not be written (the old one then stays); AError := the
+  // system's error number of the failure, 0 after success.
+  bool SaveExportText(int32_t AKind, const std::string& AFileName, int32_t ACode, bool AWithMark,
+                      int* AError = nullptr) const;
   // The flat and the grouped forms of BuildExportText.
   void GetExportText(int32_t AKind, std::string& AText, int32_t AMaxRows = -1) const;
   void GetExportTextGrouped(int32_t AKind, std::string& AText, int32_t AMaxRows = -1) const;
@@ -1940,11 +1959,13 @@ class TFileListView {
   // cells, dynamic width, the column's alignment.
   std::unique_ptr<TColumnSpecificationObj> BuildColumnSpecification() const;
   // The export table (header row when ColumnHeaders is on, group caption
-  // rows) written as XLSX / ODS / DIF (DIF: sheet name FileListTitle());
-  // the writer's success.
-  bool SaveAsXLSX(const std::string& AFileName) const;
-  bool SaveAsODS(const std::string& AFileName) const;
-  bool SaveAsDIF(const std::string& AFileName) const;
+  // rows) written as XLSX / ODS / DIF (DIF: sheet name FileListTitle()) as
+  // its rows are formatted (TFileListExportTableRows: the table is never
+  // held); the writer's success. AError := the system's error number of a
+  // failed save (EFBIG past the ZIP limits), 0 after success.
+  bool SaveAsXLSX(const std::string& AFileName, int* AError = nullptr) const;
+  bool SaveAsODS(const std::string& AFileName, int* AError = nullptr) const;
+  bool SaveAsDIF(const std::string& AFileName, int* AError = nullptr) const;
   // A new renderer holding the list drawn in AMode (kExportRender*). Mode 1
   // prints on ATarget (nullptr: a renderer whose Ok() is false and which
   // draws nothing); every other mode ignores ATarget, and a mode other than
@@ -2010,7 +2031,8 @@ class TFileListView {
     int64_t ItemRows = 0;
     int64_t RowHeight = 0;
     int64_t MaxRows = 0;
-    bool Fits = false;  // both sides at most AMaxSide
+    bool Fits = false;     // both sides at most AMaxSide, and within the renderer's memory limit
+    bool TooWide = false;  // the width alone passes AMaxSide (no row count helps)
   };
   // For mode 0 (picture) or 2 (print layout on a picture). Needs a
   // QGuiApplication.
@@ -2027,6 +2049,24 @@ class TFileListView {
   bool PrintListTo(std::unique_ptr<TIPOPageTarget> ATarget, const std::string& ADocumentTitle) const;
   // PrintListTo a PDF file (A4 portrait), replaced only when complete.
   bool PrintListToPDF(const std::string& AFileName, const std::string& ADocumentTitle) const;
+
+  // What a print job would lose at the right edge of the page. The table
+  // of a print job is not wrapped or scaled: it runs past the right edge,
+  // so a column whose right edge lies beyond the printable width is cut
+  // off or left out (text style: the ends of lines wider than the page).
+  struct TFileListViewPrintOverflow {
+    std::vector<std::string> Columns;  // captions of the columns that do not fit, in column order
+    bool LinesTooWide = false;         // text style: at least one line is wider than the page
+    bool Cancelled = false;            // AProgress stopped the measuring; nothing else is set
+    bool Any() const { return LinesTooWide || !Columns.empty(); }
+  };
+  // Lays a prepared render of mode 1 out on AJob, a print job in mode 1
+  // (normally on a TIPOLayoutTarget, so nothing is printed), with the print
+  // layout, and measures it against the job's page width. AProgress (may be
+  // empty) sees the rows measured and can stop the work. Any thread.
+  static TFileListViewPrintOverflow PrintOverflow(const TFileListViewPreparedRender& ARender,
+                                                  TImageAndPrintObj& AJob,
+                                                  std::function<bool(int64_t, int64_t)> AProgress = {});
 
   // -------------------------------------------------------------------------
   // Settings (FileListViewSettings.cpp)
@@ -2293,13 +2333,16 @@ class TFileListView {
   // Keyboard, mouse and cell editing:
   bool cellEditing_ = false;
   TFileListViewCellInfo cellInfo_;
-  // Exports:
-  // AText := the DIF text of GetExportTable(true, ..., true).
-  void BuildDifText(std::string& AText, int32_t AMaxRows = -1) const;
-  // The common start of the text outputs: AText emptied; false when there
-  // is nothing more to build (an empty list, an unknown kind, or the DIF
-  // text, which it then builds whole).
-  bool BeginExportText(int32_t AKind, std::string& AText, int32_t AMaxRows = -1) const;
+  // Exports (FileListViewExportText.cpp): the text of a kind into AText,
+  // whole without a sink, in pieces handed to ASink with one (AText is then
+  // the buffer); false when the sink refused a piece.
+  bool ExportTextApplies(int32_t AKind) const;
+  bool WriteExportTextTo(int32_t AKind, const TExportSink* ASink, std::string& AText, int32_t AMaxRows) const;
+  bool WriteFlatText(int32_t AKind, const TExportSink* ASink, std::string& AText, int32_t AMaxRows) const;
+  bool WriteGroupedText(int32_t AKind, const TExportSink* ASink, std::string& AText, int32_t AMaxRows) const;
+  // The DIF text of GetExportTable(true, ..., true) under FileListTitle(),
+  // also for an empty list.
+  bool WriteDifText(const TExportSink* ASink, std::string& AText, int32_t AMaxRows) const;
   // Settings:
   std::array<bool, static_cast<size_t>(flvColMax) + 1> exportCaptionsFromSettings_{};
 

@@ -5,6 +5,7 @@
 #include "filelist/FileListView.h"
 
 #include "core/QKLPlatform.h"
+#include "search/QKLFileAndDirFuncs.h"
 
 #include <filesystem>
 #include <string>
@@ -25,6 +26,14 @@ std::string CurrentFolder() {
   std::error_code error;
   const std::filesystem::path path = std::filesystem::current_path(error);
   return error ? std::string() : path.string();
+}
+
+// Where a dialog opens: the remembered folder while it exists, else the
+// user's home folder (the working folder only when there is no home).
+std::string DialogStartFolder(const std::string& AInitialDir) {
+  if (!AInitialDir.empty() && FolderExists(AInitialDir)) return AInitialDir;
+  const std::string home = GetSpecialFolderPath(kSpecialFolderProfile);
+  return !home.empty() && FolderExists(home) ? home : CurrentFolder();
 }
 
 // The captions both filter dialogs share; the caller sets Caption.
@@ -65,7 +74,7 @@ TFileListViewFilterDialogTexts FilterDialogTexts(const TFileListViewStrRes& AStr
 
 void TFileListView::ShowAddFilesDialog() {
   if (dialogs_ == nullptr) return;
-  std::string folder = initialDir_.empty() ? CurrentFolder() : initialDir_;
+  std::string folder = DialogStartFolder(initialDir_);
   TStrArray files;
   if (!dialogs_->OpenFiles(TextOr(strRes_.AddFilesDialogCaption, "Add Files"),
                            fileExtensionFilter_->GetDialogFilter(), folder, files) ||
@@ -85,7 +94,7 @@ void TFileListView::ExecuteFolderDialog(bool AAddFolder) {
                       ? TextOr(strRes_.AddFilesFromFolder, "Add Files from Folder")
                       : TextOr(strRes_.SearchFolder, "Search Folder");
   TFileListViewFilterValues values = FilterDialogValues();
-  values.Folder = initialDir_;
+  values.Folder = DialogStartFolder(initialDir_);
   if (!dialogs_->SelectSearchFolder(texts, values) || values.Folder.empty()) return;
   // The options stay stored whether or not the folder can be searched.
   initialDir_ = values.Folder;
@@ -128,7 +137,7 @@ bool TFileListView::ShowExportFileListDialog() {
                              TextOr(strRes_.TextFile, "Text File") + "|*.txt";
   std::string path = title;
   if (!dialogs_->SaveFile(TextOr(strRes_.ExportFileList, "Export File List"), filter,
-                          initialDir_, path) ||
+                          DialogStartFolder(initialDir_), path) ||
       path.empty()) {
     return false;
   }
@@ -148,7 +157,7 @@ void TFileListView::ShowImportFileListDialog() {
   const std::string filter = TextOr(strRes_.FileListTitles, "File Lists") + "|*." +
                              fileListExportExt_ + "|" + TextOr(strRes_.TextFiles, "Text Files") +
                              "|*.txt|" + TextOr(strRes_.AllFiles, "All Files") + "|*.*";
-  std::string folder = initialDir_.empty() ? CurrentFolder() : initialDir_;
+  std::string folder = DialogStartFolder(initialDir_);
   TStrArray files;
   if (!dialogs_->OpenFiles(TextOr(strRes_.ImportFileList, "Import File List"), filter, folder,
                            files) ||

@@ -10,6 +10,7 @@
 #include "filelist/FileListView.h"
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -128,42 +129,40 @@ std::string TFileListView::GetExportGroupKey(int32_t AItemIndex) const {
   return key;
 }
 
-void TFileListView::GetExportGroups(TFileListViewExportGroupArray& AGroups, int32_t AMaxRows) const {
+void TFileListView::GetExportGroups(TFileListViewExportGroupArray& AGroups, int32_t AMaxRows,
+                                   bool AWithRows) const {
   AGroups.clear();
   const size_t itemCount = fileItems_.size();
   if (itemCount == 0) return;
 
   const TFileListExportCellFormatter formatter(*this);
-  const size_t columnCount = exportColumns_.size();
-  TFileListViewColumnTypeArr kinds;
-  kinds.reserve(columnCount);
-  for (const TFileListViewColumnTypeIndexRec& column : exportColumns_) {
-    kinds.push_back(column.ColumnType);
-  }
+  const TFileListExportRowFormatter rowFormatter(*this);
 
-  // First pass: each item's key, numbered by first appearance.
-  TStrArray keys(itemCount);
-  std::string part;
+  // First pass: each item's key, numbered by first appearance. Only the
+  // distinct keys are kept (a deque: the map's views into them stay valid).
+  std::deque<std::string> distinctKeys;
+  std::string key, part;
   std::unordered_map<std::string_view, int32_t> distinctOf;  // key -> first-appearance number
   distinctOf.reserve(std::min<size_t>(itemCount, 1024));
   TIntArray itemDistinct(itemCount);
-  TIntArray distinctFirstItem;  // per first-appearance number, the item that brought the key
   for (size_t i = 0; i < itemCount; ++i) {
     const TFileListViewItem& item = fileItems_[i];
     BuildGroupKey(*this, formatter, exportGroupColumns_, static_cast<int32_t>(i), item,
-                  GetItemCellRecords(*this, item), keys[i], part);
-    const auto [it, inserted] =
-        distinctOf.try_emplace(keys[i], static_cast<int32_t>(distinctFirstItem.size()));
-    if (inserted) distinctFirstItem.push_back(static_cast<int32_t>(i));
+                  GetItemCellRecords(*this, item), key, part);
+    auto it = distinctOf.find(key);
+    if (it == distinctOf.end()) {
+      distinctKeys.push_back(key);
+      it = distinctOf.emplace(distinctKeys.back(), static_cast<int32_t>(distinctKeys.size() - 1)).first;
+    }
     itemDistinct[i] = it->second;
   }
 
   // The order of the distinct keys; equal upper-case forms keep the order
   // of first appearance.
-  TIntArray order(distinctFirstItem.size());
+  TIntArray order(distinctKeys.size());
   for (size_t d = 0; d < order.size(); ++d) order[d] = static_cast<int32_t>(d);
   const auto keyOf = [&](int32_t ADistinct) -> const std::string& {
-    return keys[static_cast<size_t>(distinctFirstItem[static_cast<size_t>(ADistinct)])];
+    return distinctKeys[static_cast<size_t>(ADistinct)];
   };
   if (exportGroupOrder_ == 0) {
     std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
@@ -181,8 +180,12 @@ void TFileListView::GetExportGroups(TFileListViewExportGroupArray& AGroups, int3
     groupOf[static_cast<size_t>(order[g])] = static_cast<int32_t>(g);
     AGroups[g].Heading = keyOf(order[g]);
   }
+  distinctOf.clear();
+  distinctKeys.clear();
 
-  // Second pass: rows and sums.
+  // Second pass: item indexes and sums (and the rows, when wanted and not
+  // capped).
+  const bool rowsNow = AWithRows && AMaxRows < 0;
   for (size_t i = 0; i < itemCount; ++i) {
     const TFileListViewItem& item = fileItems_[i];
     TFileListViewExportGroup& group =
@@ -202,12 +205,7 @@ void TFileListView::GetExportGroups(TFileListViewExportGroupArray& AGroups, int3
       group.DurationSum += video->Duration;
     }
     group.ItemIndexes.push_back(static_cast<int32_t>(i));
-    if (AMaxRows >= 0) continue;  // rows follow in group order below
-    const TFileListCellRecords records = GetItemCellRecords(*this, item);
-    TStrArray& row = group.Rows.emplace_back(columnCount);
-    for (size_t j = 0; j < columnCount; ++j) {
-      formatter.FormatCell(kinds[j], static_cast<int32_t>(i), item, records, row[j]);
-    }
+    if (rowsNow) rowFormatter.FormatRow(static_cast<int32_t>(i), group.Rows.emplace_back());
   }
   if (AMaxRows < 0) return;
 
@@ -219,15 +217,11 @@ void TFileListView::GetExportGroups(TFileListViewExportGroupArray& AGroups, int3
     if (budget == 0) break;
     ++kept;
     const size_t rows = std::min(budget, group.ItemIndexes.size());
-    group.Rows.reserve(rows);
-    for (size_t r = 0; r < rows; ++r) {
-      const int32_t index = group.ItemIndexes[r];
-      const TFileListViewItem& item = fileItems_[static_cast<size_t>(index)];
-      const TFileListCellRecords records = GetItemCellRecords(*this, item);
-      TStrArray& row = group.Rows.emplace_back(columnCount);
-      for (size_t j = 0; j < columnCount; ++j) formatter.FormatCell(kinds[j], index, item, records, row[j]);
-    }
     group.ItemIndexes.resize(rows);
+    if (AWithRows) {
+      group.Rows.resize(rows);
+      for (size_t r = 0; r < rows; ++r) rowFormatter.FormatRow(group.ItemIndexes[r], group.Rows[r]);
+    }
     budget -= rows;
   }
   AGroups.resize(kept);

@@ -57,20 +57,9 @@ void TFileListView::GetExportTableFlat(bool AWithHeader, TStrArray2D& ATable, in
     for (size_t j = 0; j < columnCount; ++j) ATable[0][j] = std::move(formats[j].Caption);
   }
 
-  TFileListViewColumnTypeArr kinds;
-  kinds.reserve(columnCount);
-  for (const TFileListViewColumnTypeIndexRec& column : exportColumns_) {
-    kinds.push_back(column.ColumnType);
-  }
-
-  const TFileListExportCellFormatter formatter(*this);
+  const TFileListExportRowFormatter formatter(*this);
   for (size_t i = 0; i < itemCount; ++i) {
-    const TFileListViewItem& item = fileItems_[i];
-    const TFileListCellRecords records = GetItemCellRecords(*this, item);
-    TStrArray& row = ATable[firstItemRow + i];
-    for (size_t j = 0; j < columnCount; ++j) {
-      formatter.FormatCell(kinds[j], static_cast<int32_t>(i), item, records, row[j]);
-    }
+    formatter.FormatRow(static_cast<int32_t>(i), ATable[firstItemRow + i]);
   }
 }
 

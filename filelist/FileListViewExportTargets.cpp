@@ -3,10 +3,10 @@
 // a core writer (XLSX, ODS, DIF) or to the renderer. Nothing here changes
 // list state.
 #include "core/QKLColumnSpecificationObj.h"
-#include "core/QKLDocDIF.h"
 #include "core/QKLDocODSMinimal.h"
 #include "core/QKLDocXLSXMinimal.h"
 #include "core/QKLImageAndPrintObj.h"
+#include "filelist/FileListExportCells.h"
 #include "filelist/FileListView.h"
 
 #include <algorithm>
@@ -47,17 +47,20 @@ int64_t CutTextLines(std::string& AText, int32_t ALines) {
 namespace {
 
 // The XLSX and ODS saves: the export table with its caption rows, text
-// cells, widths taken from the contents.
+// cells, widths taken from the contents; its rows are formatted as the
+// writer walks them (twice: once for the widths).
 template <typename TDoc>
-bool SaveAsSpreadsheet(const TFileListView& AList, TDoc& ADoc, const std::string& AFileName) {
+bool SaveAsSpreadsheet(const TFileListView& AList, TDoc& ADoc, const std::string& AFileName, int* AError) {
   const std::unique_ptr<TColumnSpecificationObj> spec = AList.BuildColumnSpecification();
   ADoc.SetDynamicCellFormat(false);
   ADoc.SetDynamicColumnWidth(true);
   ADoc.ColumnSpecifications().Assign(*spec);
-  TStrArray2D table;
-  AList.GetExportTable(true, table, true);
-  ADoc.SetData(std::move(table));
-  return ADoc.SaveToFile(AFileName);
+  const TFileListExportTableRows rows(AList, true, true);
+  ADoc.SetRowSource(&rows);
+  const bool ok = ADoc.SaveToFile(AFileName);
+  ADoc.SetRowSource(nullptr);
+  if (AError != nullptr) *AError = ok ? 0 : ZipSaveErrorNumber(ADoc.LastError(), ADoc.LastSystemError());
+  return ok;
 }
 
 }  // namespace
@@ -116,25 +119,14 @@ std::unique_ptr<TColumnSpecificationObj> TFileListView::BuildColumnSpecification
   return spec;
 }
 
-bool TFileListView::SaveAsXLSX(const std::string& AFileName) const {
+bool TFileListView::SaveAsXLSX(const std::string& AFileName, int* AError) const {
   TDocXLSXMinimal doc;
-  return SaveAsSpreadsheet(*this, doc, AFileName);
+  return SaveAsSpreadsheet(*this, doc, AFileName, AError);
 }
 
-bool TFileListView::SaveAsODS(const std::string& AFileName) const {
+bool TFileListView::SaveAsODS(const std::string& AFileName, int* AError) const {
   TDocODSMinimal doc;
-  return SaveAsSpreadsheet(*this, doc, AFileName);
-}
-
-bool TFileListView::SaveAsDIF(const std::string& AFileName) const {
-  const std::unique_ptr<TColumnSpecificationObj> spec = BuildColumnSpecification();
-  TDocDIF doc;
-  doc.ColumnSpecifications().Assign(*spec);
-  TStrArray2D table;
-  GetExportTable(true, table, true);
-  doc.SetData(std::move(table));
-  doc.SetSheetName(FileListTitle());
-  return doc.SaveToFile(AFileName);
+  return SaveAsSpreadsheet(*this, doc, AFileName, AError);
 }
 
 std::unique_ptr<TImageAndPrintObj> TFileListView::CreateExportImage(
@@ -266,11 +258,58 @@ TFileListView::TFileListViewExportImageSize TFileListView::GetExportImageSize(in
   } else {
     size.Rows = static_cast<int64_t>(render.Table.size()) + fixedLines;
   }
-  size.Fits = size.Width <= AMaxSide && size.Height <= AMaxSide;
-  const int64_t room = AMaxSide - size.Height;
+  // The renderer also refuses a picture whose pixels pass its memory
+  // limit, even with both sides below AMaxSide.
+  const int64_t maxHeight =
+      std::min<int64_t>(AMaxSide, kIPOMaxBitmapBytes / (4 * std::max<int64_t>(size.Width, 1)));
+  size.TooWide = size.Width > AMaxSide;
+  size.Fits = !size.TooWide && size.Height <= maxHeight;
+  const int64_t room = maxHeight - size.Height;
   size.MaxRows = room >= 0 ? size.ItemRows + room / std::max<int64_t>(size.RowHeight, 1)
                            : std::max<int64_t>(size.ItemRows - (-room + size.RowHeight - 1) / std::max<int64_t>(size.RowHeight, 1), 0);
   return size;
+}
+
+TFileListView::TFileListViewPrintOverflow TFileListView::PrintOverflow(
+    const TFileListViewPreparedRender& ARender, TImageAndPrintObj& AJob,
+    std::function<bool(int64_t, int64_t)> AProgress) {
+  TFileListViewPrintOverflow overflow;
+  ApplyRenderLayout(kExportRenderPrinter, ARender.Options, AJob);
+  AJob.ResetCursor();
+  const int64_t pageWidth = AJob.Width();
+  if (ARender.TextStyle) {
+    AJob.SetFontName(ARender.Options.MonospaceFontName);
+    const std::string_view text = ARender.Text;
+    const int64_t lines = TImageAndPrintObj::CountTextLines(text);
+    int64_t line = 0;
+    for (size_t pos = 0; pos < text.size(); ++line) {
+      if (line % kIPOProgressRowStep == 0 && AProgress && !AProgress(line, lines)) {
+        return {{}, false, true};
+      }
+      size_t end = text.find(kLineBreak, pos);
+      if (end == std::string_view::npos) end = text.size();
+      if (AJob.CursorX() + int64_t{AJob.TextWidth(text.substr(pos, end - pos))} > pageWidth) {
+        overflow.LinesTooWide = true;
+        break;
+      }
+      pos = end + kLineBreak.size();
+    }
+    return overflow;
+  }
+  TIPOColumnInfoRecArr columns;
+  columns.reserve(ARender.Columns.size());
+  for (const TFileListViewExportColumnFormatInfo& format : ARender.Columns) {
+    columns.push_back({format.Alignment, format.Caption});
+  }
+  AJob.SetProgressProc(std::move(AProgress));
+  const TIPOColumnExtentArr extents = AJob.MeasureTable(ARender.HeaderRow, columns, ARender.Table);
+  AJob.SetProgressProc({});
+  if (AJob.Cancelled()) return {{}, false, true};
+  for (size_t c = 0; c < extents.size(); ++c) {
+    if (extents[c].Left + extents[c].Width <= pageWidth) continue;
+    overflow.Columns.push_back(c < columns.size() ? columns[c].Caption : std::string());
+  }
+  return overflow;
 }
 
 bool TFileListView::SaveAsBMP(const std::string& AFileName) const {

@@ -1,19 +1,28 @@
 // The list's text outputs: aligned plain text (TXT), CSV, an HTML page and
-// DIF text, each flat or grouped, built as one UTF-8 string in memory. Every
-// line end is CR LF. Saving (encodings, byte-order marks, files) belongs to
-// the callers; these writers only build the text.
+// DIF text, each flat or grouped. Every line end is CR LF. The writers
+// hand their text out in pieces as the rows are formatted (to a file, say)
+// or build it whole in one string; both give the same bytes.
 //
-// Each output string is reserved from the cell sizes and appended to; each
-// cell's code points are counted once per text.
+// Rows are formatted when they are written, never held as a table: the
+// flat rows straight from the items, the grouped ones through each group's
+// item indexes. Where a format needs the whole table first (the column
+// widths of TXT and of the grouped HTML captions), a first pass formats
+// and measures every row and keeps only the widths. Saving (encodings,
+// byte-order marks, files) is SaveExportText's; building alone writes no
+// file.
 #include "core/QKLBasic.h"
 #include "core/QKLColors.h"
 #include "core/QKLDocDIF.h"
+#include "core/QKLTextFiles.h"
+#include "filelist/FileListExportCells.h"
 #include "filelist/FileListView.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,9 +32,137 @@ namespace {
 
 constexpr std::string_view kCRLF = "\r\n";
 
+// Bytes a streamed text gathers before it hands them on.
+constexpr size_t kTextFlushSize = 256 * 1024;
+
 // ---------------------------------------------------------------------------
 // Shared pieces
 // ---------------------------------------------------------------------------
+
+// Where a writer's text goes. Writers append to Text() as they like and
+// call RowDone() after each row; with a sink the text gathered so far is
+// handed on once it is large enough (and Finish hands on the rest), without
+// one it all stays in the string. With ATrim, the text loses its leading
+// line ends and every trailing character below 33, whether it is streamed
+// or not.
+class TTextOut {
+ public:
+  TTextOut(std::string& AText, const TFileListView::TExportSink* ASink, bool ATrim)
+      : text_(AText), sink_(ASink), trim_(ATrim) {
+    text_.clear();
+  }
+
+  std::string& Text() { return text_; }
+  // False once the sink refused a piece: the writer stops.
+  bool Ok() const { return ok_; }
+
+  void RowDone() {
+    if (sink_ != nullptr && text_.size() >= kTextFlushSize) Hand(false);
+  }
+
+  // Hands on what is left; false when the sink refused a piece.
+  bool Finish() {
+    if (sink_ != nullptr) {
+      Hand(true);
+      return ok_;
+    }
+    if (trim_) {
+      const size_t first = text_.find_first_not_of("\r\n");
+      size_t last = text_.size();
+      while (last > 0 && static_cast<unsigned char>(text_[last - 1]) < 33) --last;
+      if (first == std::string::npos || first >= last) {
+        text_.clear();
+      } else {
+        text_.erase(last);
+        text_.erase(0, first);
+      }
+    }
+    return ok_;
+  }
+
+ private:
+  void Hand(bool AAtEnd) {
+    if (!ok_) {
+      text_.clear();
+      return;
+    }
+    size_t start = 0;
+    size_t end = text_.size();
+    if (trim_) {
+      // Line ends before the first other character go; characters below 33
+      // at the end wait until something else follows them (and go at the
+      // very end).
+      if (!started_) {
+        start = text_.find_first_not_of("\r\n");
+        if (start == std::string::npos) start = end;
+      }
+      size_t keep = end;
+      while (keep > start && static_cast<unsigned char>(text_[keep - 1]) < 33) --keep;
+      if (keep > start) started_ = true;
+      end = keep;
+    }
+    if (end > start && !(*sink_)(std::string_view(text_).substr(start, end - start))) ok_ = false;
+    if (AAtEnd || !ok_) {
+      text_.clear();
+    } else {
+      text_.erase(0, end);
+    }
+  }
+
+  std::string& text_;
+  const TFileListView::TExportSink* sink_;
+  bool trim_;
+  bool started_ = false;  // trimming: a character other than a line end went out
+  bool ok_ = true;
+};
+
+// The rows a text writer writes: the flat rows of the first items, or the
+// groups' rows through their item indexes. Each row is formatted when it
+// is asked for; the row handed to a visitor is reused for the next one.
+class TTextRows {
+ public:
+  TTextRows(const TFileListView& AList, const TFileListView::TFileListViewExportGroupArray* AGroups,
+            size_t AFlatRows)
+      : list_(AList), formatter_(AList), groups_(AGroups), flatRows_(AFlatRows) {}
+
+  // AWidths[j] := the most code points of cell j over every row to be
+  // written, when that is more than AWidths[j] holds.
+  void Measure(std::vector<size_t>& AWidths) const {
+    MeasureExportCells(list_, flatRows_, groups_, &UTF8Length, AWidths);
+  }
+
+  bool Grouped() const { return groups_ != nullptr; }
+  const TFileListView::TFileListViewExportGroupArray& Groups() const { return *groups_; }
+  size_t FlatRows() const { return flatRows_; }
+
+  // AVisit(row, item index) for each flat row in order; false stops.
+  template <typename TVisit>
+  bool ForEachFlatRow(TVisit AVisit) const {
+    for (size_t i = 0; i < flatRows_; ++i) {
+      formatter_.FormatRow(static_cast<int32_t>(i), row_);
+      if (!AVisit(static_cast<const TStrArray&>(row_), static_cast<int32_t>(i))) return false;
+    }
+    return true;
+  }
+
+  // The same for the rows of one group.
+  template <typename TVisit>
+  bool ForEachGroupRow(const TFileListView::TFileListViewExportGroup& AGroup, TVisit AVisit) const {
+    for (int32_t index : AGroup.ItemIndexes) {
+      formatter_.FormatRow(index, row_);
+      if (!AVisit(static_cast<const TStrArray&>(row_), index)) return false;
+    }
+    return true;
+  }
+
+
+ private:
+  const TFileListView& list_;
+  TFileListExportRowFormatter formatter_;
+  const TFileListView::TFileListViewExportGroupArray* groups_;
+  size_t flatRows_;
+  mutable TStrArray row_;
+};
 
 // A text repeated without end and cut after whole code points: Prefix(n) is
 // the first n code points of unit unit unit ... (nothing for an empty unit).
@@ -59,44 +196,17 @@ class TRepeatedText {
   size_t maxCodePoints_ = 0;
 };
 
-// Where the cells of a table come from: the flat table or the groups.
-struct TTextSource {
-  const TStrArray2D* FlatRows = nullptr;  // flat form
-  const TFileListView::TFileListViewExportGroupArray* Groups = nullptr;  // grouped form
-};
-
-size_t TextBytesOfRows(const TStrArray2D& ARows) {
-  size_t bytes = 0;
-  for (const TStrArray& row : ARows) {
-    for (const std::string& cell : row) bytes += cell.size();
-  }
-  return bytes;
-}
-
-size_t TextBytes(const TTextSource& ASource) {
-  if (ASource.FlatRows != nullptr) return TextBytesOfRows(*ASource.FlatRows);
-  size_t bytes = 0;
-  for (const auto& group : *ASource.Groups) bytes += group.Heading.size() + TextBytesOfRows(group.Rows);
-  return bytes;
-}
-
-size_t RowCount(const TTextSource& ASource) {
-  if (ASource.FlatRows != nullptr) return ASource.FlatRows->size();
-  size_t rows = 0;
-  for (const auto& group : *ASource.Groups) rows += group.Rows.size();
-  return rows;
-}
-
 // ---------------------------------------------------------------------------
 // TXT
 // ---------------------------------------------------------------------------
 
-// Column widths, fill and rule of one aligned text. The code points of
-// every cell are counted once, in the order the rows are written.
+// Column widths, fill and rule of one aligned text, measured in a first
+// pass over the rows that are then written (none without ARows: only the
+// captions count).
 struct TTxtLayout {
   TTxtLayout(const TFileListViewExportFormatInfo& AOptions,
              const TFileListViewExportColumnFormatInfoArray& AFormats, bool ACaptionsCount,
-             const TTextSource& ASource)
+             const TTextRows* ARows)
       : options(AOptions), formats(AFormats) {
     const size_t columnCount = AFormats.size();
     widths.assign(columnCount, 0);
@@ -105,21 +215,7 @@ struct TTxtLayout {
       captionLengths[j] = UTF8Length(AFormats[j].Caption);
       if (ACaptionsCount) widths[j] = captionLengths[j];
     }
-    cellLengths.reserve(RowCount(ASource) * columnCount);
-    const auto measure = [&](const TStrArray2D& ARows) {
-      for (const TStrArray& row : ARows) {
-        for (size_t j = 0; j < columnCount; ++j) {
-          const size_t length = j < row.size() ? UTF8Length(row[j]) : 0;
-          cellLengths.push_back(length);
-          widths[j] = std::max(widths[j], length);
-        }
-      }
-    };
-    if (ASource.FlatRows != nullptr) {
-      measure(*ASource.FlatRows);
-    } else {
-      for (const auto& group : *ASource.Groups) measure(group.Rows);
-    }
+    if (ARows != nullptr) ARows->Measure(widths);
     size_t maxWidth = 0;
     for (size_t width : widths) {
       tableWidth += width;
@@ -171,12 +267,12 @@ struct TTxtLayout {
     }
   }
 
-  // The aligned line of the next row (rows are taken in measuring order).
+  // The aligned line of a row, without line end.
   void AppendRowLine(std::string& AOut, const TStrArray& ARow) const {
-    static const std::string kEmpty;
     for (size_t j = 0; j < formats.size(); ++j) {
       if (j > 0) AOut += options.TxtVerticalSeparator;
-      AppendAligned(AOut, j < ARow.size() ? ARow[j] : kEmpty, cellLengths[nextCell++], j);
+      const std::string_view cell = j < ARow.size() ? std::string_view(ARow[j]) : std::string_view();
+      AppendAligned(AOut, cell, UTF8Length(cell), j);
     }
   }
 
@@ -184,8 +280,6 @@ struct TTxtLayout {
   const TFileListViewExportColumnFormatInfoArray& formats;
   std::vector<size_t> widths;
   std::vector<size_t> captionLengths;
-  std::vector<size_t> cellLengths;
-  mutable size_t nextCell = 0;
   size_t tableWidth = 0;
   TRepeatedText fill{std::string_view(), 0};
   std::string rule;  // with its line end
@@ -219,11 +313,26 @@ struct TCsvStyle {
     }
     doubledQuote = quote;
     doubledQuote += quote;
+    // With a quote and a separator of one byte each (the usual case) one
+    // look at each byte of a field tells whether it needs quotes.
+    singleBytes = quote.size() == 1 && separator.size() <= 1;
+    if (singleBytes) {
+      special[static_cast<unsigned char>(quote[0])] = true;
+      if (!separator.empty()) special[static_cast<unsigned char>(separator[0])] = true;
+      special['\r'] = special['\n'] = true;
+    }
   }
 
   bool NeedsQuotes(std::string_view AField) const {
+    if (forced) return true;
+    if (singleBytes) {
+      for (char c : AField) {
+        if (special[static_cast<unsigned char>(c)]) return true;
+      }
+      return false;
+    }
     // A line break always quotes: unquoted, it would split the record.
-    return forced || AField.find(quote) != std::string_view::npos ||
+    return AField.find(quote) != std::string_view::npos ||
            (!separator.empty() && AField.find(separator) != std::string_view::npos) ||
            AField.find_first_of("\r\n") != std::string_view::npos;
   }
@@ -258,33 +367,40 @@ struct TCsvStyle {
   std::string quote;
   std::string doubledQuote;
   bool forced = false;
+  bool singleBytes = false;
+  std::array<bool, 256> special{};  // bytes that make a field need quotes
 };
 
-void BuildCsv(const TFileListViewExportFormatInfo& AOptions,
-              const TFileListViewExportColumnFormatInfoArray& AFormats, const TTextSource& ASource,
-              std::string& AText) {
+void WriteCsv(const TFileListViewExportFormatInfo& AOptions,
+              const TFileListViewExportColumnFormatInfoArray& AFormats, const TTextRows& ARows,
+              TTextOut& AOut) {
   const TCsvStyle style(AOptions);
-  AText.reserve(TextBytes(ASource) + RowCount(ASource) * (AFormats.size() * 3 + 2) + 256);
+  std::string& text = AOut.Text();
   const auto captionText = [](const TFileListViewExportColumnFormatInfo& f) -> std::string_view {
     return f.Caption;
   };
   const auto cellText = [](const std::string& ACell) -> std::string_view { return ACell; };
-  if (AOptions.ColumnHeaders) style.AppendLine(AText, AFormats, captionText);
-  if (ASource.FlatRows != nullptr) {
-    for (const TStrArray& row : *ASource.FlatRows) style.AppendLine(AText, row, cellText);
+  const auto writeRow = [&](const TStrArray& ARow, int32_t) {
+    style.AppendLine(text, ARow, cellText);
+    AOut.RowDone();
+    return AOut.Ok();
+  };
+  if (AOptions.ColumnHeaders) style.AppendLine(text, AFormats, captionText);
+  if (!ARows.Grouped()) {
+    ARows.ForEachFlatRow(writeRow);
     return;
   }
-  for (const auto& group : *ASource.Groups) {
-    AText += kCRLF;
+  for (const auto& group : ARows.Groups()) {
+    text += kCRLF;
     // The heading stands alone on its line, unquoted, unless a line break
     // in it would split it.
     if (group.Heading.find_first_of("\r\n") != std::string::npos) {
-      style.AppendField(AText, group.Heading);
+      style.AppendField(text, group.Heading);
     } else {
-      AText += group.Heading;
+      text += group.Heading;
     }
-    AText += kCRLF;
-    for (const TStrArray& row : group.Rows) style.AppendLine(AText, row, cellText);
+    text += kCRLF;
+    if (!ARows.ForEachGroupRow(group, writeRow)) return;
   }
 }
 
@@ -493,6 +609,17 @@ struct THtmlWriter {
   std::string link;
 };
 
+// Saves what AWrite hands its sink as a text file; AError := the error
+// number of a failure.
+bool SaveTextFile(const std::string& AFileName, int32_t ACode, bool AWithMark, int* AError,
+                  const std::function<bool(const TFileListView::TExportSink&)>& AWrite) {
+  TTextFileWriter file(AFileName, ACode, AWithMark);
+  const bool written = AWrite([&file](std::string_view APiece) { return file.Write(APiece); });
+  const bool ok = written && file.Commit();
+  if (AError != nullptr) *AError = ok ? 0 : (file.Error() != 0 ? file.Error() : EIO);
+  return ok;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -500,72 +627,105 @@ struct THtmlWriter {
 // ---------------------------------------------------------------------------
 
 void TFileListView::BuildExportText(int32_t AKind, std::string& AText, int32_t AMaxRows) const {
-  if (ExportGroupingApplies()) {
-    GetExportTextGrouped(AKind, AText, AMaxRows);
-  } else {
-    GetExportText(AKind, AText, AMaxRows);
-  }
+  WriteExportTextTo(AKind, nullptr, AText, AMaxRows);
 }
 
-bool TFileListView::BeginExportText(int32_t AKind, std::string& AText, int32_t AMaxRows) const {
-  AText.clear();
-  if (fileItems_.empty()) return false;
-  if (AKind != kExportTextTXT && AKind != kExportTextCSV && AKind != kExportTextHTML &&
-      AKind != kExportTextDIF) {
-    return false;
-  }
-  if (AKind == kExportTextDIF) {
-    BuildDifText(AText, AMaxRows);
-    return false;
-  }
-  return true;
+bool TFileListView::WriteExportText(int32_t AKind, const TExportSink& ASink, int32_t AMaxRows) const {
+  std::string buffer;
+  return WriteExportTextTo(AKind, &ASink, buffer, AMaxRows);
 }
 
 void TFileListView::GetExportText(int32_t AKind, std::string& AText, int32_t AMaxRows) const {
-  if (!BeginExportText(AKind, AText, AMaxRows)) return;
+  AText.clear();
+  if (!ExportTextApplies(AKind)) return;
+  WriteFlatText(AKind, nullptr, AText, AMaxRows);
+}
 
-  TStrArray2D rows;
-  GetExportTableFlat(false, rows, AMaxRows);
+void TFileListView::GetExportTextGrouped(int32_t AKind, std::string& AText, int32_t AMaxRows) const {
+  AText.clear();
+  if (!ExportTextApplies(AKind)) return;
+  WriteGroupedText(AKind, nullptr, AText, AMaxRows);
+}
+
+bool TFileListView::ExportTextApplies(int32_t AKind) const {
+  return !fileItems_.empty() && (AKind == kExportTextTXT || AKind == kExportTextCSV ||
+                                 AKind == kExportTextHTML || AKind == kExportTextDIF);
+}
+
+bool TFileListView::WriteExportTextTo(int32_t AKind, const TExportSink* ASink, std::string& AText,
+                                      int32_t AMaxRows) const {
+  AText.clear();
+  if (!ExportTextApplies(AKind)) return true;
+  if (ExportGroupingApplies()) return WriteGroupedText(AKind, ASink, AText, AMaxRows);
+  return WriteFlatText(AKind, ASink, AText, AMaxRows);
+}
+
+bool TFileListView::WriteDifText(const TExportSink* ASink, std::string& AText, int32_t AMaxRows) const {
+  const TFileListExportTableRows rows(*this, true, true, AMaxRows);
+  TTextOut out(AText, ASink, false);
+  std::string& text = out.Text();
+  TDocDIF::AppendHeader(text, FileListTitle(), rows.ColumnCount(), rows.RowCount());
+  rows.ForEachRow([&](const TStrArray& ARow) {
+    TDocDIF::AppendTuple(text, ARow);
+    out.RowDone();
+    return out.Ok();
+  });
+  if (out.Ok()) TDocDIF::AppendEnd(text);
+  return out.Finish();
+}
+
+bool TFileListView::WriteFlatText(int32_t AKind, const TExportSink* ASink, std::string& AText,
+                                  int32_t AMaxRows) const {
+  if (AKind == kExportTextDIF) return WriteDifText(ASink, AText, AMaxRows);
+
+  const size_t rowCount = AMaxRows >= 0 ? std::min(fileItems_.size(), static_cast<size_t>(AMaxRows))
+                                        : fileItems_.size();
+  const TTextRows rows(*this, nullptr, rowCount);
   TFileListViewExportColumnFormatInfoArray formats;
   GetExportColumnFormats(formats);
-  const TTextSource source{&rows, nullptr};
   const TFileListViewExportFormatInfo& options = exportFormat_;
+  TTextOut out(AText, ASink, false);
+  std::string& text = out.Text();
 
   if (AKind == kExportTextCSV) {
-    BuildCsv(options, formats, source, AText);
-    return;
+    WriteCsv(options, formats, rows, out);
+    return out.Finish();
   }
 
   if (AKind == kExportTextTXT) {
-    const TTxtLayout layout(options, formats, options.ColumnHeaders, source);
-    AText.reserve(rows.size() * (layout.tableWidth + 2) * 2 + 256);
-    AppendOverallHeading(options, AText);
+    const TTxtLayout layout(options, formats, options.ColumnHeaders, &rows);
+    AppendOverallHeading(options, text);
     if (options.ColumnHeaders) {
-      layout.AppendCaptionLine(AText);
-      AText += kCRLF;
-      if (options.TxtHorizontalLines) AText += layout.rule;
+      layout.AppendCaptionLine(text);
+      text += kCRLF;
+      if (options.TxtHorizontalLines) text += layout.rule;
     }
-    for (size_t i = 0; i < rows.size(); ++i) {
-      if (i > 0) AText += kCRLF;
-      layout.AppendRowLine(AText, rows[i]);
-    }
-    if (HasTotals()) {
-      AText += kCRLF;
-      if (options.TxtHorizontalLines) AText += layout.rule;
+    rows.ForEachFlatRow([&](const TStrArray& ARow, int32_t AIndex) {
+      if (AIndex > 0) text += kCRLF;
+      layout.AppendRowLine(text, ARow);
+      out.RowDone();
+      return out.Ok();
+    });
+    if (out.Ok() && HasTotals()) {
+      text += kCRLF;
+      if (options.TxtHorizontalLines) text += layout.rule;
       std::string totals;
       GetTotalsText(totals);
-      AText += totals;
+      text += totals;
     }
-    return;
+    return out.Finish();
   }
 
   // HTML
-  AText.reserve(TextBytes(source) * 2 + rows.size() * formats.size() * 12 + 1024);
-  THtmlWriter html(*this, formats, AText);
+  THtmlWriter html(*this, formats, text);
   html.AppendHead();
   html.AppendTableStart();
   if (options.ColumnHeaders) html.AppendFlatCaptionRow();
-  for (size_t i = 0; i < rows.size(); ++i) html.AppendRow(rows[i], static_cast<int32_t>(i));
+  rows.ForEachFlatRow([&](const TStrArray& ARow, int32_t AIndex) {
+    html.AppendRow(ARow, AIndex);
+    out.RowDone();
+    return out.Ok();
+  });
   html.AppendTableEnd();
   if (HasTotals()) {
     std::string totals;
@@ -573,103 +733,105 @@ void TFileListView::GetExportText(int32_t AKind, std::string& AText, int32_t AMa
     html.AppendParagraph(totals);
   }
   html.AppendPageEnd();
+  return out.Finish();
 }
 
-void TFileListView::GetExportTextGrouped(int32_t AKind, std::string& AText,
-                                         int32_t AMaxRows) const {
-  if (!BeginExportText(AKind, AText, AMaxRows)) return;
+bool TFileListView::WriteGroupedText(int32_t AKind, const TExportSink* ASink, std::string& AText,
+                                     int32_t AMaxRows) const {
+  if (AKind == kExportTextDIF) return WriteDifText(ASink, AText, AMaxRows);
 
   TFileListViewExportGroupArray groups;
-  GetExportGroups(groups, AMaxRows);
+  GetExportGroups(groups, AMaxRows, false);
+  const TTextRows rows(*this, &groups, 0);
   TFileListViewExportColumnFormatInfoArray formats;
   GetExportColumnFormats(formats);
-  const TTextSource source{nullptr, &groups};
   const TFileListViewExportFormatInfo& options = exportFormat_;
   const bool totals = HasTotals();
   const bool groupTotals = totals && options.GroupTotals;
-
-  if (AKind == kExportTextCSV) {
-    BuildCsv(options, formats, source, AText);
-    return;
-  }
-
-  // Captions printed per group count for the widths as the top one does.
-  const TTxtLayout layout(options, formats, options.ColumnHeaders || options.GroupColumnHeaders,
-                          source);
   std::string totalsLine;
 
+  if (AKind == kExportTextCSV) {
+    TTextOut out(AText, ASink, false);
+    WriteCsv(options, formats, rows, out);
+    return out.Finish();
+  }
+
   if (AKind == kExportTextTXT) {
-    AText.reserve(RowCount(source) * (layout.tableWidth + 2) * 2 + groups.size() * 256 + 256);
-    AppendOverallHeading(options, AText);
+    // Captions printed per group count for the widths as the top one does.
+    const TTxtLayout layout(options, formats, options.ColumnHeaders || options.GroupColumnHeaders, &rows);
+    TTextOut out(AText, ASink, true);
+    std::string& text = out.Text();
+    AppendOverallHeading(options, text);
     if (options.ColumnHeaders && !options.GroupColumnHeaders) {
-      layout.AppendCaptionLine(AText);
-      AText += kCRLF;
-      if (options.TxtHorizontalLines) AText += layout.rule;
-      if (options.GroupHeadings) AText += kCRLF;
+      layout.AppendCaptionLine(text);
+      text += kCRLF;
+      if (options.TxtHorizontalLines) text += layout.rule;
+      if (options.GroupHeadings) text += kCRLF;
     }
-    for (size_t g = 0; g < groups.size(); ++g) {
+    for (size_t g = 0; g < groups.size() && out.Ok(); ++g) {
       const TFileListViewExportGroup& group = groups[g];
-      if (g > 0) AText += kCRLF;
+      if (g > 0) text += kCRLF;
       if (options.GroupHeadings) {
-        AText += group.Heading;
-        AText += kCRLF;
-        if (options.TxtHorizontalLines) AText += layout.rule;
+        text += group.Heading;
+        text += kCRLF;
+        if (options.TxtHorizontalLines) text += layout.rule;
       }
       if (options.GroupColumnHeaders) {
-        layout.AppendCaptionLine(AText);
-        AText += kCRLF;
-        if (options.TxtHorizontalLines) AText += layout.rule;
+        layout.AppendCaptionLine(text);
+        text += kCRLF;
+        if (options.TxtHorizontalLines) text += layout.rule;
       }
-      for (const TStrArray& row : group.Rows) {
-        layout.AppendRowLine(AText, row);
-        AText += kCRLF;
-      }
+      rows.ForEachGroupRow(group, [&](const TStrArray& ARow, int32_t) {
+        layout.AppendRowLine(text, ARow);
+        text += kCRLF;
+        out.RowDone();
+        return out.Ok();
+      });
       if (groupTotals) {
-        if (options.TxtHorizontalLines) AText += layout.rule;
+        if (options.TxtHorizontalLines) text += layout.rule;
         GetGroupTotalsText(group, totalsLine);
         if (!totalsLine.empty()) {
-          AText += totalsLine;
-          AText += kCRLF;
+          text += totalsLine;
+          text += kCRLF;
         }
       }
     }
-    if (totals) {
-      AText += kCRLF;
-      if (options.TxtHorizontalLines) AText += layout.rule;
+    if (out.Ok() && totals) {
+      text += kCRLF;
+      if (options.TxtHorizontalLines) text += layout.rule;
       GetTotalsText(totalsLine);
-      AText += totalsLine;
+      text += totalsLine;
     }
     // Only line ends go at the start (the fill before a right-aligned first
     // caption stays); the end loses every character below 33.
-    const size_t first = AText.find_first_not_of("\r\n");
-    size_t last = AText.size();
-    while (last > 0 && static_cast<unsigned char>(AText[last - 1]) < 33) --last;
-    if (first == std::string::npos || first >= last) {
-      AText.clear();
-    } else {
-      AText.erase(last);
-      AText.erase(0, first);
-    }
-    return;
+    return out.Finish();
   }
 
-  // HTML
-  AText.reserve(TextBytes(source) * 2 + RowCount(source) * formats.size() * 12 +
-                groups.size() * 512 + 1024);
-  THtmlWriter html(*this, formats, AText);
+  // HTML: the caption rows share the table width as the TXT columns do,
+  // which takes a measuring pass only when they show widths.
+  const bool captionWidths = options.GroupColumnHeaders &&
+                             (options.HtmlFormattingLevel == 1 || options.HtmlFormattingLevel == 2);
+  const TTxtLayout layout(options, formats, options.ColumnHeaders || options.GroupColumnHeaders,
+                          captionWidths ? &rows : nullptr);
+  TTextOut out(AText, ASink, false);
+  std::string& text = out.Text();
+  THtmlWriter html(*this, formats, text);
   html.AppendHead();
   for (const TFileListViewExportGroup& group : groups) {
+    if (!out.Ok()) break;
     if (options.GroupHeadings) {
-      AText += "<h2>";
-      AppendHtmlEscaped(AText, group.Heading);
-      AText += "</h2>";
-      AText += kCRLF;
+      text += "<h2>";
+      AppendHtmlEscaped(text, group.Heading);
+      text += "</h2>";
+      text += kCRLF;
     }
     html.AppendTableStart();
     if (options.GroupColumnHeaders) html.AppendGroupedCaptionRow(layout.widths, layout.tableWidth);
-    for (size_t r = 0; r < group.Rows.size(); ++r) {
-      html.AppendRow(group.Rows[r], r < group.ItemIndexes.size() ? group.ItemIndexes[r] : -1);
-    }
+    rows.ForEachGroupRow(group, [&](const TStrArray& ARow, int32_t AIndex) {
+      html.AppendRow(ARow, AIndex);
+      out.RowDone();
+      return out.Ok();
+    });
     html.AppendTableEnd();
     if (groupTotals) {
       GetGroupTotalsText(group, totalsLine);
@@ -681,15 +843,22 @@ void TFileListView::GetExportTextGrouped(int32_t AKind, std::string& AText,
     html.AppendParagraph(totalsLine);
   }
   html.AppendPageEnd();
+  return out.Finish();
 }
 
-void TFileListView::BuildDifText(std::string& AText, int32_t AMaxRows) const {
-  TStrArray2D table;
-  GetExportTable(true, table, true, AMaxRows);
-  TDocDIF dif;
-  dif.SetSheetName(FileListTitle());
-  dif.SetData(std::move(table));
-  dif.GetText(AText);
+bool TFileListView::SaveExportText(int32_t AKind, const std::string& AFileName, int32_t ACode,
+                                   bool AWithMark, int* AError) const {
+  return SaveTextFile(AFileName, ACode, AWithMark, AError,
+                      [&](const TExportSink& ASink) { return WriteExportText(AKind, ASink); });
+}
+
+bool TFileListView::SaveAsDIF(const std::string& AFileName, int* AError) const {
+  // UTF-8 without mark, whatever the list holds (an empty list gives the
+  // document of an empty table).
+  return SaveTextFile(AFileName, kCodeUTF8, false, AError, [&](const TExportSink& ASink) {
+    std::string buffer;
+    return WriteDifText(&ASink, buffer, -1);
+  });
 }
 
 void TFileListView::GetExportTextTXT(std::string& AText) const {
@@ -717,15 +886,15 @@ void TFileListView::GetClipboardText(std::string& AText) const {
   options.CsvQuoteOnlyIfNecessary = true;
   TFileListViewExportColumnFormatInfoArray formats;
   GetExportColumnFormats(formats);
+  TTextOut out(AText, nullptr, false);
   if (ExportGroupingApplies()) {
     TFileListViewExportGroupArray groups;
-    GetExportGroups(groups);
-    BuildCsv(options, formats, TTextSource{nullptr, &groups}, AText);
+    GetExportGroups(groups, -1, false);
+    WriteCsv(options, formats, TTextRows(*this, &groups, 0), out);
   } else {
-    TStrArray2D rows;
-    GetExportTableFlat(false, rows);
-    BuildCsv(options, formats, TTextSource{&rows, nullptr}, AText);
+    WriteCsv(options, formats, TTextRows(*this, nullptr, fileItems_.size()), out);
   }
+  out.Finish();
 }
 
 }  // namespace tally

@@ -134,9 +134,10 @@ TFileListView::TInfoReaderSet TFileListView::DefaultInfoReaders() {
   readers.Text = FactoryOf<TextInfoReader>();
   readers.Attribute = FactoryOf<AttributeInfoReader>();
   readers.Volume = FactoryOf<VolumeInfoReader>();
-  readers.CheckSums = [](const std::string& APath, const TIntArray& AIds, std::stop_token AStop) {
-    return HashFileByIds(APath, AIds, kHashBaseHex, std::move(AStop));
-  };
+  readers.CheckSums = TFileListCheckSumFunc::Concurrent(
+      [](const std::string& APath, const TIntArray& AIds, std::stop_token AStop, size_t AThreads) {
+        return HashFileByIds(APath, AIds, kHashBaseHex, std::move(AStop), AThreads);
+      });
   return readers;
 }
 

@@ -6,7 +6,7 @@ namespace tally {
 
 bool IsTranslatedLibraryTextId(int32_t AId) {
   if (AId >= 776 && AId <= 785) return true;
-  if (AId < 1 || AId > 719) return false;
+  if (AId < 1 || AId > 722) return false;
   if (AId >= 348 && AId <= 354) return false;
   if (AId >= 406 && AId <= 414) return false;
   return AId != 442;

@@ -4,8 +4,8 @@
 //
 // Only translated ids belong in these tables: the fixed texts (0, 762-767,
 // 774-775) and the derived texts (348-354, 406-414, 442, 768-773) are set by
-// LoadLanguage itself, and 720-761 are unused and stay empty. The English table
-// assigns every translated id (712 of them); another language's table is a
+// LoadLanguage itself, and 723-761 are unused and stay empty. The English table
+// assigns every translated id (715 of them); another language's table is a
 // sparse subset, and every id it leaves out shows the English text. A table of
 // a language that has no translations yet is empty.
 
@@ -16,10 +16,12 @@
 namespace tally {
 
 // Number of translated ids in the library's range.
-constexpr int32_t kLibraryTranslatedTextCount = 712;
+constexpr int32_t kLibraryTranslatedTextCount = 715;
 
-// True for the ids that a language's library table may assign: 1 .. 719 and
-// 776 .. 785 without the derived ids 348-354, 406-414 and 442.
+// True for the ids that a language's library table may assign: 1 .. 722 and
+// 776 .. 785 without the derived ids 348-354, 406-414 and 442 (720-722, the
+// settings object's messages about files that hold no settings, came later
+// and took the first unused ids).
 bool IsTranslatedLibraryTextId(int32_t AId);
 
 // The compiled-in library table laid over English for a language number: the

@@ -570,6 +570,11 @@ constexpr TTextEntry kTexts[] = {
     {716, "Hvis du vil, kan du også angive din e-mailadresse (det er naturligvis frivilligt). Så kan vi besvare din mail, og du kan hurtigt få glæde af ændringen eller forbedringen af softwaren."},
     {718, "Programfilen ligger tilsyneladende stadig i ZIP-arkivet. Pak først programmet ud, og start derefter den udpakkede kopi."},
     {719, "Denne funktion er ikke tilgængelig på dit system."},
+
+    // Loading a settings file that holds none, is too large or is no regular file
+    {720, "Denne fil indeholder ingen indstillinger for dette program. Intet er blevet ændret."},
+    {721, "Denne fil er for stor til at være en indstillingsfil. Intet er blevet ændret."},
+    {722, "Dette er ikke en almindelig fil. Indstillinger kan kun indlæses fra en almindelig fil."},
 };
 
 }  // namespace

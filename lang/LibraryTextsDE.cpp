@@ -768,6 +768,11 @@ constexpr TTextEntry kTexts[] = {
     {718, "Die Programmdatei befindet sich offenbar noch im ZIP-Archiv. Bitte entpacken Sie das Programm zuerst und starten Sie dann die entpackte Kopie."},
     {719, "Diese Funktion ist auf Ihrem System nicht verfügbar."},
 
+    // Loading a settings file that holds none, is too large or is no regular file
+    {720, "Diese Datei enthält keine Einstellungen dieses Programms. Es wurde nichts geändert."},
+    {721, "Diese Datei ist zu groß für eine Einstellungsdatei. Es wurde nichts geändert."},
+    {722, "Dies ist keine reguläre Datei. Einstellungen können nur aus einer regulären Datei geladen werden."},
+
     // Text conversions and character ranges
     {776, "Benannte Zeichen kodieren (ä → &auml;)"},
     {777, "Benannte Zeichen dekodieren (&auml; → ä)"},

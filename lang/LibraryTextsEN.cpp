@@ -766,6 +766,11 @@ constexpr TTextEntry kTexts[] = {
     {718, "Apparently, the program file is still located in the ZIP archive. Please unzip the program first and then start the unpacked copy."},
     {719, "This function is not available on your system."},
 
+    // Loading a settings file that holds none, is too large or is no regular file
+    {720, "This file does not contain any settings of this program. Nothing has been changed."},
+    {721, "This file is too large to be a settings file. Nothing has been changed."},
+    {722, "This is not a regular file. Settings can only be loaded from a regular file."},
+
     // Text conversions and character ranges
     {776, "Encode Named Characters (ä → &auml;)"},
     {777, "Decode Named Characters (&auml; → ä)"},

@@ -766,6 +766,11 @@ constexpr TTextEntry kTexts[] = {
     {718, "Al parecer, el programa todavía se encuentra dentro del archivo comprimido ZIP. Descomprima primero el programa y después inicie la copia descomprimida."},
     {719, "Esta función no está disponible en su sistema."},
 
+    // Loading a settings file that holds none, is too large or is no regular file
+    {720, "Este archivo no contiene ninguna configuración de este programa. No se ha cambiado nada."},
+    {721, "Este archivo es demasiado grande para ser un archivo de configuración. No se ha cambiado nada."},
+    {722, "Este no es un archivo normal. La configuración solo se puede cargar desde un archivo normal."},
+
     // Text conversions and character ranges
     {776, "Codificar caracteres con nombre (ä → &auml;)"},
     {777, "Decodificar caracteres con nombre (&auml; → ä)"},

@@ -765,6 +765,11 @@ constexpr TTextEntry kTexts[] = {
     {718, "Le fichier du programme se trouve apparemment encore dans l'archive ZIP. Veuillez d'abord décompresser le programme, puis lancer la copie décompressée."},
     {719, "Cette fonction n'est pas disponible sur votre système."},
 
+    // Loading a settings file that holds none, is too large or is no regular file
+    {720, "Ce fichier ne contient aucun paramètre de ce programme. Rien n'a été modifié."},
+    {721, "Ce fichier est trop volumineux pour être un fichier de paramètres. Rien n'a été modifié."},
+    {722, "Ce n'est pas un fichier ordinaire. Les paramètres ne peuvent être chargés qu'à partir d'un fichier ordinaire."},
+
     // Text conversions and character ranges
     {776, "Encoder les caractères nommés (ä → &auml;)"},
     {777, "Décoder les caractères nommés (&auml; → ä)"},

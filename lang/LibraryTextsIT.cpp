@@ -678,6 +678,11 @@ constexpr TTextEntry kTexts[] = {
     {716, "Se vuoi, puoi anche inserire il tuo indirizzo e-mail (naturalmente è facoltativo). In questo modo potremo rispondere al tuo messaggio e potrai beneficiare rapidamente della modifica o del miglioramento del software."},
     {718, "A quanto pare il file del programma si trova ancora nell'archivio ZIP. Estrai prima il programma e poi avvia la copia estratta."},
     {719, "Questa funzione non è disponibile nel tuo sistema."},
+
+    // Loading a settings file that holds none, is too large or is no regular file
+    {720, "Questo file non contiene impostazioni di questo programma. Non è stato modificato nulla."},
+    {721, "Questo file è troppo grande per essere un file di impostazioni. Non è stato modificato nulla."},
+    {722, "Questo non è un file normale. Le impostazioni possono essere caricate solo da un file normale."},
 };
 
 }  // namespace

@@ -703,6 +703,11 @@ constexpr TTextEntry kTexts[] = {
     {716, "Als u wilt, kunt u ook uw e-mailadres invullen (dit is uiteraard vrijwillig). Dan kunnen wij op uw bericht reageren en kunt u snel profiteren van de aanpassing of verbetering van de software."},
     {718, "Het programmabestand bevindt zich blijkbaar nog in het ZIP-archief. Pak het programma eerst uit en start daarna de uitgepakte kopie."},
     {719, "Deze functie is niet beschikbaar op uw systeem."},
+
+    // Loading a settings file that holds none, is too large or is no regular file
+    {720, "Dit bestand bevat geen instellingen van dit programma. Er is niets gewijzigd."},
+    {721, "Dit bestand is te groot om een instellingenbestand te zijn. Er is niets gewijzigd."},
+    {722, "Dit is geen gewoon bestand. Instellingen kunnen alleen uit een gewoon bestand worden geladen."},
 };
 
 }  // namespace

@@ -756,6 +756,11 @@ constexpr TTextEntry kTexts[] = {
     {718, "Wygląda na to, że plik programu nadal znajduje się w archiwum ZIP. Najpierw rozpakuj program, a następnie uruchom rozpakowaną kopię."},
     {719, "Ta funkcja nie jest dostępna w Twoim systemie."},
 
+    // Loading a settings file that holds none, is too large or is no regular file
+    {720, "Ten plik nie zawiera żadnych ustawień tego programu. Nic nie zostało zmienione."},
+    {721, "Ten plik jest zbyt duży, aby mógł być plikiem ustawień. Nic nie zostało zmienione."},
+    {722, "To nie jest zwykły plik. Ustawienia można wczytać tylko ze zwykłego pliku."},
+
     // Text conversions and character ranges
     {776, "Koduj nazwane znaki (ä → &auml;)"},
     {777, "Dekoduj nazwane znaki (&auml; → ä)"},

@@ -705,6 +705,11 @@ constexpr TTextEntry kTexts[] = {
     {716, "Se desejar, você também pode informar seu endereço de e-mail (naturalmente, isso é opcional). Assim poderemos responder à sua mensagem e você poderá se beneficiar rapidamente da modificação ou melhoria do software."},
     {718, "Aparentemente, o arquivo do programa ainda está dentro do arquivo ZIP. Extraia o programa primeiro e depois inicie a cópia extraída."},
     {719, "Esta função não está disponível no seu sistema."},
+
+    // Loading a settings file that holds none, is too large or is no regular file
+    {720, "Este arquivo não contém nenhuma configuração deste programa. Nada foi alterado."},
+    {721, "Este arquivo é grande demais para ser um arquivo de configurações. Nada foi alterado."},
+    {722, "Este não é um arquivo comum. As configurações só podem ser carregadas de um arquivo comum."},
 };
 
 }  // namespace

@@ -749,6 +749,11 @@ constexpr TTextEntry kTexts[] = {
     {718, "程序文件似乎仍位于 ZIP 压缩包中。请先解压程序，然后启动解压后的副本。"},
     {719, "此功能在您的系统上不可用。"},
 
+    // Loading a settings file that holds none, is too large or is no regular file
+    {720, "此文件不包含本程序的任何设置。未做任何更改。"},
+    {721, "此文件过大，不可能是设置文件。未做任何更改。"},
+    {722, "这不是普通文件。只能从普通文件加载设置。"},
+
     // Text conversions and character ranges
     {776, "编码命名字符 (ä → &auml;)"},
     {777, "解码命名字符 (&auml; → ä)"},

@@ -184,7 +184,7 @@ void LoadProgramTexts(int32_t ALanguage) {
 }
 
 bool IsTranslatedProgramTextId(int32_t AId) {
-  return (AId >= 786 && AId <= 854) || (AId >= 957 && AId <= 966);
+  return (AId >= 786 && AId <= 854) || (AId >= 957 && AId <= 976);
 }
 
 TTextTable ProgramTranslationTable(int32_t ALanguage) {
@@ -205,11 +205,14 @@ TTextTable ProgramTranslationTable(int32_t ALanguage) {
 }
 
 void SetProgramTranslationTable(int32_t ALanguage, TTextTable ATable) {
-  if (LanguageNumberHasTable(ALanguage)) Overrides()[static_cast<size_t>(ALanguage)] = ATable;
+  if (!LanguageNumberHasTable(ALanguage)) return;
+  Overrides()[static_cast<size_t>(ALanguage)] = ATable;
+  ForgetTextsOfLanguages();
 }
 
 void ResetProgramTranslationTables() {
   for (std::optional<TTextTable>& o : Overrides()) o.reset();
+  ForgetTextsOfLanguages();
 }
 
 }  // namespace tally

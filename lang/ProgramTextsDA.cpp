@@ -84,6 +84,19 @@ constexpr TTextEntry kTexts[] = {
     {964, "Udskriver side <X>..."},
     {965, "Filen er gemt, men intet program kunne åbne den:"},
     {966, "Kodningen <X> kan ikke skrives; filen er gemt som UTF-8."},
+
+    // Printing a list wider than the page, a cancelled or failed print job,
+    // pictures that cannot be made
+    {967, "Disse kolonner passer ikke ind i sidens udskrivbare bredde og ville blive skåret af eller udeladt:"},
+    {968, "Listens linjer er bredere end sidens udskrivbare bredde; deres ender ville blive skåret af."},
+    {969, "For at udskrive hele bredden skal du vælge liggende retning i udskriftsdialogen, vælge en mindre udskriftsskrifttype eller færre kolonner eller gemme listen i et dokumentformat som XLSX, ODS eller HTML."},
+    {970, "Vil du udskrive alligevel?"},
+    {971, "Udskrivningen er blevet annulleret."},
+    {972, "Udskriftsjobbet kunne ikke startes."},
+    {973, "Udskriftsjobbet kunne ikke fuldføres."},
+    {974, "Billedet ville blive for stort til at kunne oprettes."},
+    {975, "Der er ikke nok hukommelse til dette billede."},
+    {976, "Billedet ville være <X> pixel bredt, men et billede kan højst være <Y> pixel bredt."},
 };
 
 }  // namespace

@@ -111,6 +111,19 @@ constexpr TTextEntry kTexts[] = {
     {964, "Seite <X> wird gedruckt..."},
     {965, "Die Datei wurde gespeichert, aber kein Programm konnte sie öffnen:"},
     {966, "Die Kodierung <X> kann nicht geschrieben werden; die Datei wurde als UTF-8 gespeichert."},
+
+    // Printing a list wider than the page, a cancelled or failed print job,
+    // pictures that cannot be made
+    {967, "Diese Spalten passen nicht in die druckbare Breite der Seite und würden abgeschnitten oder weggelassen:"},
+    {968, "Die Zeilen der Liste sind breiter als die druckbare Breite der Seite; ihre Enden würden abgeschnitten."},
+    {969, "Um die ganze Breite zu drucken, wählen Sie im Druckdialog das Querformat, wählen Sie eine kleinere Druckschrift oder weniger Spalten, oder speichern Sie die Liste in einem Dokumentformat wie XLSX, ODS oder HTML."},
+    {970, "Möchten Sie trotzdem drucken?"},
+    {971, "Der Druck wurde abgebrochen."},
+    {972, "Der Druckauftrag konnte nicht gestartet werden."},
+    {973, "Der Druckauftrag konnte nicht abgeschlossen werden."},
+    {974, "Das Bild wäre zu groß, um erstellt zu werden."},
+    {975, "Für dieses Bild ist nicht genügend Speicher vorhanden."},
+    {976, "Das Bild wäre <X> Pixel breit, aber ein Bild kann höchstens <Y> Pixel breit sein."},
 };
 
 }  // namespace

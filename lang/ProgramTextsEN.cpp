@@ -87,7 +87,7 @@ constexpr TTextEntry kTexts[] = {
     {842, "Padding Character"},
     {843, "Horizontal Separator"},
     {844, "Vertical Separator"},
-    {845, "Insert Horizotal Separator Lines"},
+    {845, "Insert Horizontal Separator Lines"},
     {846, "Field Separator (Separator between Fields)"},
     {847, "You can use the placeholder %tab% for entering a tab."},
     {848, "Field Delimiter (Quote Character for quoting fields)"},
@@ -112,6 +112,19 @@ constexpr TTextEntry kTexts[] = {
     {964, "Printing page <X>..."},
     {965, "The file has been saved, but no program could open it:"},
     {966, "The encoding <X> cannot be written; the file has been saved as UTF-8."},
+
+    // Printing a list wider than the page, a cancelled or failed print job,
+    // pictures that cannot be made
+    {967, "These columns do not fit the printable width of the page and would be cut off or left out:"},
+    {968, "The lines of the list are wider than the printable width of the page; their ends would be cut off."},
+    {969, "To print the whole width, choose landscape orientation in the print dialog, choose a smaller print font or fewer columns, or save the list in a document format such as XLSX, ODS or HTML."},
+    {970, "Do you want to print anyway?"},
+    {971, "Printing has been cancelled."},
+    {972, "The print job could not be started."},
+    {973, "The print job could not be completed."},
+    {974, "The picture would be too large to be made."},
+    {975, "There is not enough memory for this picture."},
+    {976, "The picture would be <X> pixels wide, but one picture can be at most <Y> pixels wide."},
 };
 
 }  // namespace

@@ -110,6 +110,19 @@ constexpr TTextEntry kTexts[] = {
     {964, "Imprimiendo la página <X>..."},
     {965, "El archivo se ha guardado, pero ningún programa pudo abrirlo:"},
     {966, "La codificación <X> no se puede escribir; el archivo se ha guardado como UTF-8."},
+
+    // Printing a list wider than the page, a cancelled or failed print job,
+    // pictures that cannot be made
+    {967, "Estas columnas no caben en el ancho imprimible de la página y se cortarían u omitirían:"},
+    {968, "Las líneas de la lista son más anchas que el ancho imprimible de la página; sus extremos se cortarían."},
+    {969, "Para imprimir todo el ancho, elija la orientación horizontal en el diálogo de impresión, elija una fuente de impresión más pequeña o menos columnas, o guarde la lista en un formato de documento como XLSX, ODS o HTML."},
+    {970, "¿Desea imprimir de todos modos?"},
+    {971, "La impresión se ha cancelado."},
+    {972, "No se pudo iniciar el trabajo de impresión."},
+    {973, "No se pudo completar el trabajo de impresión."},
+    {974, "La imagen sería demasiado grande para crearla."},
+    {975, "No hay suficiente memoria para esta imagen."},
+    {976, "La imagen tendría <X> píxeles de ancho, pero una imagen puede tener como máximo <Y> píxeles de ancho."},
 };
 
 }  // namespace

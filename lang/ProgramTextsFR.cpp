@@ -112,6 +112,19 @@ constexpr TTextEntry kTexts[] = {
     {964, "Impression de la page <X>..."},
     {965, "Le fichier a été enregistré, mais aucun programme n'a pu l'ouvrir :"},
     {966, "L'encodage <X> ne peut pas être écrit ; le fichier a été enregistré en UTF-8."},
+
+    // Printing a list wider than the page, a cancelled or failed print job,
+    // pictures that cannot be made
+    {967, "Ces colonnes ne tiennent pas dans la largeur imprimable de la page et seraient coupées ou omises\u00A0:"},
+    {968, "Les lignes de la liste sont plus larges que la largeur imprimable de la page\u00A0; leur fin serait coupée."},
+    {969, "Pour imprimer toute la largeur, choisissez l'orientation paysage dans la boîte de dialogue d'impression, choisissez une police d'impression plus petite ou moins de colonnes, ou enregistrez la liste dans un format de document tel que XLSX, ODS ou HTML."},
+    {970, "Voulez-vous imprimer quand même\u00A0?"},
+    {971, "L'impression a été annulée."},
+    {972, "La tâche d'impression n'a pas pu être démarrée."},
+    {973, "La tâche d'impression n'a pas pu être terminée."},
+    {974, "L'image serait trop grande pour être créée."},
+    {975, "Il n'y a pas assez de mémoire pour cette image."},
+    {976, "L'image ferait <X> pixels de large, mais une image peut faire au plus <Y> pixels de large."},
 };
 
 }  // namespace

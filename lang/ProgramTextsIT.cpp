@@ -90,6 +90,19 @@ constexpr TTextEntry kTexts[] = {
     {964, "Stampa della pagina <X>..."},
     {965, "Il file è stato salvato, ma nessun programma è riuscito ad aprirlo:"},
     {966, "La codifica <X> non può essere scritta; il file è stato salvato come UTF-8."},
+
+    // Printing a list wider than the page, a cancelled or failed print job,
+    // pictures that cannot be made
+    {967, "Queste colonne non rientrano nella larghezza stampabile della pagina e verrebbero tagliate o omesse:"},
+    {968, "Le righe dell'elenco sono più larghe della larghezza stampabile della pagina; la loro parte finale verrebbe tagliata."},
+    {969, "Per stampare tutta la larghezza, scegli l'orientamento orizzontale nella finestra di stampa, scegli un carattere di stampa più piccolo o meno colonne, oppure salva l'elenco in un formato di documento come XLSX, ODS o HTML."},
+    {970, "Vuoi stampare comunque?"},
+    {971, "La stampa è stata annullata."},
+    {972, "Impossibile avviare il lavoro di stampa."},
+    {973, "Impossibile completare il lavoro di stampa."},
+    {974, "L'immagine sarebbe troppo grande per essere creata."},
+    {975, "Memoria insufficiente per questa immagine."},
+    {976, "L'immagine sarebbe larga <X> pixel, ma un'immagine può essere larga al massimo <Y> pixel."},
 };
 
 }  // namespace

@@ -91,6 +91,19 @@ constexpr TTextEntry kTexts[] = {
     {964, "Pagina <X> wordt afgedrukt..."},
     {965, "Het bestand is opgeslagen, maar geen programma kon het openen:"},
     {966, "De codering <X> kan niet worden geschreven; het bestand is als UTF-8 opgeslagen."},
+
+    // Printing a list wider than the page, a cancelled or failed print job,
+    // pictures that cannot be made
+    {967, "Deze kolommen passen niet binnen de afdrukbare breedte van de pagina en zouden worden afgesneden of weggelaten:"},
+    {968, "De regels van de lijst zijn breder dan de afdrukbare breedte van de pagina; hun einden zouden worden afgesneden."},
+    {969, "Om de volledige breedte af te drukken, kiest u in het afdrukvenster de liggende afdrukstand, kiest u een kleiner afdruklettertype of minder kolommen, of slaat u de lijst op in een documentformaat zoals XLSX, ODS of HTML."},
+    {970, "Wilt u toch afdrukken?"},
+    {971, "Het afdrukken is geannuleerd."},
+    {972, "De afdruktaak kon niet worden gestart."},
+    {973, "De afdruktaak kon niet worden voltooid."},
+    {974, "De afbeelding zou te groot worden om te maken."},
+    {975, "Er is niet genoeg geheugen voor deze afbeelding."},
+    {976, "De afbeelding zou <X> pixels breed worden, maar een afbeelding kan hoogstens <Y> pixels breed zijn."},
 };
 
 }  // namespace

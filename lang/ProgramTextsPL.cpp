@@ -92,6 +92,19 @@ constexpr TTextEntry kTexts[] = {
     {964, "Drukowanie strony <X>..."},
     {965, "Plik został zapisany, ale żaden program nie mógł go otworzyć:"},
     {966, "Nie można zapisać w kodowaniu <X>; plik został zapisany jako UTF-8."},
+
+    // Printing a list wider than the page, a cancelled or failed print job,
+    // pictures that cannot be made
+    {967, "Te kolumny nie mieszczą się w szerokości obszaru wydruku strony i zostałyby obcięte lub pominięte:"},
+    {968, "Wiersze listy są szersze niż obszar wydruku strony; ich końce zostałyby obcięte."},
+    {969, "Aby wydrukować całą szerokość, wybierz w oknie drukowania orientację poziomą, wybierz mniejszą czcionkę wydruku lub mniej kolumn albo zapisz listę w formacie dokumentu, takim jak XLSX, ODS lub HTML."},
+    {970, "Czy mimo to chcesz drukować?"},
+    {971, "Drukowanie zostało anulowane."},
+    {972, "Nie można było uruchomić zadania drukowania."},
+    {973, "Nie można było ukończyć zadania drukowania."},
+    {974, "Obraz byłby zbyt duży, aby go utworzyć."},
+    {975, "Za mało pamięci dla tego obrazu."},
+    {976, "Obraz miałby <X> pikseli szerokości, ale obraz może mieć najwyżej <Y> pikseli szerokości."},
 };
 
 }  // namespace

@@ -92,6 +92,19 @@ constexpr TTextEntry kTexts[] = {
     {964, "Imprimindo a página <X>..."},
     {965, "O arquivo foi salvo, mas nenhum programa conseguiu abri-lo:"},
     {966, "A codificação <X> não pode ser gravada; o arquivo foi salvo como UTF-8."},
+
+    // Printing a list wider than the page, a cancelled or failed print job,
+    // pictures that cannot be made
+    {967, "Estas colunas não cabem na largura imprimível da página e seriam cortadas ou omitidas:"},
+    {968, "As linhas da lista são mais largas que a largura imprimível da página; o final delas seria cortado."},
+    {969, "Para imprimir a largura inteira, escolha a orientação paisagem na caixa de diálogo de impressão, escolha uma fonte de impressão menor ou menos colunas, ou salve a lista em um formato de documento como XLSX, ODS ou HTML."},
+    {970, "Deseja imprimir mesmo assim?"},
+    {971, "A impressão foi cancelada."},
+    {972, "Não foi possível iniciar o trabalho de impressão."},
+    {973, "Não foi possível concluir o trabalho de impressão."},
+    {974, "A imagem seria grande demais para ser criada."},
+    {975, "Não há memória suficiente para esta imagem."},
+    {976, "A imagem teria <X> pixels de largura, mas uma imagem pode ter no máximo <Y> pixels de largura."},
 };
 
 }  // namespace

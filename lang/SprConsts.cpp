@@ -12,23 +12,24 @@ struct LanguageRow {
   std::string_view Code;
   std::string_view ISO;
   std::string_view NativeName;
+  std::string_view Locale;
 };
 
 // Indexed by the ordinal of TLanguages.
 constexpr std::array<LanguageRow, kLanguageEnumCount> kByEnum{{
-    {kLanguageNumberEN, "EN", "en", "English"},
-    {kLanguageNumberDE, "DE", "de", "Deutsch"},
-    {kLanguageNumberDA, "DA", "da", "Dansk"},
-    {kLanguageNumberES, "ES", "es", "Español"},
-    {kLanguageNumberFR, "FR", "fr", "Français"},
-    {kLanguageNumberIT, "IT", "it", "Italiano"},
-    {kLanguageNumberNL, "NL", "nl", "Nederlands"},
-    {kLanguageNumberPL, "PL", "pl", "Polski"},
-    {kLanguageNumberPTBR, "PTBR", "pt", "Português do Brasil"},
-    {kLanguageNumberRU, "RU", "ru", "Русский"},
-    {kLanguageNumberSR, "SR", "sr", "Српски"},
-    {kLanguageNumberJA, "JA", "ja", "日本語"},
-    {kLanguageNumberZHSIMP, "ZHSIMP", "zh", "简化中国"},
+    {kLanguageNumberEN, "EN", "en", "English", "en"},
+    {kLanguageNumberDE, "DE", "de", "Deutsch", "de"},
+    {kLanguageNumberDA, "DA", "da", "Dansk", "da"},
+    {kLanguageNumberES, "ES", "es", "Español", "es"},
+    {kLanguageNumberFR, "FR", "fr", "Français", "fr"},
+    {kLanguageNumberIT, "IT", "it", "Italiano", "it"},
+    {kLanguageNumberNL, "NL", "nl", "Nederlands", "nl"},
+    {kLanguageNumberPL, "PL", "pl", "Polski", "pl"},
+    {kLanguageNumberPTBR, "PTBR", "pt", "Português do Brasil", "pt_BR"},
+    {kLanguageNumberRU, "RU", "ru", "Русский", "ru"},
+    {kLanguageNumberSR, "SR", "sr", "Српски", "sr"},
+    {kLanguageNumberJA, "JA", "ja", "日本語", "ja"},
+    {kLanguageNumberZHSIMP, "ZHSIMP", "zh", "简体中文", "zh_CN"},
 }};
 
 // The row of a language number, or nullptr.
@@ -57,6 +58,11 @@ std::string LanguageNumberToISO(int32_t ALanguage, bool AUpperCase) {
     for (char& c : iso)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return iso;
+}
+
+std::string LanguageNumberToLocaleName(int32_t ALanguage) {
+  const LanguageRow* row = RowOfNumber(ALanguage);
+  return row ? std::string(row->Locale) : std::string();
 }
 
 int32_t LanguageToNumber(TLanguages ALanguage) {

@@ -103,6 +103,10 @@ std::string LanguageNumberToCode(int32_t ALanguage);
 // number. With AUpperCase the result is upper-cased ("PT", "XX").
 std::string LanguageNumberToISO(int32_t ALanguage, bool AUpperCase);
 
+// The locale name of a language number as the toolkit's translation
+// catalogues are named ("de", "pt_BR", "zh_CN"); "" for any other number.
+std::string LanguageNumberToLocaleName(int32_t ALanguage);
+
 // The language number of an enumeration value; -1 for a value outside the
 // thirteen.
 int32_t LanguageToNumber(TLanguages ALanguage);

@@ -27,6 +27,13 @@ std::array<std::optional<TTextTable>, kLanguageNumberCount>& Overrides() {
   return overrides;
 }
 
+// The full texts of each language number, built on demand by
+// TextOfLanguage.
+std::array<std::optional<std::vector<std::string>>, kLanguageNumberCount>& TextsOfLanguages() {
+  static std::array<std::optional<std::vector<std::string>>, kLanguageNumberCount> texts;
+  return texts;
+}
+
 // Texts that read the same in every language.
 constexpr TTextEntry kFixedTexts[] = {
     {0, ""},
@@ -126,6 +133,52 @@ void LoadLanguage(int32_t ALanguage) {
   if (g_hook) g_hook(ALanguage);
 }
 
+namespace {
+
+// A full load of ALanguage into a table of its own. The loaded table is
+// swapped out meanwhile: swapping moves buffers, not strings, so every
+// reference a caller holds into it stays valid.
+const std::vector<std::string>& FullTextsOf(int32_t ALanguage) {
+  std::optional<std::vector<std::string>>& slot = TextsOfLanguages()[static_cast<size_t>(ALanguage)];
+  if (!slot) {
+    std::vector<std::string> scratch;
+    Table().swap(scratch);
+    try {
+      LoadLanguage(ALanguage);
+    } catch (...) {
+      Table().swap(scratch);
+      throw;
+    }
+    Table().swap(scratch);
+    slot = std::move(scratch);
+  }
+  return *slot;
+}
+
+}  // namespace
+
+std::string TextOfLanguage(int32_t AId, int32_t ALanguage) {
+  if (ALanguage < 0 || ALanguage >= kLanguageNumberCount) ALanguage = kLanguageNumberEN;
+  if (!LanguageNumberHasTable(ALanguage)) ALanguage = kLanguageNumberEN;
+  const std::vector<std::string>& texts = FullTextsOf(ALanguage);
+  if (AId < 0 || static_cast<size_t>(AId) >= texts.size()) return {};
+  return texts[static_cast<size_t>(AId)];
+}
+
+bool IsTextOfSomeLanguage(int32_t AId, std::string_view AText) {
+  if (AId < 0) return false;
+  for (int32_t language = 0; language < kLanguageNumberCount; ++language) {
+    if (language != kLanguageNumberEN && !LanguageNumberHasTable(language)) continue;
+    const std::vector<std::string>& texts = FullTextsOf(language);
+    if (static_cast<size_t>(AId) < texts.size() && texts[static_cast<size_t>(AId)] == AText) return true;
+  }
+  return false;
+}
+
+void ForgetTextsOfLanguages() {
+  for (std::optional<std::vector<std::string>>& texts : TextsOfLanguages()) texts.reset();
+}
+
 const std::string& Text(int32_t AId) {
   static const std::string kEmpty;
   const std::vector<std::string>& texts = Table();
@@ -139,7 +192,10 @@ bool LanguageNumberHasTable(int32_t ALanguage) {
 
 int32_t LanguageTextCount() { return static_cast<int32_t>(Table().size()); }
 
-void SetLanguageLoadHook(TLanguageLoadHook AHook) { g_hook = AHook; }
+void SetLanguageLoadHook(TLanguageLoadHook AHook) {
+  if (AHook != g_hook) ForgetTextsOfLanguages();
+  g_hook = AHook;
+}
 
 TLanguageLoadHook LanguageLoadHook() { return g_hook; }
 
@@ -158,11 +214,14 @@ void ApplyTextTable(TTextTable ATable) {
 }
 
 void SetLibraryTranslationTable(int32_t ALanguage, TTextTable ATable) {
-  if (LanguageNumberHasTable(ALanguage)) Overrides()[static_cast<size_t>(ALanguage)] = ATable;
+  if (!LanguageNumberHasTable(ALanguage)) return;
+  Overrides()[static_cast<size_t>(ALanguage)] = ATable;
+  ForgetTextsOfLanguages();
 }
 
 void ResetLibraryTranslationTables() {
   for (std::optional<TTextTable>& o : Overrides()) o.reset();
+  ForgetTextsOfLanguages();
 }
 
 }  // namespace tally

@@ -61,7 +61,7 @@ const std::string& Text(int32_t AId);
 bool LanguageNumberHasTable(int32_t ALanguage);
 
 // Number of entries: 0 before the first LoadLanguage, 786 without the hook,
-// 966 with the program's texts installed.
+// kTextCountWithProgram (ProgramTexts.h) with the program's texts installed.
 int32_t LanguageTextCount();
 
 // One slot: setting replaces the previous hook; nullptr empties it. Empty at
@@ -69,6 +69,20 @@ int32_t LanguageTextCount();
 void SetLanguageLoadHook(TLanguageLoadHook AHook);
 // The hook in the slot, or nullptr.
 TLanguageLoadHook LanguageLoadHook();
+
+// --- Texts of other languages -------------------------------------------------
+
+// The text with id AId as language ALanguage has it, read without touching
+// the loaded table; "" for an id outside that language's table. Each
+// language's texts are built once (a full load into a table of their own,
+// hook included) and kept until a table override or the hook changes.
+std::string TextOfLanguage(int32_t AId, int32_t ALanguage);
+// True when AText is the text with id AId in English or in one of the
+// eleven translated languages (a text a control got as its default in any
+// language). False for an id outside the table.
+bool IsTextOfSomeLanguage(int32_t AId, std::string_view AText);
+// Drops the kept texts of other languages (a table override changed them).
+void ForgetTextsOfLanguages();
 
 // --- Writing, for the language-load hook -----------------------------------
 

@@ -10,6 +10,7 @@ TALLY_PACKAGES=(
   # build
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libgl-dev zlib1g-dev libzip-dev libjpeg62-turbo-dev
+  qt6-translations-l10n           # the toolkit's own dialogs in the program's languages
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev
   shared-mime-info desktop-file-utils  # update-mime-database, update-desktop-database (association tests)
@@ -19,6 +20,8 @@ TALLY_PACKAGES=(
   libxlsxwriter-dev               # the XLSX writer benchmark's reference
   poppler-utils imagemagick       # pdfinfo/pdftotext and identify check rendered pages and pictures
   pcre2-utils                     # pcre2grep, the regex benchmarks' reference
+  qpdf libimage-exiftool-perl     # write the PDF fixtures (scripts/make_document_fixtures.py)
+  rhash openssl                   # the checksum benchmarks' references (bench/hash_peers.sh)
   acl                             # setfacl gives the read-only flag test an ACL entry
   # the end-to-end scenarios: a virtual display, a window manager, input and
   # window tools, and readers of every output that are not ours

@@ -5,9 +5,11 @@ Run once; the outputs are committed. Needs python3-docx and python3-odf
 (use /usr/bin/python3); the PDF part also runs qpdf and exiftool. Time
 stamps are fixed so that a rerun gives the same metadata. The PDFs with
 object streams are written by hand and need nothing else; they alone are
-written with the argument "objstm".
+written with the argument "objstm". The argument "plainxref" writes only the
+PDFs with unfiltered cross-reference streams (qpdf and exiftool, from
+onepage.pdf).
 
-    /usr/bin/python3 scripts/make_document_fixtures.py [objstm]
+    /usr/bin/python3 scripts/make_document_fixtures.py [objstm|plainxref]
 """
 import io
 import os
@@ -402,10 +404,39 @@ def make_objstm_pdfs():
     write("objstm-bomb.pdf", bytes(out))
 
 
+def make_plain_xref_pdfs():
+    """Cross-reference streams without a filter, from qpdf and exiftool."""
+    import subprocess
+    import tempfile
+
+    with open(os.path.join(OUT, "onepage.pdf"), "rb") as f:
+        one = f.read()
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, "in.pdf")
+        packed = os.path.join(tmp, "packed.pdf")
+        with open(src, "wb") as f:
+            f.write(one)
+        # Info inside an object stream, then an update by exiftool: its
+        # cross-reference stream holds plain rows and points back with /Prev.
+        subprocess.run(["qpdf", "--object-streams=generate", "--static-id", src, packed], check=True)
+        subprocess.run(["exiftool", "-q", "-overwrite_original", "-Title=New", packed], check=True)
+        with open(packed, "rb") as f:
+            write("objstm-exiftool-title.pdf", f.read())
+        # qpdf's QDF form writes every stream uncompressed, the object
+        # stream and the cross-reference stream too.
+        qdf = os.path.join(tmp, "qdf.pdf")
+        subprocess.run(["qpdf", "--qdf", "--object-streams=generate", "--static-id", src, qdf], check=True)
+        with open(qdf, "rb") as f:
+            write("objstm-qdf.pdf", f.read())
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     if sys.argv[1:] == ["objstm"]:
         make_objstm_pdfs()
+        return
+    if sys.argv[1:] == ["plainxref"]:
+        make_plain_xref_pdfs()
         return
     make_docx()
     make_odt()
@@ -413,6 +444,7 @@ def main():
     write("report.rtf", RTF)
     make_pdfs()
     make_objstm_pdfs()
+    make_plain_xref_pdfs()
 
 
 if __name__ == "__main__":

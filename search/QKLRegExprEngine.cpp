@@ -5,6 +5,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tally {
 
 namespace {
@@ -308,6 +312,8 @@ void TRegExprEngine<Traits>::DropProgram() {
   leadingDots_ = ldNone;
   leadLiteral_ = -1;
   leadBranches_ = -1;
+  filterLiterals_.clear();
+  leadRepeat_ = -1;
   accel_.clear();
   accelIndex_.clear();
   budgetExhausted_ = false;
@@ -339,6 +345,7 @@ void TRegExprEngine<Traits>::Compile() {
   } else {
     ComputeHints(flags);
     ComputeLeadingDots();
+    ComputeLeadRepeat();
     if constexpr (Traits::kWide) BuildAccelerators();
     // The wide build's set is only a search filter for units below 256
     // (plus "a higher unit may start"); it never changes a result.
@@ -1082,6 +1089,127 @@ void TRegExprEngine<Traits>::ComputeHints(int topFlags) {
     requiredPos_ = bestPos;
     requiredLen_ = bestPos >= 0 ? bestLen : 0;
   }
+  // The literal filter pays where candidate starts are poorly known: a
+  // pattern that starts with a repetition, also after inline modifiers
+  // ("(?i).*x"), which the required-literal hint does not look past.
+  bool leadRepeats = (topFlags & kSpStart) != 0;
+  if (!leadRepeats && lead) {
+    switch (L::Op(lead)) {
+      case opStar: case opPlus: case opRepeat: case opStarLazy: case opPlusLazy: case opRepeatLazy:
+      case opLoopEntry:
+        leadRepeats = true;
+        break;
+      case opAlternative: {  // "x*" and "x?" over more than one character
+        const Char* after = L::Next(lead);
+        leadRepeats = after && L::Op(after) == opAlternative;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  if (leadRepeats) ComputeFilterLiterals(L::Operand(first));
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::ComputeFilterLiterals(const Char* scan) {
+  // Every literal on the chain of the only top-level branch stands in every
+  // match, in chain order and without overlapping: the filter looks for
+  // each after the end of the one before.
+  using L = Layout<Char>;
+  filterLiterals_.clear();
+  const Char* prog = code_.data();
+  for (size_t guard = 0; scan && guard < code_.size(); ++guard, scan = L::Next(scan)) {
+    const int op = L::Op(scan);
+    const int len = (op == opLiteral || op == opLiteralCI) ? L::LiteralLen(scan) : 0;
+    if (len <= 0) continue;
+    TFilterLiteral lit{static_cast<int>(scan - prog), 0, false};
+    if (op == opLiteralCI) {
+      // A character without case is found by a plain scan; a blank only
+      // when there is no other (names hold many blanks).
+      const Char* text = L::LiteralText(scan);
+      int anchor = -1;
+      for (int i = 0; i < len; ++i) {
+        if (Swap(text[i]) != text[i]) continue;
+        if (anchor < 0 || Traits::Code(text[anchor]) == ' ') anchor = i;
+        if (Traits::Code(text[i]) != ' ') break;
+      }
+      if (anchor >= 0) {
+        lit.anchor = anchor;
+      } else {
+        lit.twoCase = true;
+      }
+    }
+    filterLiterals_.push_back(lit);
+  }
+}
+
+template <class Traits>
+const typename TRegExprEngine<Traits>::Char* TRegExprEngine<Traits>::FindFilterLiteral(const TFilterLiteral& lit,
+                                                                                       const Char* from) const {
+  using L = Layout<Char>;
+  const Char* node = code_.data() + lit.node;
+  const ptrdiff_t len = L::LiteralLen(node);
+  if (end_ - from < len) return nullptr;
+  const Char* text = L::LiteralText(node);
+  if (L::Op(node) == opLiteral) {
+    const StringView hay(from, static_cast<size_t>(end_ - from));
+    const size_t at = hay.find(StringView(text, static_cast<size_t>(len)));
+    return at == StringView::npos ? nullptr : from + at;
+  }
+  // Candidates where the anchor character stands, then the whole literal.
+  const Char a = text[lit.anchor];
+  const Char b = lit.twoCase ? Swap(a) : a;
+  const Char* last = end_ - len + lit.anchor;  // the last place the anchor can stand
+  for (const Char* p = from + lit.anchor; p <= last; ++p) {
+    if (a == b) {
+      const size_t at = StringView(p, static_cast<size_t>(last - p + 1)).find(a);
+      if (at == StringView::npos) return nullptr;
+      p += at;
+    } else if (*p != a && *p != b) {
+      continue;
+    }
+    if (LiteralAt(node, p - lit.anchor)) return p - lit.anchor;
+  }
+  return nullptr;
+}
+
+template <class Traits>
+bool TRegExprEngine<Traits>::FilterLiteralsFit(const Char* from) const {
+  using L = Layout<Char>;
+  for (const TFilterLiteral& lit : filterLiterals_) {
+    const Char* at = FindFilterLiteral(lit, from);
+    if (!at) return false;
+    from = at + L::LiteralLen(code_.data() + lit.node);
+  }
+  return true;
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::ComputeLeadRepeat() {
+  using L = Layout<Char>;
+  leadRepeat_ = -1;
+  const Char* first = code_.data() + 1;
+  const Char* afterFirst = L::Next(first);
+  if (!afterFirst || L::Op(afterFirst) != opEnd) return;  // top-level alternation
+  const Char* f = L::Operand(first);
+  while (f && L::Op(f) == opComment) f = L::Next(f);
+  if (!f) return;
+  switch (L::Op(f)) {
+    case opStar: case opPlus: case opRepeat: case opStarLazy: case opPlusLazy: case opRepeatLazy:
+      break;
+    default:
+      return;
+  }
+  const Char* atom;
+  int32_t min, max;
+  RepeatBounds(f, atom, min, max);
+  // One character per copy; "." is the leading-dots case. The atom of a
+  // literal is its first character (the compiler gives it no more).
+  const int op = L::Op(atom);
+  if (!IsAtomNode(op) || min < 0 || max < min) return;
+  if ((op == opLiteral || op == opLiteralCI) && L::LiteralLen(atom) <= 0) return;
+  leadRepeat_ = static_cast<int>(f - code_.data());
 }
 
 template <class Traits>
@@ -1500,15 +1628,27 @@ template <class Traits>
 void TRegExprEngine<Traits>::StoreSubject(StringView subject) {
   const size_t nul = subject.find(Char(0));
   if (nul != StringView::npos) subject = subject.substr(0, nul);
+  const size_t n = subject.size();
+  Char* buffer = SubjectBuffer(n);
+  if (n > 0) std::memcpy(buffer, subject.data(), n * sizeof(Char));
+  SetSubjectLength(n);
+}
+
+template <class Traits>
+typename TRegExprEngine<Traits>::Char* TRegExprEngine<Traits>::SubjectBuffer(size_t units) {
   // The copy keeps its buffer (a filter pass sees texts of similar length)
   // and ends in a NUL, which the matcher may read at the end.
-  const size_t n = subject.size();
-  if (subject_.size() < n + 1) subject_.resize(n + 1 + n / 2);
-  if (n > 0) std::memcpy(subject_.data(), subject.data(), n * sizeof(Char));
-  subject_[n] = Char(0);
+  if (subject_.size() < units + 1) subject_.resize(units + 1 + units / 2);
+  hasSubject_ = false;
+  return subject_.data();
+}
+
+template <class Traits>
+void TRegExprEngine<Traits>::SetSubjectLength(size_t units) {
+  subject_[units] = Char(0);
   hasSubject_ = true;
   start_ = subject_.data();
-  end_ = start_ + n;
+  end_ = start_ + units;
 }
 
 template <class Traits>
@@ -1585,7 +1725,11 @@ bool TRegExprEngine<Traits>::Search(int offset, bool firstOnly) {
   if (offset > len + 1) return false;
   if (passExhausted_) return false;
   const Char* s = start_ + (offset - 1);
-  if (requiredLen_ > 0 && !FindRequired(s)) return false;
+  if (!filterLiterals_.empty()) {
+    if (!FilterLiteralsFit(s)) return false;
+  } else if (requiredLen_ > 0 && !FindRequired(s)) {
+    return false;
+  }
   loopDepth_ = 0;
   long budget = stepBudget_;
   if (inPass_ && passStepsLeft_ < budget) budget = passStepsLeft_;
@@ -1638,6 +1782,41 @@ bool TRegExprEngine<Traits>::Scan(const Char* s) {
       ++p;
     }
   }
+  if (leadRepeat_ >= 0) {
+    // The program starts with a repetition of one character: an attempt at
+    // p tries the rest after every count of copies from p (up to the
+    // maximum), and a later start q inside the same run tries a subset of
+    // those places. So after a clean failure, and when the run ended before
+    // the maximum, the next start worth trying lies past the run. A run too
+    // short for the minimum needs no attempt at all.
+    const Char* atom;
+    int32_t min, max;
+    RepeatBounds(code_.data() + leadRepeat_, atom, min, max);
+    const ptrdiff_t cap = max == kRegExprInfinite ? ptrdiff_t{max} : ptrdiff_t{max} + 1;
+    for (const Char* p = s;;) {
+      if (!firstSetAll_) {
+        p = NextCandidate(p);
+        if (!p) return false;
+      }
+      pos_ = p;
+      ptrdiff_t step = 1;
+      const ptrdiff_t run = CountRepeats(atom, min, cap, step);
+      if (run >= min) {
+        if (Attempt(p)) return true;
+        if (searchAborted_) return false;
+        // Not a clean failure, or the run was cut at the maximum: nothing is
+        // known about later starts.
+        if (attemptAborted_ || run > max || run >= kRegExprInfinite) {
+          if (p == end_) return false;
+          ++p;
+          continue;
+        }
+      }
+      p += run;
+      if (p >= end_) return false;
+      ++p;
+    }
+  }
   if (leadingDots_ != ldNone) {
     // The program starts with ".*" or ".+": an attempt at p tries the rest
     // at every position the dots reach from p, which covers every later
@@ -1658,25 +1837,33 @@ bool TRegExprEngine<Traits>::Scan(const Char* s) {
     }
   }
   if (!firstSetAll_) {
-    for (const Char* p = s;; ++p) {
-      const uint32_t u = Traits::Code(*p);
-      bool candidate;
-      if constexpr (Traits::kWide) {
-        candidate = u < 256 ? firstSet_[u] != 0 : firstHigh_;
-      } else {
-        candidate = firstSet_[u] != 0;
-      }
-      if (candidate && LeadLiteralFits(p)) {
+    for (const Char* p = NextCandidate(s); p; p = p == end_ ? nullptr : NextCandidate(p + 1)) {
+      if (LeadLiteralFits(p)) {
         if (Attempt(p)) return true;
         if (searchAborted_) return false;
       }
-      if (p == end_) return false;
     }
+    return false;
   }
   for (const Char* p = s;; ++p) {
     if (Attempt(p)) return true;
     if (searchAborted_ || p == end_) return false;
   }
+}
+
+template <class Traits>
+inline const typename TRegExprEngine<Traits>::Char* TRegExprEngine<Traits>::NextCandidate(const Char* p) const {
+  // The first position from p on (the end included) whose unit is in the
+  // first-character set; nullptr when there is none.
+  for (; p < end_; ++p) {
+    const uint32_t u = Traits::Code(*p);
+    if constexpr (Traits::kWide) {
+      if (u < 256 ? firstSet_[u] != 0 : firstHigh_) return p;
+    } else {
+      if (firstSet_[u] != 0) return p;
+    }
+  }
+  return firstSet_[0] != 0 ? end_ : nullptr;
 }
 
 template <class Traits>
@@ -2435,16 +2622,36 @@ std::u16string RegExprUtf8ToUtf16(std::string_view text) {
   return out;
 }
 
-void RegExprUtf8ToUtf16Into(std::u16string& out, std::string_view text) {
-  out.clear();
-  out.reserve(text.size());
+size_t RegExprUtf8ToUtf16Raw(char16_t* out, std::string_view text) {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const size_t n = text.size();
+  char16_t* const first = out;
   size_t i = 0;
   while (i < n) {
+    // Runs of ASCII, the usual case, 16 bytes at a time.
+#if defined(__SSE2__)
+    while (n - i >= 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      if (_mm_movemask_epi8(bytes) != 0) break;
+      const __m128i zero = _mm_setzero_si128();
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+      out += 16;
+      i += 16;
+    }
+    if (n - i >= 8) {  // the short tail of a file name
+      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i));
+      if ((_mm_movemask_epi8(bytes) & 0xFF) == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+        out += 8;
+        i += 8;
+      }
+    }
+    if (i >= n) break;
+#endif
     const unsigned char b = s[i];
     if (b < 0x80) {
-      out += static_cast<char16_t>(b);
+      *out++ = static_cast<char16_t>(b);
       ++i;
       continue;
     }
@@ -2467,7 +2674,7 @@ void RegExprUtf8ToUtf16Into(std::u16string& out, std::string_view text) {
       if (b == 0xF0) lo = 0x90;
       if (b == 0xF4) hi = 0x8F;
     } else {
-      out += u'\uFFFD';
+      *out++ = u'\uFFFD';
       ++i;
       continue;
     }
@@ -2481,19 +2688,25 @@ void RegExprUtf8ToUtf16Into(std::u16string& out, std::string_view text) {
       cp = (cp << 6) | (t & 0x3F);
     }
     if (k < static_cast<size_t>(len)) {
-      out += u'\uFFFD';  // one replacement for the maximal valid prefix
+      *out++ = u'\uFFFD';  // one replacement for the maximal valid prefix
       i += k;
       continue;
     }
-    if (cp >= 0x10000) {
+    if (cp >= 0x10000) {  // four bytes give two units
       cp -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (cp >> 10));
-      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+      *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     } else {
-      out += static_cast<char16_t>(cp);
+      *out++ = static_cast<char16_t>(cp);
     }
     i += static_cast<size_t>(len);
   }
+  return static_cast<size_t>(out - first);
+}
+
+void RegExprUtf8ToUtf16Into(std::u16string& out, std::string_view text) {
+  out.resize(text.size());
+  out.resize(RegExprUtf8ToUtf16Raw(out.data(), text));
 }
 
 std::string RegExprUtf16ToUtf8(std::u16string_view text) {

@@ -266,6 +266,10 @@ class TRegExprEngine {
   int MatchLen(int n) const;
   // Text of group n; empty when MatchPos(n) is -1.
   String Match(int n) const;
+  // Code units of the stored subject (up to its first NUL); 0 when there is
+  // none. A match covers the whole subject when MatchPos(0) is 1 and
+  // MatchLen(0) is this.
+  size_t SubjectLength() const { return hasSubject_ ? static_cast<size_t>(end_ - start_) : 0; }
 
   // The template with "$0" "$&" "${n}" "$n" replaced by the groups of the last
   // match and "\c" by c; empty on a program or subject failure.
@@ -346,6 +350,16 @@ class TRegExprEngine {
   // True while the current pass has used up its total.
   bool PassBudgetExhausted() const { return passExhausted_; }
 
+ protected:
+  // For a build that converts its callers' texts itself, straight into the
+  // subject copy: a buffer for at least `units` code units (the previous
+  // copy is gone), then SetSubjectLength with the units written, none of
+  // them a NUL; then SearchSubject runs Exec's search (or ExecAnchored's
+  // single attempt) on it.
+  Char* SubjectBuffer(size_t units);
+  void SetSubjectLength(size_t units);
+  bool SearchSubject(bool firstOnly) { return Search(1, firstOnly); }
+
  private:
   struct TCharSet {
     uint8_t low[256] = {};        // code < 256
@@ -411,6 +425,15 @@ class TRegExprEngine {
   // program starts with ".*" or ".+" at top level.
   enum TLeadingDots : int { ldNone = 0, ldAnyChar = 1, ldLineChars = 2 };
 
+  // A literal of the top-level chain that every match holds, for the
+  // pre-search filter: the node, and the character searched for first (one
+  // without case where the literal has one, so that a plain scan finds it).
+  struct TFilterLiteral {
+    int node;
+    int anchor;     // index of that character in the literal
+    bool twoCase;   // no such character: the first one is searched in both cases
+  };
+
   bool CheckProgram();
   void StoreSubject(StringView subject);
   void ClearGroups();
@@ -428,6 +451,7 @@ class TRegExprEngine {
   void RepeatBounds(const Char* node, const Char*& atom, int32_t& min, int32_t& max) const;
   bool FollowFits(const Char* next) const;
   bool LeadLiteralFits(const Char* p) const;
+  const Char* NextCandidate(const Char* p) const;
   bool LiteralAt(const Char* node, const Char* p) const;
   const Char* ViableBranch(const Char* alt) const;
   const Char* LineCharsEnd(const Char* p) const;
@@ -439,6 +463,10 @@ class TRegExprEngine {
   bool IsWordChar(Char c) const { return wordSet_.Has(c); }
   Char Swap(Char c) const;
   bool FindRequired(const Char* from) const;
+  void ComputeFilterLiterals(const Char* branch);
+  bool FilterLiteralsFit(const Char* from) const;
+  const Char* FindFilterLiteral(const TFilterLiteral& lit, const Char* from) const;
+  void ComputeLeadRepeat();
 
   // Settings
   int modifiers_ = 0;
@@ -471,6 +499,15 @@ class TRegExprEngine {
   int leadBranches_ = -1;  // offset of leading alternatives that all start with a literal; -1 for none
   int requiredPos_ = -1;
   int requiredLen_ = 0;
+  // The literals of the top-level chain in their order (when the pattern
+  // starts with a repetition): a subject that does not hold them one after
+  // another cannot match, and is rejected before any attempt.
+  std::vector<TFilterLiteral> filterLiterals_;
+  // Offset of the one-character repetition that the program starts with
+  // ("[0-9]{4}...", "\w+..."); -1 for none. An attempt at p tries the rest
+  // after every count of copies from p, which covers the later starts in the
+  // same run: after a clean failure the search goes on past the run.
+  int leadRepeat_ = -1;
   uint8_t firstSet_[256] = {};  // units that may start a match (the NUL stands for the end)
   bool firstHigh_ = true;         // wide build: a unit of 256 or more may start a match
   bool firstSetAll_ = true;
@@ -508,6 +545,9 @@ extern template class TRegExprEngine<TRegExprTraitsW>;
 std::u16string RegExprUtf8ToUtf16(std::string_view text);
 // The same into out (its buffer is reused).
 void RegExprUtf8ToUtf16Into(std::u16string& out, std::string_view text);
+// The same into a buffer of at least text.size() units (UTF-16 never needs
+// more units than UTF-8 has bytes); returns the units written.
+size_t RegExprUtf8ToUtf16Raw(char16_t* out, std::string_view text);
 // UTF-16 to UTF-8; a lone surrogate becomes U+FFFD, so the result is always valid UTF-8.
 std::string RegExprUtf16ToUtf8(std::u16string_view text);
 

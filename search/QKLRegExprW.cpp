@@ -26,9 +26,21 @@ void TRegExprW::SetExpression(std::string_view utf8Pattern) {
   Base::SetExpression(RegExprUtf8ToUtf16(utf8Pattern));
 }
 
+void TRegExprW::StoreUtf8Subject(std::string_view utf8Subject) {
+  // The first NUL ends the subject; in UTF-8 it is the NUL byte.
+  const size_t nul = utf8Subject.find('\0');
+  if (nul != std::string_view::npos) utf8Subject = utf8Subject.substr(0, nul);
+  SetSubjectLength(RegExprUtf8ToUtf16Raw(SubjectBuffer(utf8Subject.size()), utf8Subject));
+}
+
 bool TRegExprW::Exec(std::string_view utf8Subject) {
-  RegExprUtf8ToUtf16Into(converted_, utf8Subject);
-  return Base::Exec(std::u16string_view(converted_));
+  StoreUtf8Subject(utf8Subject);
+  return SearchSubject(false);
+}
+
+bool TRegExprW::ExecAnchored(std::string_view utf8Subject) {
+  StoreUtf8Subject(utf8Subject);
+  return SearchSubject(true);
 }
 
 std::string TRegExprW::Substitute(std::string_view utf8Template) {

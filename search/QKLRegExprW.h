@@ -23,6 +23,7 @@ class TRegExprW : public TRegExprEngine<TRegExprTraitsW> {
  public:
   using Base = TRegExprEngine<TRegExprTraitsW>;
   using Base::Exec;
+  using Base::ExecAnchored;
   using Base::SetExpression;
   using Base::Substitute;
 
@@ -30,15 +31,18 @@ class TRegExprW : public TRegExprEngine<TRegExprTraitsW> {
 
   // The pattern given as UTF-8.
   void SetExpression(std::string_view utf8Pattern);
-  // Exec on a UTF-8 subject; positions refer to its UTF-16 form.
+  // Exec on a UTF-8 subject; positions refer to its UTF-16 form. The text is
+  // converted straight into the subject copy.
   bool Exec(std::string_view utf8Subject);
+  // ExecAnchored on a UTF-8 subject, converted the same way.
+  bool ExecAnchored(std::string_view utf8Subject);
   // Substitute with a UTF-8 template, giving UTF-8.
   std::string Substitute(std::string_view utf8Template);
   // Text of group n as UTF-8; empty when the group did not take part.
   std::string MatchUtf8(int n) const;
 
  private:
-  std::u16string converted_;  // the last UTF-8 subject in UTF-16, buffer reused
+  void StoreUtf8Subject(std::string_view utf8Subject);
 };
 
 // Text routines for NUL-terminated UTF-16 text.

@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QWheelEvent>
 
 namespace tally {
@@ -69,6 +70,14 @@ TEST_F(InfoDialogTest, ExecuteBuildsOnceSwitchesPagesAndBuildsAfreshAfterClosing
   info.Execute(5000);
   ASSERT_NE(info.InfoWindow(), nullptr);
   EXPECT_EQ(Current(info.InfoWindow()), QStringLiteral("tab5000"));
+
+  // Escape closes it, wherever the focus is in it.
+  QPointer<QWidget> second = info.InfoWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(second));
+  QTest::keyClick(second->findChild<QTabWidget*>(QStringLiteral("pc")), Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(second.isNull());
+  EXPECT_EQ(info.InfoWindow(), nullptr);
 }
 
 TEST_F(InfoDialogTest, HeaderPictureOnlyWhenOneIsSupplied) {

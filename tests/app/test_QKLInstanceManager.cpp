@@ -10,7 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tally {
 namespace {
@@ -210,6 +215,100 @@ TEST_F(InstanceManagerTest, AStaleServerAfterACrashIsReplaced) {
   EXPECT_FALSE(next->IsOtherInstanceRunning());
   EXPECT_TRUE(next->IsFirstInstance());
   EXPECT_EQ(next->InstanceCount(), 1);
+}
+
+// Another user's link in the place of the count file: the instances count
+// past it, and the file it points to stays as it was.
+TEST_F(InstanceManagerTest, ACountFileThatIsALinkLeavesItsTargetAlone) {
+  QTemporaryDir elsewhere;
+  const std::string victim = elsewhere.path().toStdString() + "/profile";
+  { std::ofstream(victim) << "keep me\n"; }
+  TInstanceManager probe("Tallyscope", nullptr, {});
+  ASSERT_EQ(::symlink(victim.c_str(), probe.CountPath().c_str()), 0);
+
+  auto first = StartFirst();
+  auto later = Later({"a.txt"});
+  EXPECT_TRUE(later->IsOtherInstanceRunning());
+  later.reset();
+  first.reset();
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me\n");
+  struct stat st {};
+  ASSERT_EQ(::lstat(probe.CountPath().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// The folder of the lock, socket and count file is one that no other user
+// can write into: a runtime folder that is not private is passed over for
+// a private folder of our own in the temp folder, and a folder of that name
+// that is not ours (or not private) is refused.
+TEST(InstanceFolder, OnlyPrivateFoldersAreUsed) {
+  struct SavedEnv {
+    const char* name;
+    std::optional<std::string> value;
+    explicit SavedEnv(const char* AName) : name(AName) {
+      if (const char* v = std::getenv(AName)) value = v;
+    }
+    ~SavedEnv() {
+      if (value)
+        ::setenv(name, value->c_str(), 1);
+      else
+        ::unsetenv(name);
+    }
+  } savedRuntime("XDG_RUNTIME_DIR"), savedTmp("TMPDIR");
+  QTemporaryDir root;
+  const std::string base = root.path().toStdString();
+  const std::string tmp = base + "/tmp";
+  ASSERT_EQ(::mkdir(tmp.c_str(), 01777), 0);
+  ASSERT_EQ(::chmod(tmp.c_str(), 01777), 0);
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  const std::string own = tmp + "/qkm-tallyscope2-" + std::to_string(::getuid());
+
+  const std::string privateRun = base + "/run";
+  const std::string openRun = base + "/open";
+  const std::string linkRun = base + "/link";
+  ASSERT_EQ(::mkdir(privateRun.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(openRun.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(openRun.c_str(), 0755), 0);
+  ASSERT_EQ(::symlink(privateRun.c_str(), linkRun.c_str()), 0);
+  struct Case {
+    const char* name;
+    std::optional<std::string> runtime;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"a private runtime folder", privateRun, privateRun},
+      {"no runtime folder", std::nullopt, own},
+      {"a runtime folder others can read", openRun, own},
+      {"a runtime folder that is a link", linkRun, own},
+      {"a relative runtime folder", std::string("run"), own},
+  };
+  for (const Case& c : cases) {
+    if (c.runtime)
+      ::setenv("XDG_RUNTIME_DIR", c.runtime->c_str(), 1);
+    else
+      ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(InstanceRuntimeFolder("Tally-Scope 2"), c.expected) << c.name;
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(own.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+
+  // Our folder's name taken by something that is not a private folder.
+  ::unsetenv("XDG_RUNTIME_DIR");
+  ASSERT_EQ(::rmdir(own.c_str()), 0);
+  ASSERT_EQ(::symlink(privateRun.c_str(), own.c_str()), 0);
+  EXPECT_EQ(InstanceRuntimeFolder("Tally-Scope 2"), "") << "a link";
+  ASSERT_EQ(::unlink(own.c_str()), 0);
+  ASSERT_EQ(::mkdir(own.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(own.c_str(), 0777), 0);
+  EXPECT_EQ(InstanceRuntimeFolder("Tally-Scope 2"), "") << "open to everyone";
+  // Without a folder the manager runs alone: no lock, no server, no count.
+  TInstanceManager alone("Tally-Scope 2", nullptr, {"a.txt"});
+  EXPECT_FALSE(alone.IsOtherInstanceRunning());
+  EXPECT_FALSE(alone.IsFirstInstance());
+  EXPECT_EQ(alone.InstanceCount(), 0);
+  EXPECT_EQ(::rmdir(own.c_str()), 0) << "nothing was written into it";
 }
 
 }  // namespace

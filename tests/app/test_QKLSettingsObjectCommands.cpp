@@ -259,14 +259,14 @@ TEST_F(SettingsCommands, ProfileLoadWithoutProfilesSaysSoAndCancelChangesNothing
   EXPECT_TRUE(dialogs_.Take().empty());
 }
 
-TEST_F(SettingsCommands, AProfileThatCannotBeReadGivesFileNotFoundAndChangesNothing) {
+TEST_F(SettingsCommands, AProfileThatIsTooLargeIsRefusedForItsSizeAndChangesNothing) {
   const std::string path = UserDir() + "Big.tys";
   WriteAll(path, "[export_csv]\r\nseparator=#\r\n");
   fs::resize_file(path, uintmax_t{1} << 30);
   dialogs_.inputs = {std::string("Big")};
   s_.LoadButtonClick("bt_save_load_profile");
   EXPECT_EQ(s_.GetCustomText(edit_, ""), ";");
-  EXPECT_EQ(dialogs_.Take(), (std::vector<int32_t>{kTextIdFileNotFound}));
+  EXPECT_EQ(dialogs_.Take(), (std::vector<int32_t>{kTextIdSettingsFileTooLarge}));
 }
 
 TEST_F(SettingsCommands, StartSettingsButtonsSaveAndLoadWithTheirMessages) {
@@ -306,7 +306,7 @@ TEST_F(SettingsCommands, SettingsFilesThroughTheFileDialogs) {
   dialogs_.openPath = huge;
   s_.LoadButtonClick("bt_save_load_file");
   EXPECT_EQ(s_.GetCustomText(edit_, ""), "x");
-  EXPECT_EQ(dialogs_.Take(), (std::vector<int32_t>{kTextIdFileNotFound}));
+  EXPECT_EQ(dialogs_.Take(), (std::vector<int32_t>{kTextIdSettingsFileTooLarge}));
 
   dialogs_.openPath = WorkDir() + "mine.tys";
   s_.LoadButtonClick("bt_save_load_file");

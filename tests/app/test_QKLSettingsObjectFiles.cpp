@@ -220,10 +220,11 @@ TEST_F(SettingsFiles, OldSaveSettingSectionWinsOverSettings) {
   EXPECT_TRUE(s.AutoSaveOnExit());
   EXPECT_FALSE(s.SaveToAppDir());
   EXPECT_TRUE(s.SaveWindowSize());
-  // With the save tab off, [settings] is neither written nor read.
+  // With the save tab off, [settings] is neither written nor read: a file
+  // with nothing else holds no settings.
   s.SetTabSaveSettings(false);
   WriteAll(root_ + "/on.tys", "[settings]\r\nlocation=1\r\n");
-  ASSERT_TRUE(s.LoadSettingsFromPath(root_ + "/on.tys", false));
+  EXPECT_FALSE(s.LoadSettingsFromPath(root_ + "/on.tys", false));
   EXPECT_FALSE(s.SaveToAppDir());
   EXPECT_EQ(s.BuildSettingsDocument().SaveToString(), "");
 }
@@ -234,7 +235,7 @@ TEST_F(SettingsFiles, TextFilesSectionOnlyWithTheCodePageTab) {
   s.SetTabSaveSettings(false);
   const std::string win = CodePageToDisplayName(1252, false);
   WriteAll(root_ + "/cp.tys", "[textfiles]\r\ncodepage=" + win + "\r\nbom=1\r\n");
-  ASSERT_TRUE(s.LoadSettingsFromPath(root_ + "/cp.tys", false));
+  EXPECT_FALSE(s.LoadSettingsFromPath(root_ + "/cp.tys", false));  // nothing it reads
   EXPECT_EQ(s.CodePage(), 65001);
   EXPECT_FALSE(s.CodePageWriteBOM());
   s.SetTabCodePage(true);
@@ -380,13 +381,17 @@ TEST_F(SettingsFiles, MissingFilesLeaveEverythingAndNameTheRightMessage) {
   EXPECT_FALSE(s.LoadSettings("start.tys", false));
   EXPECT_EQ(messages_.Take(), (std::vector<int32_t>{kTextIdNoStoredSettings, kTextIdFileNotFound,
                                                     kTextIdFileNotFound, kTextIdFileNotFound}));
-  // An empty file, a folder and a FIFO in place of settings files.
+  // An empty file, a folder and a FIFO in place of settings files: each
+  // is refused for what it is (the first refusal is told), not "not found".
   WriteAll(UserDir() + "start.tys", "");
+  EXPECT_FALSE(s.LoadSettings("start.tys", true));
   fs::create_directories(ProgramDir() + "start.tys");
   ASSERT_EQ(::mkfifo((ProgramDir() + "fifo.tys").c_str(), 0600), 0);
   EXPECT_FALSE(s.LoadSettings("start.tys", true));
   EXPECT_FALSE(s.LoadSettings("fifo", true));
-  EXPECT_EQ(messages_.Take(), (std::vector<int32_t>{kTextIdNoStoredSettings, kTextIdFileNotFound}));
+  EXPECT_FALSE(s.LoadSettingsFromPath(ProgramDir() + "fifo.tys", true));
+  EXPECT_EQ(messages_.Take(), (std::vector<int32_t>{kTextIdNoSettingsInFile, kTextIdNotARegularFile,
+                                                    kTextIdNotARegularFile, kTextIdNotARegularFile}));
   EXPECT_EQ(loads, 0);
 }
 
@@ -530,24 +535,30 @@ TEST_F(SettingsFiles, HostileFilesLoadWhatIsValidAndNeverMore) {
   std::string manySections;
   for (int i = 0; i < 1000000; ++i) manySections += "[s" + std::to_string(i) + "]\r\nk=v\r\n";
   manySections += "[t]\r\nedit=many\r\n";
+  // A settings file copied into UTF-16 (with its mark) reads as no settings.
+  const std::string plain = "[t]\r\nedit=utf16\r\n[settings]\r\nautosave=1\r\n";
+  std::string utf16 = "\xFF\xFE";
+  for (char c : plain) utf16 += std::string{c, '\0'};
   struct Case {
     const char* what;
     std::string content;
-    bool loads;
+    int32_t message;  // kTextIdLoaded when it loads
     std::string edit;  // the custom edit's text afterwards
     bool autosave;
   };
   const Case cases[] = {
-      {"binary", binary, true, "start", false},
-      {"no sections", "edit=x\r\nautosave=1\r\n", true, "start", false},
+      {"binary", binary, kTextIdNoSettingsInFile, "start", false},
+      {"no sections", "edit=x\r\nautosave=1\r\n", kTextIdNoSettingsInFile, "start", false},
+      {"sections of nobody", "[elsewhere]\r\nedit=x\r\n", kTextIdNoSettingsInFile, "start", false},
+      {"UTF-16", utf16, kTextIdNoSettingsInFile, "start", false},
       {"10 MB line", "[settings]\r\nautosave=1\r\n" + std::string(10 << 20, 'x') +
                          "\r\n[t]\r\nedit=after\r\n",
-       true, "after", true},
+       kTextIdLoaded, "after", true},
       {"NUL bytes, bad UTF-8, repeated keys",
-       std::string(kOddBytes, sizeof kOddBytes - 1), true,
+       std::string(kOddBytes, sizeof kOddBytes - 1), kTextIdLoaded,
        std::string("a\0b", 3), false},
-      {"a million sections", manySections, true, "many", false},
-      {"20 MB", "[t]\r\nedit=big\r\n" + std::string(20 << 20, 'y'), false, "start", false},
+      {"a million sections", manySections, kTextIdLoaded, "many", false},
+      {"20 MB", "[t]\r\nedit=big\r\n" + std::string(20 << 20, 'y'), kTextIdSettingsFileTooLarge, "start", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -556,11 +567,13 @@ TEST_F(SettingsFiles, HostileFilesLoadWhatIsValidAndNeverMore) {
     const int32_t tab = s.AddCustomTab(1, "t");
     const int32_t edit = s.AddCustomEdit(tab, 1, false, "edit", "start", false, 0, 0);
     WriteAll(root_ + "/hostile.tys", c.content);
-    EXPECT_EQ(s.LoadSettingsFromPath(root_ + "/hostile.tys", true), c.loads);
+    int loads = 0;
+    s.OnLoadSettings = [&](TConfigSaver&) { ++loads; };
+    EXPECT_EQ(s.LoadSettingsFromPath(root_ + "/hostile.tys", true), c.message == kTextIdLoaded);
+    EXPECT_EQ(loads, c.message == kTextIdLoaded ? 1 : 0);
     EXPECT_EQ(s.GetCustomText(edit, "?"), c.edit);
     EXPECT_EQ(s.AutoSaveOnExit(), c.autosave);
-    EXPECT_EQ(messages_.Take(),
-              (std::vector<int32_t>{c.loads ? kTextIdLoaded : kTextIdFileNotFound}));
+    EXPECT_EQ(messages_.Take(), (std::vector<int32_t>{c.message}));
   }
 }
 

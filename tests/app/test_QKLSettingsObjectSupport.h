@@ -66,6 +66,11 @@ struct FakeObject : TSORegisteredObject {
       for (auto& [k, v] : pairs) v = ADoc.ReadString(section, k, v);
     for (auto& [k, v] : keys) v = ADoc.ReadString(ASection, k, v);
   }
+  bool ReadsFrom(const TDocINI& ADoc, const std::string& ASection) const override {
+    for (const auto& entry : sections)
+      if (ADoc.SectionExists(entry.first)) return true;
+    return TSORegisteredObject::ReadsFrom(ADoc, ASection);
+  }
   void ResetToDefaults() override {
     Note("reset");
     keys = defaults;

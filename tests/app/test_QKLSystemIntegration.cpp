@@ -188,6 +188,7 @@ TEST(SystemIntegrationAutostart, EntriesOfBothScopes) {
   EXPECT_NE(text.find("[Desktop Entry]\nType=Application\nName=MyTool\n"), std::string::npos);
   EXPECT_NE(text.find("Exec=\"/opt/my tool/tallyscope\" -tray\n"), std::string::npos);
   EXPECT_NE(text.find("X-GNOME-Autostart-enabled=true\n"), std::string::npos);
+  EXPECT_EQ(text.find("Path="), std::string::npos);  // starts at home, not in the program's folder
   std::string args;
   EXPECT_TRUE(GetAutostartEntry("MyTool", program, false, args));
   EXPECT_EQ(args, "-tray");
@@ -237,7 +238,7 @@ TEST(SystemIntegrationAutostart, ShortcutKinds) {
   EXPECT_TRUE(ShortcutExists("MyToolTray", 5, xdg.root + "/f"));
   const std::string text = xdg.Read("f/MyToolTray.desktop");
   EXPECT_NE(text.find("Exec=/opt/dir/t -tray\n"), std::string::npos);
-  EXPECT_NE(text.find("Path=/opt/dir\n"), std::string::npos);
+  EXPECT_EQ(text.find("Path="), std::string::npos);  // starts at home, not in the program's folder
   EXPECT_TRUE(DeleteShortcut("MyToolTray", 5, xdg.root + "/f"));
   EXPECT_FALSE(ShortcutExists("MyToolTray", 5, xdg.root + "/f"));
 }

@@ -99,7 +99,8 @@ TEST_F(SaveFileDialogTest, FolderOfThatNameCannotBeReplaced) {
   EXPECT_EQ(ShowSaveFileDialog(dialogs, "File List", "TXT", folder, true), NoneMarker());
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(dialogs.errors[0], "Error|File could not be created.\r\n\r\n" + path +
-                                   "\r\n\r\nPossibly, the file is blocked by another application.");
+                                   "\r\n\r\nPossibly, the file is blocked by another application.\r\n\r\n"
+                                   "Is a directory");
 }
 
 TEST_F(SaveFileDialogTest, UnwritableTargetShowsTheErrorBox) {
@@ -113,7 +114,8 @@ TEST_F(SaveFileDialogTest, UnwritableTargetShowsTheErrorBox) {
   ::chmod(folder.c_str(), 0755);
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(dialogs.errors[0], "Error|File could not be created.\r\n\r\n" + path +
-                                   "\r\n\r\nPossibly, the file is blocked by another application.");
+                                   "\r\n\r\nPossibly, the file is blocked by another application.\r\n\r\n"
+                                   "Permission denied");
   EXPECT_EQ(apptest::ReadAll(path), "keep");
 }
 

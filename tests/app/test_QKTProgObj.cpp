@@ -8,6 +8,9 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QMainWindow>
 
 #include <cstdlib>
@@ -264,6 +267,55 @@ TEST_F(ProgObjTest, LanguageComesFromLangCfgAndTheTitleFollows) {
   sp->InitLanguage();
   EXPECT_EQ(sp->Language(), kLanguageNumberPTBR);
   EXPECT_EQ(window.windowTitle().toStdString(), "Tallyscope");
+}
+
+// The toolkit's own dialogs follow the program's language where the toolkit
+// has a catalogue of it (qt6-translations-l10n), else they stay English.
+TEST_F(ProgObjTest, TheToolkitsDialogsTakeTheProgramsLanguage) {
+  const std::string folder = QtTranslationsFolder();
+  if (QtTranslationFile(kLanguageNumberDE, folder).empty())
+    GTEST_SKIP() << "the toolkit's catalogues are not installed in " << folder;
+  for (int32_t language = 0; language < kLanguageNumberCount; ++language) {
+    const bool has = language != kLanguageNumberEN && language != kLanguageNumberSR;
+    EXPECT_EQ(QtTranslationFile(language, folder).empty(), !has) << language;
+  }
+  EXPECT_EQ(QtTranslationFile(13, folder), "");
+  EXPECT_EQ(QtTranslationFile(kLanguageNumberDE, "/nowhere"), "");
+
+  QMainWindow window;
+  auto sp = Make(&window);
+  sp->Init({});
+  const auto cancelText = [] {
+    QDialogButtonBox box(QDialogButtonBox::Cancel);
+    QString text = box.button(QDialogButtonBox::Cancel)->text();
+    return text.remove(QLatin1Char('&')).toStdString();
+  };
+  const auto messageButtons = [] {
+    QMessageBox box(QMessageBox::Question, "t", "m", QMessageBox::Yes | QMessageBox::No);
+    QString texts = box.button(QMessageBox::Yes)->text() + "|" + box.button(QMessageBox::No)->text();
+    return texts.remove(QLatin1Char('&')).toStdString();
+  };
+  EXPECT_EQ(cancelText(), "Cancel");
+  EXPECT_EQ(messageButtons(), "Yes|No");
+  struct Case {
+    int32_t Language;
+    std::string Cancel, YesNo;
+  };
+  const Case cases[] = {
+      {kLanguageNumberDE, "Abbrechen", "Ja|Nein"},
+      {kLanguageNumberFR, "Annuler", "Oui|Non"},
+      {kLanguageNumberSR, "Cancel", "Yes|No"},  // no catalogue: English
+      {kLanguageNumberEN, "Cancel", "Yes|No"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Language);
+    sp->SetLanguage(c.Language);
+    EXPECT_EQ(cancelText(), c.Cancel);
+    EXPECT_EQ(messageButtons(), c.YesNo);
+  }
+  sp->SetLanguage(kLanguageNumberDE);
+  sp.reset();  // the catalogue goes with the program object
+  EXPECT_EQ(cancelText(), "Cancel");
 }
 
 TEST_F(ProgObjTest, CloseSavesTheStartSettingsOnlyWithAutoSave) {

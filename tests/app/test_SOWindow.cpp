@@ -2,6 +2,7 @@
 // transfer both ways without stray change events, the language switch, the
 // layout rules of a custom tab and the height rule.
 
+#include "app/QKLInfoDialogObj.h"
 #include "app/QKLSettingsObjectWindow.h"
 #include "app/u_prog.h"
 
@@ -23,6 +24,11 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace tally {
 namespace {
@@ -201,6 +207,45 @@ TEST_F(SOWindowTest, ChoosingALanguageRecaptionsAndTheSameLanguageLoadsNothing) 
             std::string::npos);
   s_.SetLanguage(0);
   SetLanguageLoadHook(gPreviousHook);
+}
+
+// The Language page keeps its geometry across a switch however it was
+// reached: opened on it, or made current from another page of an open
+// window (through the page control or the menu's way in).
+TEST_F(SOWindowTest, TheLanguagePageKeepsItsGeometryHoweverItWasOpened) {
+  s_.AddCustomTab(478, "export_text");
+  const auto geometry = [this] {
+    // The widths of the heading and the button follow their captions; their
+    // rows and the radio buttons stay.
+    std::vector<QRect> rects;
+    for (const char* name : {"la_languagesettings", "bt_savelanguage"}) {
+      const QRect r = Find<QWidget>(name)->geometry();
+      rects.emplace_back(r.x(), r.y(), 0, r.height());
+    }
+    for (const char* name : {"rb_language_0", "rb_language_6", "rb_language_9"})
+      rects.push_back(Find<QWidget>(name)->geometry());
+    return rects;
+  };
+  for (const int way : {0, 1, 2}) {
+    SCOPED_TRACE(way);
+    if (way == 0) {
+      s_.ShowSettingsWindow(kSOTabLanguage);
+    } else {
+      s_.ShowSettingsWindow(kSOTabSave);
+      if (way == 1)
+        Find<QTabWidget>("pc")->setCurrentWidget(Page("tab_lang"));
+      else
+        s_.ShowSettingsWindow(kSOTabLanguage);
+    }
+    ASSERT_EQ(Find<QTabWidget>("pc")->currentWidget(), Page("tab_lang"));
+    const std::vector<QRect> before = geometry();
+    Find<QRadioButton>("rb_language_1")->click();
+    EXPECT_EQ(geometry(), before);
+    Find<QRadioButton>("rb_language_0")->click();
+    EXPECT_EQ(geometry(), before);
+    delete Window();
+  }
+  s_.SetLanguage(0);
 }
 
 TEST_F(SOWindowTest, CustomTabLayoutFollowsTheArrangerRules) {
@@ -398,6 +443,81 @@ TEST(SOWindowRules, TheMainWindowOpensTheSettingsWindowAndItsLanguageReachesEver
   window->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(window.isNull());
+  LoadLanguage(0);
+}
+
+// A language switch on the Language page: every open window of the program
+// gets its title again once the program's name of the new language is in
+// place (the window system shows that name after each title), and the page
+// keeps its geometry, so the next click still lands where it was aimed.
+TEST(SOWindowRules, ALanguageSwitchRetitlesEveryWindowAndKeepsTheLanguagePage) {
+  apptest::UseEnglish();
+  apptest::FakeDialogs dialogs;
+  Tprog prog(&dialogs);
+  prog.show();
+  prog.findChild<QAction*>(QStringLiteral("m_settings_language"))->trigger();
+  QPointer<TSOWindow> window = dynamic_cast<TSOWindow*>(prog.SP().Settings().WindowView());
+  ASSERT_FALSE(window.isNull());
+  prog.SP().InfoDialog().Execute(5000);
+  QWidget* info = prog.findChild<QWidget*>(QStringLiteral("infowindow"));
+  ASSERT_NE(info, nullptr);
+  QApplication::processEvents();
+
+  // What each window's title last became, with the program's name of that moment.
+  std::map<QWidget*, std::pair<QString, QString>> last;
+  for (QWidget* w : {static_cast<QWidget*>(&prog), static_cast<QWidget*>(window.data()), info}) {
+    ASSERT_NE(w->windowHandle(), nullptr);
+    QObject::connect(w->windowHandle(), &QWindow::windowTitleChanged, w, [&last, w](const QString& ATitle) {
+      last[w] = {ATitle, QApplication::applicationDisplayName()};
+    });
+  }
+  QWidget* page = window->findChild<QWidget*>(QStringLiteral("tab_lang"));
+  ASSERT_NE(page, nullptr);
+  const auto geometry = [page] {
+    std::vector<QRect> rects;
+    for (const QRadioButton* rb : page->findChildren<QRadioButton*>()) rects.push_back(rb->geometry());
+    return rects;
+  };
+  const std::vector<QRect> before = geometry();
+
+  struct Case {
+    int32_t Language;
+    const char* Name;
+    bool Renamed;  // the program's name changes with this switch
+  };
+  for (const Case& c : {Case{kLanguageNumberDE, "Zaehlsicht", true}, Case{kLanguageNumberIT, "Tallyscope", true},
+                        Case{kLanguageNumberJA, "Tallyscope", false}, Case{kLanguageNumberEN, "Tallyscope", false}}) {
+    SCOPED_TRACE(c.Language);
+    last.clear();
+    window->findChild<QRadioButton*>(QStringLiteral("rb_language_") + QString::number(c.Language))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::applicationDisplayName().toStdString(), c.Name);
+    EXPECT_EQ(prog.windowTitle().toStdString(), c.Name);
+    EXPECT_EQ(window->windowTitle().toStdString(), Text(11));
+    for (QWidget* w : {static_cast<QWidget*>(&prog), static_cast<QWidget*>(window.data()), info}) {
+      SCOPED_TRACE(w->objectName().toStdString());
+      const auto it = last.find(w);
+      if (it == last.end()) {
+        EXPECT_FALSE(c.Renamed);  // no new name to show
+        continue;
+      }
+      EXPECT_EQ(it->second.first, w->windowTitle());
+      EXPECT_EQ(it->second.second.toStdString(), c.Name);
+    }
+    EXPECT_EQ(geometry(), before);
+  }
+  // Every language leaves the radio buttons where they were.
+  for (int32_t l = 0; l < kLanguageEnumCount; ++l) {
+    const int32_t number = LanguageToNumber(static_cast<TLanguages>(l));
+    auto* radio = window->findChild<QRadioButton*>(QStringLiteral("rb_language_") + QString::number(number));
+    if (!radio) continue;
+    SCOPED_TRACE(number);
+    radio->click();
+    EXPECT_EQ(geometry(), before);
+  }
+  window->close();
+  info->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   LoadLanguage(0);
 }
 

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -30,6 +32,11 @@
 #include <QTableView>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QFontMetrics>
+#include <QTextDocument>
+#include <QTextCursor>
+#include <QTextBlock>
+#include <QScrollBar>
 #include <QProgressBar>
 #include <QProcess>
 #include <QProgressDialog>
@@ -373,7 +380,7 @@ TEST_F(ProgTest, ReadingOutStatusShowsCountsPercentAndBar) {
   prog->lv_filesReadingOutStatus(3, 8, info);
   EXPECT_EQ(Caption("la_status"),
             "File Information is being read out: Audio Files (3/8) - Check Sums (1/8) - 37.50 % ");
-  EXPECT_EQ(Find<QProgressBar>("pb_status")->value(), 38);
+  EXPECT_EQ(Find<QProgressBar>("pb_status")->value(), 37);  // rounded down as the text: full means done
   EXPECT_FALSE(Find<QWidget>("pa_status")->isHidden());
 
   int32_t percent = -1;
@@ -383,6 +390,21 @@ TEST_F(ProgTest, ReadingOutStatusShowsCountsPercentAndBar) {
   EXPECT_EQ(ReadingOutStatusText(1, 3, {}, percent), "File Information is being read out: 33,33 % ");
   EXPECT_EQ(percent, 33);
   SetNumberFormat(NumberFormat{});
+  // Rounded down: 100 % only when every file is read.
+  struct Case {
+    int32_t Current, Count;
+    const char* Text;
+    int32_t Percent;
+  };
+  const Case cases[] = {
+      {2, 3, "66.66", 66}, {157611, 157613, "99.99", 99}, {199, 200, "99.50", 99}, {157613, 157613, "100.00", 100},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadingOutStatusText(c.Current, c.Count, {}, percent),
+              std::string("File Information is being read out: ") + c.Text + " % ")
+        << c.Current;
+    EXPECT_EQ(percent, c.Percent) << c.Current;
+  }
 
   prog->lv_filesReadingOutDone();
   EXPECT_TRUE(Find<QWidget>("pa_status")->isHidden());
@@ -513,9 +535,38 @@ TEST_F(ProgSaveTest, FailedWriteShowsTheErrorAndKeepsNothingHalfWritten) {
   dialogs.savePath = folder + "/a.txt/out.html";
   prog->bt_saveClick();
   ASSERT_EQ(dialogs.errors.size(), 1u);
-  EXPECT_EQ(dialogs.errors[0], "Error|File could not be created.\r\n\r\n" + folder + "/a.txt/out.html");
+  EXPECT_EQ(dialogs.errors[0],
+            "Error|File could not be created.\r\n\r\n" + folder + "/a.txt/out.html\r\n\r\nNot a directory");
   EXPECT_EQ(apptest::ReadAll(folder + "/a.txt"), "12345");
   EXPECT_TRUE(opened.empty());
+}
+
+// A full disk: the box says so, for text and spreadsheet saves alike, and
+// the old file stays.
+TEST_F(ProgSaveTest, AFullDiskSaysWhyAndKeepsTheOldFile) {
+  const std::string small = folder + "/small";
+  ASSERT_EQ(0, ::mkdir(small.c_str(), 0755));
+  if (::mount("tmpfs", small.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here (not root?)";
+  }
+  struct Unmount {
+    std::string Folder;
+    ~Unmount() { ::umount2(Folder.c_str(), MNT_DETACH); }
+  } unmount{small};
+  apptest::WriteAll(small + "/old.csv", "old");
+  apptest::WriteAll(small + "/filler", std::string(60 * 1024, 'f'));  // the last free pages
+  dialogs.answerYes = true;
+  for (const char* format : {"csv", "xlsx"}) {
+    SCOPED_TRACE(format);
+    SelectFormat(format);
+    dialogs.errors.clear();
+    dialogs.savePath = small + "/old.csv";
+    prog->bt_saveClick();
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0], "Error|File could not be created.\r\n\r\n" + small +
+                                     "/old.csv\r\n\r\nNo space left on device");
+    EXPECT_EQ(apptest::ReadAll(small + "/old.csv"), "old");
+  }
 }
 
 TEST_F(ProgSaveTest, ClipboardGetsTheTextOfTheFormat) {
@@ -817,6 +868,41 @@ TEST_F(ProgBigListTest, CancelDuringAPictureSaveLeavesTheOldFileWhole) {
 
 // Text previews show the first 1,000 rows and say so; their totals line is
 // that of the whole list.
+// A grouped list with a wide last group, as a long preview: scrolled to the
+// end, the last line (the totals line) is whole at any height.
+TEST_F(ProgBigListTest, TheLastLineOfATextPreviewIsWholeWhenScrolledToTheEnd) {
+  QDir(dir.path()).mkpath("a");
+  QDir(dir.path()).mkpath("z");
+  TStrArray paths;
+  for (int i = 0; i < 300; ++i) paths.push_back(folder + "/a/" + std::to_string(i) + ".txt");
+  for (int i = 0; i < 5; ++i)
+    paths.push_back(folder + "/z/" + std::string(120, 'w') + std::to_string(i) + ".txt");
+  for (const std::string& path : paths) apptest::WriteAll(path, "x");
+  prog->resize(1100, 800);
+  prog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(prog.get()));
+  prog->FormDropFiles(paths);
+  TFileListView& list = prog->List();
+  list.SetExportGroupColumnTypes({flvColFolder});
+  list.SetExportGrouping(true);
+  SelectFormat("txt");
+  prog->CreatePreview();
+  auto* memo = Find<QPlainTextEdit>("memo_preview");
+  QCoreApplication::processEvents();
+  // Scrolled to the end at several heights of the window.
+  for (int height = 600; height <= 800; height += 25) {
+    SCOPED_TRACE(height);
+    prog->resize(1100, height);
+    QCoreApplication::processEvents();
+    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    const QRect last = memo->cursorRect(QTextCursor(memo->document()->lastBlock()));
+    EXPECT_LE(last.bottom(), memo->viewport()->height()) << memo->document()->lastBlock().text().toStdString();
+  }
+  EXPECT_FALSE(memo->horizontalScrollBar()->isHidden());
+  prog->hide();
+}
+
 TEST_F(ProgBigListTest, TextPreviewIsCappedWithANoteAndTotalsOfTheWholeList) {
   MakeFiles(dir, 1005);
   prog->OpenCommandLine({folder});

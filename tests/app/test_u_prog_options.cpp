@@ -3,18 +3,24 @@
 
 #include "AppTestUtil.h"
 #include "controls/SettingsContainerSpr.h"
+#include "core/QKLDocINI.h"
 #include "core/QKLNumberFormat.h"
 #include "filelist/FileListViewWidget.h"
+#include "search/QKLFileAndDirFuncs.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QDir>
+#include <QLineEdit>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -147,11 +153,16 @@ TEST(CatalogueConversion, OddValuesGiveSoundOnes) {
       {ocvFloatMargin, "2.5", 0, "2.0", 2.5, 2}, {ocvFloatMargin, "nan", 0, "2.0", 2.0, 2},
       {ocvFloat, "2,5", 0, "0.1", 2.5, 2},       {ocvSizeType, "", 9, "", 0, sizeTypeBestUnit},
       {ocvAlignment, "", 7, "1", 0, 1},          {ocvResolution, "", 5, "", 0, 0},
+      // Font sizes as the preview fonts take them: 4..200, not set (0 or
+      // less, no number) the default.
+      {ocvFontSize, "100000", 0, "11", 200, 200}, {ocvFontSize, "1", 0, "11", 4, 4},
+      {ocvFontSize, "12.6", 0, "11", 13, 13},     {ocvFontSize, "0", 0, "11", 11, 11},
+      {ocvFontSize, "-3", 0, "12", 12, 12},       {ocvFontSize, "big", 0, "12", 12, 12},
   };
   for (const Case& c : cases) {
     const TOptValue v = ConvertOptionValue(c.conv, c.text, c.number, c.def);
     EXPECT_EQ(v.Int, c.expectInt) << c.text;
-    if (c.conv == ocvMargin || c.conv == ocvFloatMargin || c.conv == ocvFloat)
+    if (c.conv == ocvMargin || c.conv == ocvFloatMargin || c.conv == ocvFloat || c.conv == ocvFontSize)
       EXPECT_DOUBLE_EQ(v.Float, c.expectFloat) << c.text;
   }
   EXPECT_EQ(ConvertOptionValue(ocvColor, "#FF0000", 0, "#000000").Color, 0x0000FFu);
@@ -294,11 +305,14 @@ TEST_F(ProgOptionsTest, BadValuesInASettingsFileGiveSoundValuesThatAreSavedBack)
       "[column_foo]\r\nactive=1\r\n[order_columns]\r\ncolumn_order=bogus|path|path|name\r\nunknown=1\r\n"
       "[grouping]\r\ngroupingcol1=no_such_column\r\n"
       "[export_html]\r\ncolor_font=red\r\n"
-      "[export_image]\r\nmargin_top=-5\r\nmargin_left=1e9\r\n");
+      "[export_image]\r\nmargin_top=-5\r\nmargin_left=1e9\r\nfontsize=100000\r\n"
+      "[export_print]\r\nfontsize=2\r\n");
   const TFileListViewExportFormatInfo& f = p.List().ExportFormat();
   EXPECT_EQ(f.HtmlFontColor, kExportColorBlack);
   EXPECT_EQ(f.ImageMargins[kMarginTop], 0);
   EXPECT_EQ(f.ImageMargins[kMarginLeft], 1000);
+  EXPECT_EQ(f.ImageFontSize, kFontSizeMax);
+  EXPECT_EQ(f.PrintFontSize, kFontSizeMin);
   // path and name first, the rest follows in the default order.
   ASSERT_EQ(p.List().ExportColumns().size(), 4u);
   EXPECT_EQ(p.List().ExportColumns()[0].ColumnType, flvColPath);
@@ -308,6 +322,8 @@ TEST_F(ProgOptionsTest, BadValuesInASettingsFileGiveSoundValuesThatAreSavedBack)
   const std::string saved = apptest::ReadAll(path);
   EXPECT_NE(saved.find("margin_top=0\r\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("margin_left=1000\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("fontsize=200\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("fontsize=4\r\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("column_order=path|name|number|"), std::string::npos) << saved;
 }
 
@@ -320,47 +336,179 @@ TEST_F(ProgOptionsTest, AFileWithoutTheContainerSectionsLeavesTheColumnsAsTheyWe
   EXPECT_TRUE(dialogs.errors.empty());
 }
 
-TEST_F(ProgOptionsTest, ASingleChangeAndApplyingAllGiveEveryFieldTheSameValue) {
-  Tprog& p = Start();
-  TSettingsContainerSpr& sc = p.SettingsContainer();
-  for (const TOptMapping& m : OptionMappings()) {
-    SCOPED_TRACE(m.Section + "/" + m.Key);
-    if (!m.Custom) {
-      const TSettingsContainerControl& rec = sc.Control(m.ControlId);
-      TSettingsContainerValue v{rec.ValueText, rec.ValueInt, 0};
-      switch (rec.Kind) {
-        case sckCheckBox: v = {rec.ValueInt == 1 ? "0" : "1", rec.ValueInt == 1 ? 0 : 1, 0}; break;
-        case sckAlignmentComboBox: v = {"center", 2, 0}; break;
-        case sckRadioGroup: v = {rec.ValueText, rec.ValueInt == 1 ? 2 : 1, 0}; break;
-        case sckSizeTypeComboBox: v = {"MB", sizeTypeMB, 0}; break;
-        case sckNumberComboBox:
-        case sckLabeledNumberComboBox: v = {"4", 4, 0}; break;
-        case sckIDComboBox:
-        case sckLabeledIDComboBox: {
-          const size_t last = rec.StrList.size() - 1;
-          v = {rec.StrList[last], rec.IntList[last], 0};
-          break;
-        }
-        default: v = {"changed " + m.Key, 0, 0}; break;
+// A stored value and the export record's field it sets: each value differs
+// from the field's default, and reaches the field both by a load of a
+// settings file and by a single change of its control.
+struct FieldCase {
+  const char* Section;
+  const char* Key;
+  const char* Value;
+  std::function<std::string(const TFileListViewExportFormatInfo&)> Field;
+  std::string Want;
+};
+std::string B(bool AValue) { return AValue ? "1" : "0"; }
+std::string N(double AValue) { return QString::number(AValue).toStdString(); }
+using EF = const TFileListViewExportFormatInfo&;
+const std::vector<FieldCase>& FieldCases() {
+  static const std::vector<FieldCase> cases = {
+      {"column_name", "path", "1", [](EF f) { return B(f.NameWithPath); }, "1"},
+      {"column_name", "extension", "0", [](EF f) { return B(f.NameWithExtension); }, "0"},
+      {"column_size", "unit", "MB", [](EF f) { return N(f.SizeType); }, N(sizeTypeMB)},
+      {"column_size", "decimalplaces", "0", [](EF f) { return N(f.SizeDecimalPlaces); }, "0"},
+      {"column_size", "thousandseparator", "0", [](EF f) { return B(f.SizeThousandSeparator); }, "0"},
+      {"column_size", "align", "center", [](EF f) { return N(f.ColumnFormats[flvColSize].Alignment); },
+       N(taCenter)},
+      {"column_path", "format", "fromfolderlevel", [](EF f) { return N(f.PathFormat); }, "3"},
+      {"column_path", "fromlevel", "-3", [](EF f) { return N(f.PathFromLevel); }, "-3"},
+      {"column_path", "path_max_len", "40", [](EF f) { return N(f.PathMaxLength); }, "40"},
+      {"column_path", "trailingpathdelimiter", "0", [](EF f) { return B(f.PathTrailingDelimiter); }, "0"},
+      {"column_date_created", "format", "yyyy-mm-dd", [](EF f) { return f.DateFormatCreated; }, "yyyy-mm-dd"},
+      {"column_folder", "format", "folderlevel", [](EF f) { return N(f.FolderColumnLevel); }, "1"},
+      {"column_audio_track", "number_only", "1", [](EF f) { return B(f.TrackNumberOnly); }, "1"},
+      {"column_video_aspectratio", "format", "factor", [](EF f) { return N(f.VideoAspectRatioFormat); }, "1"},
+      {"column_image_colordepth", "format", "notation", [](EF f) { return N(f.ColorDepthFormat); }, "2"},
+      {"column_image_resolution_y", "format", "cm", [](EF f) { return N(f.ResolutionYFormat); }, "4"},
+      {"column_text_bom", "yes", "with", [](EF f) { return f.BOMYesText; }, "with"},
+      {"column_attribute_hidden", "no", "visible", [](EF f) { return f.HiddenNoText; }, "visible"},
+      {"column_attribute_readonly", "yes", "locked", [](EF f) { return f.ReadOnlyYesText; }, "locked"},
+      {"column_hash_sha1", "header", "Digest", [](EF f) { return f.ColumnFormats[flvColCheckSumSHA1].Caption; },
+       "Digest"},
+      {"column_combinations_duration", "show_milliseconds", "1",
+       [](EF f) { return B(f.CombinedDurationMilliseconds); }, "1"},
+      {"additional_information", "overallheading_text", "All files", [](EF f) { return f.OverallHeadingText; },
+       "All files"},
+      {"additional_information", "number", "0", [](EF f) { return B(f.TotalsCount); }, "0"},
+      {"grouping", "file_infos", "0", [](EF f) { return B(f.GroupTotals); }, "0"},
+      {"export_text", "horizontalseparator", "=", [](EF f) { return f.TxtHorizontalSeparator; }, "="},
+      {"export_text", "inserthorizontallines", "0", [](EF f) { return B(f.TxtHorizontalLines); }, "0"},
+      {"export_csv", "fieldseparator", ",", [](EF f) { return f.CsvFieldSeparator; }, ","},
+      {"export_html", "formattinglevel", "1", [](EF f) { return N(f.HtmlFormattingLevel); }, "1"},
+      {"export_html", "color_font", "#336699", [](EF f) { return N(f.HtmlFontColor); }, N(0x996633)},
+      {"export_image", "fontsize", "14", [](EF f) { return N(f.ImageFontSize); }, "14"},
+      {"export_image", "margin_bottom", "30", [](EF f) { return N(f.ImageMargins[kMarginBottom]); }, "30"},
+      {"export_print", "linespacing", "2.5", [](EF f) { return N(f.PrintLineSpacing); }, "2.5"},
+      {"export_print", "margin_left", "1.5", [](EF f) { return N(f.PrintMargins[kMarginLeft]); }, "1.5"},
+  };
+  return cases;
+}
+
+TEST_F(ProgOptionsTest, EachStoredValueReachesItsFieldByALoadAndByASingleChange) {
+  // The file, one section per tab.
+  std::map<std::string, std::string> sections;
+  for (const FieldCase& c : FieldCases()) sections[c.Section] += std::string(c.Key) + "=" + c.Value + "\r\n";
+  std::string file;
+  for (const auto& [section, keys] : sections) file += "[" + section + "]\r\n" + keys;
+
+  // A single change: the container's records take the file without any
+  // event, then each control reports its value on its own.
+  {
+    Tprog& p = Start();
+    TSettingsContainerSpr& sc = p.SettingsContainer();
+    TDocINI doc;
+    for (const FieldCase& c : FieldCases()) doc.WriteString(c.Section, c.Key, c.Value);
+    sc.LoadFromINI(doc);
+    for (const FieldCase& c : FieldCases()) {
+      SCOPED_TRACE(std::string(c.Section) + "/" + c.Key);
+      ASSERT_NE(c.Field(p.List().ExportFormat()), c.Want) << "the case changes nothing";
+      if (const TOptMapping* m = OptionMappingOfCustom(c.Section, c.Key)) {
+        ASSERT_TRUE(m->Custom);
+        const int32_t id = CustomId(c.Section, c.Key);
+        TSOCustomControlRec* rec = p.SP().Settings().CustomControl(id);
+        ASSERT_NE(rec, nullptr);
+        rec->ValueText = c.Value;
+        rec->ValueInt = StrToIntDef(c.Value, 0);
+        p.SPSettingsCustomInputChange(id, rec->ValueText, rec->ValueInt);
+      } else {
+        int32_t id = -1;
+        for (const TOptMapping& m : OptionMappings())
+          if (!m.Custom && m.Section == c.Section && m.Key == c.Key) id = m.ControlId;
+        ASSERT_GE(id, 0);
+        p.SCCustomTabValueChange(id, sc.GetValueText(id, ""), sc.GetValueInt(id, 0), 0);
       }
-      sc.ControlValueChange(m.ControlId, v);
-      p.SCCustomTabValueChange(m.ControlId, sc.Control(m.ControlId).ValueText,
-                               sc.Control(m.ControlId).ValueInt, 0);
-    } else {
-      const std::string text = m.Conversion == ocvColor   ? "#336699"
-                               : m.Conversion == ocvBool  ? (m.DefaultText == "1" ? "0" : "1")
-                               : m.Conversion == ocvText  ? "x y"
-                                                          : "7";
-      TSOCustomControlRec* rec = p.SP().Settings().CustomControl(CustomId(m.Section, m.Key));
-      ASSERT_NE(rec, nullptr);
-      rec->ValueText = text;
-      rec->ValueInt = m.Conversion == ocvBool ? (text == "1" ? 1 : 0) : StrToIntDef(text, 0);
-      p.SPSettingsCustomInputChange(CustomId(m.Section, m.Key), rec->ValueText, rec->ValueInt);
+      EXPECT_EQ(c.Field(p.List().ExportFormat()), c.Want);
     }
-    const TFileListViewExportFormatInfo single = p.List().ExportFormat();
-    p.ApplySettings();
-    EXPECT_TRUE(single == p.List().ExportFormat());
+    prog.reset();
   }
+
+  // A load.
+  const std::string path = data.path().toStdString() + "/fields.tys";
+  apptest::WriteAll(path, file);
+  Tprog& p = Start();
+  ASSERT_TRUE(p.SP().Settings().LoadSettingsFromPath(path, false));
+  for (const FieldCase& c : FieldCases()) {
+    SCOPED_TRACE(std::string(c.Section) + "/" + c.Key);
+    EXPECT_EQ(c.Field(p.List().ExportFormat()), c.Want);
+  }
+}
+
+// A settings file the program wrote itself holds the default texts of its
+// language (column headers, yes/no texts). After a restart a language
+// switch still moves every output to the new language, as the list itself;
+// a header the user typed stays as typed through the save, the restart,
+// the switch and the next save and restart.
+TEST_F(ProgOptionsTest, AfterTheProgramsOwnFileTheOutputsFollowALanguageSwitch) {
+  apptest::WriteAll(userDir + "start.tys", "[savesetting]\r\nautosave=1\r\n");
+  const auto closeAndStartAgain = [this]() -> Tprog& {
+    prog->show();
+    prog->close();
+    prog.reset();
+    return Start();
+  };
+  {
+    Tprog& p = Start();
+    p.SettingsContainer().SetTabActive(60, true);  // the hidden column
+    auto* nameHeader = qobject_cast<QLineEdit*>(p.SettingsContainer().Control(4).Control);
+    ASSERT_NE(nameHeader, nullptr);
+    nameHeader->setText("File");  // as typed
+  }
+  Tprog& p = closeAndStartAgain();
+  const std::string written = apptest::ReadAll(userDir + "start.tys");
+  ASSERT_NE(written.find("header=Size\r\n"), std::string::npos) << written;
+  ASSERT_NE(written.find("no=no\r\n"), std::string::npos) << written;
+  ASSERT_NE(written.find("header=File\r\n"), std::string::npos) << written;
+
+  AddSample(".hidden.txt", "x");
+  AddSample("shown.txt", "y");
+  TSettingsObj& s = p.SP().Settings();
+  s.SetLanguage(kLanguageNumberDE);
+  s.OnLanguageChange(kLanguageNumberDE);
+  const std::string size = Text(193), hidden = Text(275), yes = Text(924), no = Text(925);
+  ASSERT_NE(size, "Size");
+  ASSERT_NE(no, "no");
+  const TFileListViewExportFormatInfo& f = p.List().ExportFormat();
+  EXPECT_EQ(f.ColumnFormats[flvColSize].Caption, size);
+  EXPECT_EQ(f.ColumnFormats[flvColAttributeHidden].Caption, hidden);
+  EXPECT_EQ(f.HiddenYesText, yes);
+  EXPECT_EQ(f.HiddenNoText, no);
+  EXPECT_EQ(f.ColumnFormats[flvColName].Caption, "File");
+  // The list, the preview's text and a saved file say the same.
+  const QAbstractItemView* view = &p.ListWidget();
+  QStringList listHeaders;
+  for (int c = 0; c < view->model()->columnCount(); ++c)
+    listHeaders << view->model()->headerData(c, Qt::Horizontal).toString();
+  EXPECT_TRUE(listHeaders.contains(QString::fromStdString(size))) << listHeaders.join("|").toStdString();
+  dialogs.savePath = data.path().toStdString() + "/out.txt";
+  p.bt_saveClick();
+  for (const std::string& output : {Txt(), apptest::ReadAll(dialogs.savePath)}) {
+    SCOPED_TRACE(output);
+    EXPECT_NE(output.find(size), std::string::npos);
+    EXPECT_NE(output.find(hidden), std::string::npos);
+    EXPECT_NE(output.find("  " + no), std::string::npos);
+    EXPECT_NE(output.find("File"), std::string::npos);
+    EXPECT_EQ(output.find("Size"), std::string::npos);
+    EXPECT_EQ(output.find("Hidden"), std::string::npos);
+  }
+
+  // Saved in German, started again in English: the defaults are English,
+  // the typed header is still the user's.
+  Tprog& again = closeAndStartAgain();
+  ASSERT_EQ(again.SP().Language(), kLanguageNumberEN);
+  const TFileListViewExportFormatInfo& e = again.List().ExportFormat();
+  EXPECT_EQ(e.ColumnFormats[flvColSize].Caption, "Size");
+  EXPECT_EQ(e.HiddenNoText, "no");
+  EXPECT_EQ(e.ColumnFormats[flvColName].Caption, "File");
+  EXPECT_TRUE(again.SettingsContainer().Control(4).Modified);
+  EXPECT_FALSE(again.SettingsContainer().Control(14).Modified);
 }
 
 TEST_F(ProgOptionsTest, ALoadOfFiftyChangesAndTypingIntoAHeaderBuildOnePreviewEach) {
@@ -400,13 +548,13 @@ TEST_F(ProgOptionsTest, ALoadOfFiftyChangesAndTypingIntoAHeaderBuildOnePreviewEa
   EXPECT_EQ(p.List().ExportFormat().ColumnFormats[flvColName].Caption, "Datei");
 }
 
-TEST_F(ProgOptionsTest, ASaveFolderThatIsGoneLetsTheDialogChooseItsOwn) {
+TEST_F(ProgOptionsTest, ASaveFolderThatIsGoneOpensTheDialogAtHome) {
   Tprog& p = Start("[main]\r\ninitialdir_save=" + data.path().toStdString() + "/gone/\r\n");
   AddSample("a.txt", "alpha");
   dialogs.savePath.clear();  // cancelled
   p.bt_saveClick();
   ASSERT_EQ(dialogs.saves.size(), 1u);
-  EXPECT_EQ(dialogs.saves[0].Folder, "");
+  EXPECT_EQ(dialogs.saves[0].Folder, GetSpecialFolderPath(kSpecialFolderProfile));
   p.SetInitialDirSave(data.path().toStdString() + "/");
   p.bt_saveClick();
   ASSERT_EQ(dialogs.saves.size(), 2u);

@@ -15,6 +15,10 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QProgressDialog>
+#include <QFontMetrics>
+#include <QFileInfo>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -163,6 +167,26 @@ TEST(ProgTextSaveEncoding, OnlyWhatTheWriterProducesIsKept) {
   }
 }
 
+// The print question: a few columns one per line, many in one paragraph,
+// text style without columns; the hint and the question always follow.
+TEST(ProgPrintQuestion, NamesTheColumnsOrTheLines) {
+  apptest::UseEnglish();
+  TFileListView::TFileListViewPrintOverflow few;
+  few.Columns = {"Path", "MD5"};
+  EXPECT_EQ(PrintOverflowQuestion(few),
+            "These columns do not fit the printable width of the page and would be cut off or left out:\r\n"
+            "- Path\r\n- MD5\r\n\r\n" + Text(969) + "\r\n\r\nDo you want to print anyway?");
+  TFileListView::TFileListViewPrintOverflow many;
+  for (int c = 0; c < 20; ++c) many.Columns.push_back("C" + std::to_string(c));
+  const std::string joined = PrintOverflowQuestion(many);
+  EXPECT_NE(joined.find(":\r\nC0, C1, C2, "), std::string::npos) << joined;
+  EXPECT_NE(joined.find(", C19\r\n\r\n"), std::string::npos) << joined;
+  EXPECT_EQ(joined.find("- C"), std::string::npos);
+  TFileListView::TFileListViewPrintOverflow lines;
+  lines.LinesTooWide = true;
+  EXPECT_EQ(PrintOverflowQuestion(lines).rfind(Text(968) + "\r\n\r\n" + Text(969), 0), 0u);
+}
+
 TEST(ProgPreviewFont, UnknownFamiliesFallBackAndSizesAreClamped) {
   QFont fallback = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   fallback.setPointSize(11);
@@ -237,20 +261,6 @@ TEST_F(ProgOutputsTest, PreviewFontAppliesToTheCappedPreviewAndTheSaveHasEveryRo
   EXPECT_NE(saved.find("f124999.txt"), std::string::npos);
 }
 
-// The start sequence runs its eighteen steps in order and builds no preview
-// while it runs: the one preview of the start follows in the next turn.
-TEST_F(ProgOutputsTest, StartRunsTheEighteenStepsInOrder) {
-  TStrArray want;
-  for (int i = 1; i <= 18; ++i) {
-    if (i == 13) want.push_back("captions");
-    want.push_back("step " + std::to_string(i));
-  }
-  EXPECT_EQ(prog->StartLog(), want);
-  EXPECT_EQ(prog->PreviewBuildCount(), 0);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(prog->PreviewBuildCount(), 1);
-}
-
 TEST_F(ProgOutputsTest, TheSplashShowsAtStartForItsDuration) {
   TSplashScreen* splash = CurrentSplashScreen();
   ASSERT_NE(splash, nullptr);
@@ -317,6 +327,121 @@ TEST_F(ProgOutputsTest, PreviewFontChangeOfTheShownFormatAppliesAtOnce) {
   EXPECT_EQ(memo->font().pointSize(), 23);
 }
 
+// Printing a list wider than the page: before the job starts the user is
+// asked, with the columns that would be lost; Cancel prints nothing and
+// says so in the status line, Print prints as laid out. A list that fits
+// asks nothing.
+TEST_F(ProgOutputsTest, PrintingAWideListAsksFirstWithTheColumnsBeyondThePage) {
+  AddFiles({"a.txt", "b.txt"});
+  Select("print");
+  const std::string pdf = folder + "/wide.pdf";
+  dialogs.printToPdf = pdf;
+  prog->bt_saveClick();
+  EXPECT_TRUE(dialogs.questions.empty());
+  ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(pdf)));
+  QFile::remove(QString::fromStdString(pdf));
+
+  SetCustomInt(*prog, "export_print", "fontsize", 40);
+  prog->ApplySettings();
+  ASSERT_EQ(prog->List().ExportFormat().PrintFontSize, 40);
+  dialogs.answerYes = false;
+  prog->bt_saveClick();
+  ASSERT_EQ(dialogs.questions.size(), 1u);
+  const std::string& question = dialogs.questions.front();
+  EXPECT_EQ(question.rfind("Warning|These columns do not fit the printable width of the page", 0), 0u) << question;
+  EXPECT_NE(question.find("\r\n- Path\r\n"), std::string::npos) << question;
+  EXPECT_EQ(question.find("- Name"), std::string::npos) << question;
+  EXPECT_NE(question.find("landscape"), std::string::npos) << question;
+  EXPECT_NE(question.find("Do you want to print anyway?|Print|Cancel"), std::string::npos) << question;
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(pdf)));
+  auto* status = prog->findChild<QLabel*>(QStringLiteral("la_status"));
+  EXPECT_EQ(status->text().toStdString(), "Printing has been cancelled.");
+  EXPECT_FALSE(prog->findChild<QWidget*>(QStringLiteral("pa_status"))->isHidden());
+
+  dialogs.answerYes = true;
+  prog->bt_saveClick();
+  EXPECT_EQ(dialogs.questions.size(), 2u);
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(pdf)));
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// A print job that fails says so with text 115, the file and the reason; a
+// cancelled one leaves a note in the status line and no file.
+TEST_F(ProgOutputsTest, FailedAndCancelledPrintJobsAreReported) {
+  AddFiles({"a.txt"});
+  Select("print");
+  const std::string missing = folder + "/no/such/folder/list.pdf";
+  dialogs.printToPdf = missing;
+  prog->bt_saveClick();
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  const std::string& error = dialogs.errors.front();
+  EXPECT_EQ(error.rfind("Error|File could not be created.\r\n\r\n" + missing +
+                            "\r\n\r\nThe print job could not be started.\r\n",
+                        0),
+            0u)
+      << error;
+  EXPECT_GT(error.size(), error.find("started.\r\n") + 9);  // the system's reason follows
+
+  dialogs.errors.clear();
+  const std::string cancelled = folder + "/cancelled.pdf";
+  dialogs.printToPdf = cancelled;
+  // Cancelled once the job is on its first page (the measuring before it
+  // runs through); the dialog is wider than its title.
+  int titleWidth = 0, dialogWidth = 0;
+  prog->SetOutputPollHook([&](QProgressDialog& ADialog, const TOutputJobProgress& AProgress) {
+    QFont bold = ADialog.font();
+    bold.setBold(true);
+    titleWidth = QFontMetrics(bold).horizontalAdvance(ADialog.windowTitle());
+    dialogWidth = ADialog.minimumWidth();
+    if (AProgress.Page.load() >= 1) ADialog.cancel();
+  });
+  // Enough rows for the job to be looked at before it ends.
+  TStrArray paths;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string path = folder + "/n" + std::to_string(i) + ".txt";
+    apptest::WriteAll(path, "x");
+    paths.push_back(path);
+  }
+  prog->FormDropFiles(paths);
+  prog->bt_saveClick();
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(cancelled)));
+  EXPECT_TRUE(dialogs.errors.empty());
+  auto* status = prog->findChild<QLabel*>(QStringLiteral("la_status"));
+  EXPECT_EQ(status->text().toStdString(), "Printing has been cancelled.");
+  if (titleWidth > 0) EXPECT_GT(dialogWidth, titleWidth);
+}
+
+// A picture font size far out of range (fontsize=100000 in a settings
+// file) is clamped; a preview that still cannot be made says why, and the
+// save is refused by the size check with its numbers, not "File could not
+// be created." without a reason.
+TEST_F(ProgOutputsTest, APictureThatCannotBeMadeSaysWhy) {
+  TStrArray paths;
+  for (int i = 0; i < 300; ++i) {
+    const std::string path = folder + "/picture-" + std::to_string(i) + ".txt";
+    apptest::WriteAll(path, "x");
+    paths.push_back(path);
+  }
+  prog->FormDropFiles(paths);
+  SetCustom(*prog, "export_image", "fontsize", "100000", 100000);
+  prog->ApplySettings();
+  EXPECT_EQ(prog->List().ExportFormat().ImageFontSize, kFontSizeMax);
+  EXPECT_EQ(prog->SP().Settings().GetCustomText(FindCustomControl(prog->SP().Settings(), "export_image", "fontsize"), ""),
+            "200");
+  Select("png");
+  EXPECT_TRUE(prog->PreviewPicture().isNull());
+  auto* note = prog->findChild<QLabel*>(QStringLiteral("la_previewnote"));
+  EXPECT_FALSE(note->isHidden());
+  EXPECT_EQ(note->text().toStdString(), "The picture would be too large to be made.");
+
+  dialogs.savePath = folder + "/big.png";
+  prog->bt_saveClick();
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_EQ(dialogs.errors.front().rfind("Error|The list has 300 rows, but one picture can hold at most ", 0), 0u)
+      << dialogs.errors.front();
+  EXPECT_TRUE(dialogs.saves.empty());  // refused before a name was asked for
+}
+
 }  // namespace
 }  // namespace tally
 
@@ -344,6 +469,42 @@ TEST_F(ProgStartSettings, StoredFormatAndPreviewFontApplyAtStartWithoutAnEarlyPr
     // at start, or the fixed font's when none was found.
     EXPECT_GT(prog.MonospaceFontSize(), 0);
   }
+}
+
+// The start in its order, seen from outside: the language of lang.cfg is
+// in place before the start settings reach the list, so the headers the
+// file holds in another language and the yes/no texts come out in German;
+// the file's columns, storage format and preview widget are applied; no
+// preview is built while the start runs, one right after it.
+TEST_F(ProgStartSettings, TheStartTakesTheLanguageThenTheSettingsThenBuildsOnePreview) {
+  apptest::WriteAll(userDir + "lang.cfg", "lang=de");
+  apptest::WriteAll(userDir + "start.tys",
+                    "[main]\r\nstorage_format=xlsx\r\n"
+                    "[column_path]\r\nactive=0\r\n"
+                    "[column_size]\r\nactive=1\r\nheader=Size\r\n"
+                    "[column_attribute_hidden]\r\nactive=1\r\nheader=Hidden\r\nno=no\r\n"
+                    "[windowsize]\r\nratio_vertical=7000\r\n");
+  FakeDialogs dialogs;
+  Tprog prog(&dialogs);
+  EXPECT_EQ(prog.SP().Language(), kLanguageNumberDE);
+  EXPECT_EQ(prog.windowTitle().toStdString(), "Zaehlsicht");
+  EXPECT_EQ(prog.List().ExportColumns(),
+            (TFileListViewColumnTypeIndexRecArr{
+                {flvColName, 0}, {flvColExt, 0}, {flvColSize, 0}, {flvColAttributeHidden, 0}}));
+  const TFileListViewExportFormatInfo& f = prog.List().ExportFormat();
+  ASSERT_NE(Text(193), "Size");
+  EXPECT_EQ(f.ColumnFormats[flvColSize].Caption, Text(193));
+  EXPECT_EQ(f.ColumnFormats[flvColAttributeHidden].Caption, Text(275));
+  EXPECT_EQ(f.HiddenNoText, Text(925));
+  EXPECT_EQ(f.HiddenYesText, Text(924));
+  EXPECT_EQ(prog.StorageFormat(), sfXLSX);
+  EXPECT_FALSE(prog.findChild<QWidget*>(QStringLiteral("grid_preview"))->isHidden());
+  EXPECT_TRUE(prog.findChild<QWidget*>(QStringLiteral("memo_preview"))->isHidden());
+  EXPECT_EQ(prog.FilesPreviewRatio(), 7000);
+  EXPECT_EQ(prog.PreviewBuildCount(), 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(prog.PreviewBuildCount(), 1);
+  LoadLanguage(kLanguageNumberEN);
 }
 
 }  // namespace

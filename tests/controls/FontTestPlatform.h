@@ -4,8 +4,13 @@
 
 #include "controls/QKLFontManager.h"
 
+#include <atomic>
 #include <map>
+#include <mutex>
+#include <semaphore>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tally {
@@ -14,13 +19,26 @@ class TTestFontPlatform : public TFontPlatform {
  public:
   TStrArray Names;
   std::map<std::string, TFMFontClass> Classes;  // absent: sans serif, average, variable
-  mutable int ClassifyCalls = 0;
+  mutable std::atomic<int> ClassifyCalls{0};
+  // With Gated set, each Classify waits for a permit (Release) first, so a
+  // test decides how far a worker gets.
+  std::atomic<bool> Gated{false};
+  mutable std::counting_semaphore<1 << 20> Permits{0};
+  void Release(int ACount) { Permits.release(ACount); }
+  // The threads Classify ran on.
+  mutable std::mutex ThreadsLock;
+  mutable std::set<std::thread::id> Threads;
   std::vector<std::string> RemovedPrivate;
   std::vector<std::string> RemovedSystem;
   bool RemoveResult = true;
 
   TStrArray Families() const override { return Names; }
   TFMFontClass Classify(const std::string& AFamily) const override {
+    if (Gated) Permits.acquire();
+    {
+      std::lock_guard<std::mutex> guard(ThreadsLock);
+      Threads.insert(std::this_thread::get_id());
+    }
     ++ClassifyCalls;
     const auto it = Classes.find(AFamily);
     return it == Classes.end() ? TFMFontClass{} : it->second;

@@ -110,6 +110,40 @@ TEST(NumberComboBox, TypedNumbersAreTakenAsTypedAndLaterWritesStillSelect) {
   EXPECT_EQ(box.Value(), 7);
 }
 
+// ShowValue shows the number whatever the box held: also the value it
+// keeps, after a refill that selected nothing.
+TEST(NumberComboBox, ShowValueShowsTheNumberWhateverTheBoxHeld) {
+  struct Case {
+    bool Editable;
+    int32_t Value;
+    bool Shown;
+    const char* Text;  // what the box then shows
+    int32_t Kept;      // the value it then keeps
+  };
+  const Case cases[] = {
+      {false, 0, true, "0", 0},       // the value kept since construction
+      {false, -7, true, "-7", -7},
+      {false, 7, true, "7", 7},
+      {false, 99, false, "", 0},      // not offered: nothing selected, value kept
+      {true, 0, true, "0", 0},
+      {true, 42, true, "42", 42},     // an editable box shows it as its text
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Value) + (c.Editable ? " editable" : ""));
+    TNumberComboBox box;
+    box.SetAllowEditing(c.Editable);
+    box.SetValueMin(-7);
+    box.SetValueMax(7);
+    ASSERT_EQ(box.ItemIndex(), -1);
+    TEventLog log;
+    box.OnChange = [&log](TCustomComboBox&) { log.push_back("change"); };
+    EXPECT_EQ(box.ShowValue(c.Value), c.Shown);
+    EXPECT_EQ(box.Text(), c.Text);
+    EXPECT_EQ(box.Value(), c.Kept);
+    EXPECT_TRUE(log.empty());
+  }
+}
+
 TEST(NumberComboBox, PicksStoreTheNumber) {
   TNumberComboBox box;
   TEventLog log;

@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <memory>
+#include <thread>
 
 namespace tally {
 namespace {
@@ -78,14 +79,14 @@ TEST(FontManager, ClassSwitchesClassifyOnlyWhenOneIsOff) {
   TFontManager manager(platform);
   manager.LoadSystemFonts();
   manager.SetFilter("s");
-  EXPECT_EQ(platform->ClassifyCalls, 0);
+  EXPECT_EQ(platform->ClassifyCalls.load(), 0);
 
   manager.SetShowWidthFixedFonts(false);
   EXPECT_EQ(VisibleNames(manager), (TStrArray{"Sans", "Script", "Serif"}));
-  EXPECT_EQ(platform->ClassifyCalls, 3);  // only the fonts that passed the name test
+  EXPECT_EQ(platform->ClassifyCalls.load(), 3);  // only the fonts that passed the name test
   manager.SetFilter("");
   EXPECT_EQ(VisibleNames(manager), (TStrArray{"Hair", "Sans", "Script", "Serif"}));
-  EXPECT_EQ(platform->ClassifyCalls, 5);
+  EXPECT_EQ(platform->ClassifyCalls.load(), 5);
   manager.SetFilters(true, true, true, true, true, true, true, false);
   EXPECT_EQ(VisibleNames(manager), (TStrArray{"Mono"}));
   manager.SetFilters(false, true, false, true, true, true, true, true);
@@ -96,7 +97,7 @@ TEST(FontManager, ClassSwitchesClassifyOnlyWhenOneIsOff) {
   EXPECT_EQ(manager.FontCountVisible(), 0);
   manager.SetFilters(true, true, true, true, true, true, true, true);
   EXPECT_EQ(manager.FontCountVisible(), 5);
-  EXPECT_EQ(platform->ClassifyCalls, 5);  // each font once
+  EXPECT_EQ(platform->ClassifyCalls.load(), 5);  // each font once
 }
 
 TEST(FontManager, ClassifyingReportsProgressAndStopsWhenAsked) {
@@ -113,7 +114,88 @@ TEST(FontManager, ClassifyingReportsProgressAndStopsWhenAsked) {
   EXPECT_EQ(manager.UnclassifiedCount(), 2);
   EXPECT_TRUE(manager.ClassifyFonts());
   EXPECT_EQ(manager.UnclassifiedCount(), 0);
-  EXPECT_EQ(platform->ClassifyCalls, 4);
+  EXPECT_EQ(platform->ClassifyCalls.load(), 4);
+}
+
+// Takes results (without a time limit of its own: ctest's bounds the run)
+// until the worker has ended and every result is taken.
+void TakeAllBackgroundClasses(TFontManager& AManager) {
+  while (AManager.BackgroundClassificationRunning()) {
+    AManager.TakeBackgroundClasses();
+    std::this_thread::yield();
+  }
+}
+
+TEST(FontManager, BackgroundClassificationDrawsOnAWorkerAndTheFilterFollows) {
+  auto platform = Platform({"Mono", "Serif", "Sans", "Script", "Hair"});
+  platform->Classes["Mono"] = {true, kFMTypeSansSerif, kFMWeightAverage, 20};
+  platform->Classes["Serif"] = {false, kFMTypeSerif, kFMWeightAverage, 20};
+  platform->Classes["Hair"] = {false, kFMTypeSansSerif, kFMWeightThin, 10};
+  platform->Gated = true;
+  TFontManager manager(platform);
+  manager.LoadSystemFonts();
+  manager.StartBackgroundClassification();
+  EXPECT_TRUE(manager.ClassesDeferred());
+  EXPECT_TRUE(manager.BackgroundClassificationRunning());
+  // Nothing is drawn here: a font without classes stays out of a filtered list.
+  manager.SetShowWidthFixedFonts(false);
+  EXPECT_EQ(manager.FontCountVisible(), 0);
+  EXPECT_EQ(manager.TakeBackgroundClasses(), 0);
+
+  // The first two in array order ("Hair", "Mono") arrive.
+  platform->Release(2);
+  while (platform->ClassifyCalls.load() < 2) std::this_thread::yield();
+  int32_t taken = 0;
+  while (taken < 2) taken += manager.TakeBackgroundClasses();
+  EXPECT_EQ(VisibleNames(manager), (TStrArray{"Hair"}));  // Mono is fixed width
+  EXPECT_EQ(manager.UnclassifiedCount(), 3);
+
+  platform->Release(3);
+  TakeAllBackgroundClasses(manager);
+  EXPECT_EQ(VisibleNames(manager), (TStrArray{"Hair", "Sans", "Script", "Serif"}));
+  EXPECT_EQ(manager.UnclassifiedCount(), 0);
+  EXPECT_EQ(platform->ClassifyCalls.load(), 5);
+  ASSERT_EQ(platform->Threads.size(), 1u);
+  EXPECT_NE(*platform->Threads.begin(), std::this_thread::get_id());
+  // Classified fonts are not drawn again; a second start has nothing to do.
+  manager.StartBackgroundClassification();
+  EXPECT_FALSE(manager.BackgroundClassificationRunning());
+  manager.SetFilters(false, true, true, true, true, true, true, true);
+  EXPECT_EQ(VisibleNames(manager), (TStrArray{"Hair", "Mono", "Sans", "Script"}));
+  EXPECT_EQ(platform->ClassifyCalls.load(), 5);
+}
+
+TEST(FontManager, AManagerStopsItsWorkerWhenDestroyed) {
+  TStrArray names;
+  for (int i = 0; i < 2000; ++i) names.push_back("Font " + std::to_string(i));
+  auto platform = Platform(names);
+  {
+    TFontManager manager(platform);
+    manager.LoadSystemFonts();
+    manager.StartBackgroundClassification();
+  }  // waits for the font being drawn, drops the rest
+  const int calls = platform->ClassifyCalls.load();
+  EXPECT_LE(calls, 2000);
+  EXPECT_EQ(platform->ClassifyCalls.load(), calls);  // nothing runs on
+
+  // Stopped early, a manager starts again for the fonts left.
+  platform->Gated = true;
+  TFontManager manager(platform);
+  manager.LoadSystemFonts();
+  manager.StartBackgroundClassification();
+  manager.SetShowFontClassOtherFonts(false);
+  platform->Release(1);
+  while (platform->ClassifyCalls.load() < calls + 1) std::this_thread::yield();
+  platform->Gated = false;
+  platform->Release(1 << 12);
+  manager.StopBackgroundClassification();
+  EXPECT_FALSE(manager.BackgroundClassificationRunning());
+  EXPECT_GT(manager.UnclassifiedCount(), 0);
+  manager.SetShowFontClassOtherFonts(true);
+  manager.SetShowFontClassSerifFonts(false);  // the filter starts a worker for the rest
+  TakeAllBackgroundClasses(manager);
+  EXPECT_EQ(manager.UnclassifiedCount(), 0);
+  EXPECT_EQ(manager.FontCountVisible(), 2000);
 }
 
 TEST(FontManager, StyleVariantsMultiplyTheCounts) {
@@ -244,6 +326,25 @@ TEST(FontManager, RealDejaVuFontsWidthsAndClasses) {
   TQtFontPlatform platform;
   ClearFontClassCache();
   EXPECT_EQ(platform.Classify("DejaVu Sans Mono").FixedWidth, true);
+
+  // Drawn on a worker thread, the classes are the same.
+  class TDejaVuPlatform : public TQtFontPlatform {
+   public:
+    TStrArray Families() const override { return {"DejaVu Sans Mono", "DejaVu Sans", "DejaVu Serif"}; }
+  };
+  ClearFontClassCache();
+  TFontManager manager(std::make_shared<TDejaVuPlatform>());
+  manager.LoadSystemFonts();
+  manager.StartBackgroundClassification();
+  TakeAllBackgroundClasses(manager);
+  ASSERT_EQ(manager.UnclassifiedCount(), 0);
+  for (const TFMFontRec& rec : manager.Fonts()) {
+    const TFMFontClass drawn = rec.Name == "DejaVu Sans Mono" ? mono : rec.Name == "DejaVu Sans" ? sans : serif;
+    EXPECT_EQ(rec.FixedWidth, drawn.FixedWidth) << rec.Name;
+    EXPECT_EQ(rec.TypeClass, drawn.TypeClass) << rec.Name;
+    EXPECT_EQ(rec.WeightClass, drawn.WeightClass) << rec.Name;
+    EXPECT_EQ(rec.InkCount, drawn.InkCount) << rec.Name;
+  }
 }
 
 }  // namespace

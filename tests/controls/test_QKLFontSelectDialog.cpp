@@ -68,6 +68,43 @@ TEST(FontSelectDialog, FilterAndClassSwitchesDriveTheList) {
   EXPECT_EQ(dialog.Window(), nullptr);
 }
 
+TEST(FontSelectDialog, ClassesArriveFromAWorkerAndTheListFillsIn) {
+  // Sorted: DejaVu Sans, DejaVu Sans Mono, DejaVu Serif, Other Face.
+  auto platform = Fonts();
+  platform->Gated = true;
+  TFontSelectDialog dialog(true, platform);
+  int32_t pending = -1, partial = -1, kept = -1, final = -1;
+  bool busyWhilePending = false, busyAfter = true;
+  std::string nameBox;
+  dialog.OnShown = [&](TFontSelectDialog& d) {
+    d.AdvancedButton()->click();  // the worker starts
+    d.ClassSwitch(2)->setChecked(false);  // no "other" fonts
+    pending = d.FontList()->Count();  // nothing drawn yet, nothing shown
+    busyWhilePending = d.FontList()->cursor().shape() == Qt::BusyCursor;
+    platform->Release(2);
+    QTRY_COMPARE_WITH_TIMEOUT(d.FontList()->Count(), 2, 60000);
+    partial = d.FontList()->Count();
+    d.FontList()->SelectIndex(1, true);
+    d.FontList()->FireSelect();
+    platform->Release(2);
+    QTRY_VERIFY_WITH_TIMEOUT(d.FontList()->cursor().shape() != Qt::BusyCursor, 60000);
+    final = d.FontList()->Count();
+    kept = d.FontList()->ItemIndex();
+    busyAfter = d.FontList()->cursor().shape() == Qt::BusyCursor;
+    nameBox = d.NameBox()->text().toStdString();
+    d.CancelButton()->click();
+  };
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(pending, 0);
+  EXPECT_TRUE(busyWhilePending);
+  EXPECT_EQ(partial, 2);
+  EXPECT_EQ(final, 3);  // all but "Other Face"
+  EXPECT_EQ(kept, 1);   // the current font stays selected
+  EXPECT_FALSE(busyAfter);
+  EXPECT_EQ(nameBox, "DejaVu Sans Mono");
+  EXPECT_EQ(dialog.FontManager().UnclassifiedCount(), 0);
+}
+
 TEST(FontSelectDialog, ListSelectionFillsTheNameBoxAndOkReturnsIt) {
   TFontSelectDialog dialog(false, Fonts());
   dialog.InitialFont = "Nowhere";

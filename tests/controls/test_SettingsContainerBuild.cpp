@@ -284,3 +284,33 @@ TEST(SettingsContainerBuild, SaveResetAndLoadShowInTheWidgets) {
   EXPECT_TRUE(box->isChecked());
   EXPECT_EQ(numbers->Value(), 7);
 }
+
+// A number box shows its record's value after building and after a load,
+// also 0, which the box keeps from its construction while its range refill
+// left it without a selection.
+TEST(SettingsContainerBuild, NumberBoxesShowTheirValueAlsoZero) {
+  struct Case {
+    int32_t Default;
+    const char* Stored;
+    const char* Built;   // shown after building with the default
+    const char* Loaded;  // shown after loading the stored value
+  };
+  const Case cases[] = {{0, "3", "0", "3"}, {2, "0", "2", "0"}, {-7, "7", "-7", "7"}, {2, "-7", "2", "-7"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Default) + " -> " + c.Stored);
+    TSettingsContainer sc;
+    sc.AddTab("Path", "column_path", -1, true, true, scTabTypeLabel);
+    const int32_t number = sc.AddNumberComboBoxNoCaption(0, "fromlevel", c.Default, -7, 7, 1);
+    sc.CreateControls();
+    auto* box = dynamic_cast<TNumberComboBox*>(sc.Control(number).Control);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Text(), c.Built);
+    TDocINI ini;
+    ini.WriteString("column_path", "fromlevel", c.Stored);
+    sc.LoadFromINI(ini);
+    EXPECT_EQ(box->Text(), c.Loaded);
+    EXPECT_EQ(sc.GetValueText(number, ""), c.Loaded);
+    sc.ResetToDefaults();
+    EXPECT_EQ(box->Text(), c.Built);
+  }
+}

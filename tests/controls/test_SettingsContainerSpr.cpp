@@ -5,6 +5,8 @@
 #include "controls/IDComboBox.h"
 #include "controls/PaddingButton.h"
 #include "core/QKLDocINI.h"
+#include "lang/ProgramTexts.h"
+#include "lang/SprConsts.h"
 #include "lang/SprResGlobal.h"
 
 #include <QLabel>
@@ -175,4 +177,62 @@ TEST(SettingsContainerSpr, FolderButtonTakesTheChosenFolder) {
   edit->ButtonControl()->click();
   EXPECT_EQ(asked.back(), "/chosen");
   EXPECT_EQ(sc.GetValueText(folder, ""), "/chosen");
+}
+
+// Every settings file holds the default texts of the language it was
+// written in. Such a text, in whatever language, stays a default: it takes
+// the loaded language at once and follows the next switch. Any other text
+// is the user's and stays as written, through a switch and a save.
+TEST(SettingsContainerSpr, ALoadedDefaultOfAnyLanguageStaysADefault) {
+  InstallProgramTexts();
+  constexpr int32_t kSize = 193;  // "Size", a column header
+  constexpr int32_t kNo = 925;    // "no", derived in the program's range
+  struct Case {
+    std::string Stored;
+    int32_t TextId;
+    bool Default;
+  };
+  const std::vector<Case> cases = {
+      {TextOfLanguage(kSize, kLanguageNumberEN), kSize, true},
+      {TextOfLanguage(kSize, kLanguageNumberDE), kSize, true},
+      {TextOfLanguage(kSize, kLanguageNumberJA), kSize, true},
+      {TextOfLanguage(kNo, kLanguageNumberDE), kNo, true},
+      {TextOfLanguage(kNo, kLanguageNumberEN), kNo, true},
+      {"Bytes", kSize, false},
+      {"", kSize, false},
+      {"size", kSize, false},  // not a default in any language
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Stored);
+    LoadLanguage(kLanguageNumberEN);
+    TSettingsContainerSpr sc;
+    const int32_t tab = sc.AddTab(kSize, "column_size", -1, true, true, scTabTypeLabel);
+    const int32_t edit = sc.AddLabeledEdit(tab, "header", Text(c.TextId), 789, -1, c.TextId);
+    sc.CreateControls();
+    sc.SetLanguage(kLanguageNumberEN);
+    auto* line = qobject_cast<QLineEdit*>(sc.Control(edit).Control);
+    ASSERT_NE(line, nullptr);
+
+    TDocINI ini;
+    ini.WriteString("column_size", "header", c.Stored);
+    sc.LoadFromINI(ini);
+    EXPECT_EQ(sc.Control(edit).Modified, !c.Default);
+    const std::string english = c.Default ? TextOfLanguage(c.TextId, kLanguageNumberEN) : c.Stored;
+    EXPECT_EQ(sc.GetValueText(edit, "?"), english);
+    EXPECT_EQ(line->text().toStdString(), english);
+
+    LoadLanguage(kLanguageNumberDE);
+    sc.SetLanguage(kLanguageNumberDE);
+    const std::string german = c.Default ? Text(c.TextId) : c.Stored;
+    EXPECT_EQ(sc.GetValueText(edit, "?"), german);
+    EXPECT_EQ(line->text().toStdString(), german);
+    TDocINI saved;
+    sc.SaveToINI(saved);
+    EXPECT_EQ(saved.ReadString("column_size", "header", "?"), german);
+
+    // A file without the section leaves a default a default.
+    sc.LoadFromINI(TDocINI());
+    EXPECT_EQ(sc.Control(edit).Modified, !c.Default);
+  }
+  LoadLanguage(kLanguageNumberEN);
 }

@@ -319,6 +319,22 @@ TEST_F(ImageAndPrintObjTest, TableColumnsAndBoldCaptions) {
   EXPECT_EQ(spanInRow(2, left2, bitmap.width()).first, left2);
   // Row 3 was short: its missing cells are empty.
   EXPECT_EQ(spanInRow(3, left1, bitmap.width()).first, -1);
+
+  // Measuring the same table gives the places it was drawn at, and draws
+  // nothing and moves nothing.
+  auto measured = Auto();
+  const TIPOColumnExtentArr extents = measured->MeasureTable(true, columns, rows);
+  ASSERT_EQ(extents.size(), 3u);
+  EXPECT_EQ(extents[0].Left, 37);
+  EXPECT_EQ(extents[0].Width, w0);
+  EXPECT_EQ(extents[1].Left, left1);
+  EXPECT_EQ(extents[1].Width, w1);
+  EXPECT_EQ(extents[2].Left, left2);
+  EXPECT_EQ(extents[2].Width, w2);
+  EXPECT_EQ(measured->Width(), 1);
+  EXPECT_EQ(measured->CursorY(), 43);
+  EXPECT_FALSE(measured->FontBold());
+  EXPECT_TRUE(measured->MeasureTable(true, columns, {}).empty());
 }
 
 TEST_F(ImageAndPrintObjTest, TableWithoutHeaderOrRows) {
@@ -418,6 +434,9 @@ TEST_F(ImageAndPrintObjTest, SavesWriteRealFilesOrReportFailure) {
   }
   EXPECT_FALSE(obj->SaveAsPNG(Path("no/such/folder/a.png")));
   EXPECT_FALSE(obj->LastError().empty());
+  // The kind for the caller's own words, the system's reason beside it.
+  EXPECT_EQ(obj->LastFailure(), TIPOFailure::Write);
+  EXPECT_FALSE(obj->LastFailureDetail().empty());
   EXPECT_TRUE(obj->Ok());  // a failed save does not spoil the picture
 }
 
@@ -464,6 +483,7 @@ TEST_F(ImageAndPrintObjTest, HugeListIsRefusedCleanly) {
   // A fixed picture above the limits is refused at once.
   auto wide = Image(kIPOMaxBitmapSide + 1, 1);
   EXPECT_FALSE(wide->Ok());
+  EXPECT_EQ(wide->LastFailure(), TIPOFailure::TooLarge);
   EXPECT_TRUE(wide->GetBitmap().isNull());
 }
 
@@ -526,15 +546,53 @@ TEST_F(ImageAndPrintObjTest, HeaderOnATinyPageDoesNotRecurse) {
 TEST_F(ImageAndPrintObjTest, PrintJobThatCannotStart) {
   auto none = TImageAndPrintObj::CreatePrinterOrAuto(false, "t", nullptr);
   EXPECT_FALSE(none->Ok());
+  EXPECT_EQ(none->LastFailure(), TIPOFailure::NoTarget);
   none->WriteLine("nothing happens", taLeftJustify, true);
   EXPECT_FALSE(none->Finish());
 
   auto badPath = Pdf(Path("no/such/folder/x.pdf"));
   EXPECT_FALSE(badPath->Ok());
   EXPECT_FALSE(badPath->LastError().empty());
+  EXPECT_EQ(badPath->LastFailure(), TIPOFailure::JobStart);
+  EXPECT_FALSE(badPath->LastFailureDetail().empty());  // why the file could not be opened
   badPath->DrawTable(true, {{taLeftJustify, "A"}}, {{"1"}, {"2"}});
   EXPECT_FALSE(badPath->Finish());
   EXPECT_TRUE(badPath->GetBitmap().isNull());
+}
+
+// A print job laid out on nothing measures its text exactly as the job on
+// the real device does, so what it finds out (which columns pass the page)
+// holds for the print.
+TEST_F(ImageAndPrintObjTest, LayoutTargetLaysOutLikeTheRealJob) {
+  const TIPOColumnInfoRecArr columns = {{taLeftJustify, "Name"}, {taRightJustify, "Size"}, {taLeftJustify, "Path"}};
+  const TStrArray2D rows = {{"a.txt", "1 Byte", "/home/someone/a rather long folder name/a.txt"},
+                            {"WWWWWWWW.txt", "12,345 KB", "/x"}};
+  for (int dpi : {300, 1200}) {
+    SCOPED_TRACE(dpi);
+    auto pdf = TImageAndPrintObj::CreatePrinterOrAuto(false, "", std::make_unique<TIPOPdfTarget>(Path("l.pdf"), dpi));
+    ASSERT_TRUE(pdf->Ok()) << pdf->LastError();
+    auto layout = TImageAndPrintObj::CreatePrinterOrAuto(
+        false, "", std::make_unique<TIPOLayoutTarget>(pdf->Width(), pdf->Height(), dpi, dpi));
+    ASSERT_TRUE(layout->Ok()) << layout->LastError();
+    EXPECT_EQ(layout->Mode(), ipoModePrinter);
+    for (TImageAndPrintObj* job : {pdf.get(), layout.get()}) {
+      job->SetFontName("DejaVu Sans");
+      job->SetFontSize(9);
+    }
+    EXPECT_EQ(layout->Width(), pdf->Width());
+    EXPECT_EQ(layout->MarginLeftPx(), pdf->MarginLeftPx());
+    EXPECT_EQ(layout->LineHeight(), pdf->LineHeight());
+    const TIPOColumnExtentArr a = pdf->MeasureTable(true, columns, rows);
+    const TIPOColumnExtentArr b = layout->MeasureTable(true, columns, rows);
+    ASSERT_EQ(a.size(), 3u);
+    ASSERT_EQ(b.size(), 3u);
+    for (size_t c = 0; c < 3; ++c) {
+      EXPECT_EQ(b[c].Left, a[c].Left) << c;
+      EXPECT_EQ(b[c].Width, a[c].Width) << c;
+    }
+    layout->DrawTable(true, columns, rows);  // pages are laid out, nothing is kept
+    EXPECT_TRUE(layout->Finish());
+  }
 }
 
 TEST_F(ImageAndPrintObjTest, UnfinishedPdfJobLeavesNoFile) {

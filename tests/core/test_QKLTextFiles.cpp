@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -528,6 +530,40 @@ TEST_F(TextFilesDir, WritingMatrixMatchesTheFixtures) {
     }
 }
 
+// The writer's pieces end anywhere (inside a character too) and its text
+// is larger than what it converts at a time: the file still holds what
+// converting the whole text at once gives, in every encoding, with and
+// without a mark.
+TEST_F(TextFilesDir, WriterInPiecesGivesTheBytesOfTheWholeText) {
+  static const char* const kParts[] = {"plain ASCII ", "caf\xC3\xA9 ", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                                       "a+b-c~d\\", "\r\n", "\n", "\xFF\xC3", "\t\"q\" ", "\xE6\x97\xA5"};
+  std::mt19937 random(11);
+  std::string text;
+  while (text.size() < 700 * 1024) text += kParts[random() % std::size(kParts)];
+  TIntArray codes = GetCodePageList();
+  for (int extra : {kCodeAutoDetect, kCodeBinary, kCodeGB18030, 4711}) codes.push_back(extra);
+  for (int code : codes) {
+    for (bool mark : {false, true}) {
+      SCOPED_TRACE(std::to_string(code) + (mark ? " with mark" : ""));
+      const std::string p = Path("pieces.txt");
+      TTextFileWriter writer(p, code, mark);
+      for (size_t at = 0; at < text.size();) {
+        const size_t n = std::min<size_t>(text.size() - at, 1 + random() % 90000);
+        ASSERT_TRUE(writer.Write(std::string_view(text).substr(at, n)));
+        at += n;
+      }
+      ASSERT_TRUE(writer.Commit()) << writer.Error();
+      EXPECT_TRUE(Slurp(p) == EncodeTextData(text, code, mark));
+    }
+  }
+  // Nothing written: the mark alone, as for the empty text.
+  for (int code : {kCodeUTF8BOM, kCodeUTF16LE, kCodeUTF7, kCodeWindows1252}) {
+    TTextFileWriter writer(Path("empty.txt"), code, true);
+    ASSERT_TRUE(writer.Commit());
+    EXPECT_EQ(Hex(Slurp(Path("empty.txt"))), Hex(EncodeTextData("", code, true))) << code;
+  }
+}
+
 TEST_F(TextFilesDir, WritingSmallCases) {
   struct Case {
     std::string text;
@@ -642,14 +678,20 @@ TEST_F(TextFilesDir, ReplacingKeepsPermissionsAndFollowsLinks) {
 
 TEST_F(TextFilesDir, FailedWritesReportFalseAndLeaveNoTrace) {
   // The folder cannot be made: a file is in its place.
+  // Each failure tells the system's reason.
   Put("blocker", "file");
-  EXPECT_FALSE(WriteTextFile("x", Path("blocker/sub/out.txt"), 65001, false, false));
-  // The target is a folder: the rename fails after the temporary file was written.
+  int error = 0;
+  EXPECT_FALSE(WriteTextFile("x", Path("blocker/sub/out.txt"), 65001, false, false, &error));
+  EXPECT_EQ(ENOTDIR, error);
+  // The target is a folder.
   fs::create_directory(Path("folder"));
-  EXPECT_FALSE(WriteTextFile("x", Path("folder"), 65001, false, false));
+  EXPECT_FALSE(WriteTextFile("x", Path("folder"), 65001, false, false, &error));
+  EXPECT_EQ(EISDIR, error);
   EXPECT_TRUE(fs::is_directory(Path("folder")));
-  EXPECT_FALSE(WriteTextFile("x", "", 65001, false, false));
-  EXPECT_FALSE(WriteTextFile("x", Path("name/"), 65001, false, false));
+  EXPECT_FALSE(WriteTextFile("x", "", 65001, false, false, &error));
+  EXPECT_EQ(ENOENT, error);
+  EXPECT_FALSE(WriteTextFile("x", Path("name/"), 65001, false, false, &error));
+  EXPECT_EQ(EISDIR, error);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"blocker", "folder"}));
 }
 
@@ -681,8 +723,11 @@ TEST_F(TextFilesDir, AFailingWriteKeepsTheOldFile) {
   {
     FileSizeLimit limit(100);
     ASSERT_TRUE(limit.Ok());
-    EXPECT_FALSE(WriteTextFile(big, p, 65001, false, false));
-    EXPECT_FALSE(WriteTextFile(big, p, 65001, false, true));
+    int error = 0;
+    EXPECT_FALSE(WriteTextFile(big, p, 65001, false, false, &error));
+    EXPECT_EQ(EFBIG, error);
+    EXPECT_FALSE(WriteTextFile(big, p, 65001, false, true, &error));
+    EXPECT_EQ(EFBIG, error);
   }
   EXPECT_EQ(Slurp(p), "old content");  // replaced neither in place nor in part
   EXPECT_EQ(Entries(), std::vector<std::string>{"keep.txt"});

@@ -129,15 +129,18 @@ TEST_F(ZipDir, StreamedFileEqualsTheBufferedArchive) {
   for (uint64_t i = 0; text.size() < 6'000'000; ++i) text += "<row r=\"" + std::to_string(i * 7919 % 100003) + "\"/>";
   uint32_t seed = 1;
   for (int i = 0; i < 2'500'000; ++i) noise.push_back(static_cast<char>((seed = seed * 1103515245 + 12345) >> 24));
-  auto build = [&](TZipWriter& w) {
+  // big.xml grows past the size from which a file's member is deflated on
+  // a thread of its own: the bytes stay those of the buffered archive.
+  auto members = [&](TZipWriter& w) {
     w.SetTimeStamp(2024, 5, 6, 7, 8, 10);
     if (!w.AddMember("small.xml", "<a/>", false) || !w.AddMember("empty", "", false)) return false;
     if (!w.BeginMember("big.xml", false)) return false;
     for (size_t pos = 0; pos < text.size(); pos += 100'000)
       if (!w.Write(std::string_view(text).substr(pos, 100'000))) return false;
     return w.AddMember("noise.bin", noise, false) && w.AddMember("stored.bin", noise, true) &&
-           w.AddMember("last", "z", true) && w.Finish();
+           w.AddMember("last", "z", true);
   };
+  auto build = [&](TZipWriter& w) { return members(w) && w.Finish(); };
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   {
@@ -158,6 +161,10 @@ TEST_F(ZipDir, StreamedFileEqualsTheBufferedArchive) {
   EXPECT_EQ(TZipFileExtractor(Path("streamed.zip")).ExtractToString("stored.bin"), noise);
   EXPECT_EQ(MemberNames(ListZip(Path("streamed.zip"))),
             (std::vector<std::string>{"small.xml", "empty", "big.xml", "noise.bin", "stored.bin", "last"}));
+  // The same through a save file.
+  TZipError error = zipErrNone;
+  ASSERT_TRUE(WriteZipFileAtomically(Path("saved.zip"), members, error));
+  EXPECT_TRUE(Slurp(Path("saved.zip")) == buffer.data().toStdString());
 }
 
 TEST(ZipWriter, CallsOutOfOrder) {

@@ -189,10 +189,20 @@ TEST(AttributeInfoTest, LinksOfUrlDesktopAndSymbolicLinks) {
   ASSERT_EQ(::symlink("real.txt", Link.c_str()), 0);
   EXPECT_TRUE(Info.ReadFromFile(Link));
   EXPECT_EQ(Info.Link(), "real.txt");
-  // A dangling link is a missing file.
+  // A dangling or looping link is a missing file, but its stored target
+  // is still what the link column shows.
   const std::string Dangling = Dir.path().toStdString() + "/dangling.txt";
   ASSERT_EQ(::symlink("nowhere.txt", Dangling.c_str()), 0);
   EXPECT_FALSE(Info.ReadFromFile(Dangling));
+  EXPECT_EQ(Info.Link(), "nowhere.txt");
+  EXPECT_EQ(Info.FileName(), Dangling);
+  const std::string Loop = Dir.path().toStdString() + "/loop.mp3";
+  ASSERT_EQ(::symlink("loop.mp3", Loop.c_str()), 0);
+  EXPECT_FALSE(Info.ReadFromFile(Loop));
+  EXPECT_EQ(Info.Link(), "loop.mp3");
+  EXPECT_EQ(Info.Rating(), 0);
+  // A missing file that is no link has no target.
+  EXPECT_FALSE(Info.ReadFromFile(Dir.path().toStdString() + "/absent.txt"));
   EXPECT_EQ(Info.Link(), "");
 }
 

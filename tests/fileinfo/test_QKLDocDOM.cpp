@@ -249,5 +249,45 @@ TEST(DocDOMTest, DecodeXMLEntities) {
   for (const TCase& C : kCases) EXPECT_EQ(DecodeXMLEntities(C.Text), C.Decoded) << C.Text;
 }
 
+TEST(DocDOMTest, DecodeHTMLEntities) {
+  struct TCase {
+    const char* Text;
+    bool InAttribute;
+    const char* Decoded;
+  };
+  // Every expected text is what html5lib gives for the same text in a
+  // title element (or in a meta element's content).
+  const TCase kCases[] = {
+      {"Caf&eacute; &copy; 2024", false, "Caf\xC3\xA9 \xC2\xA9 2024"},
+      {"a&nbsp;b", false, "a\xC2\xA0" "b"},
+      // The longest name that stands there; old names also without ";".
+      {"&notit; &notin; &not", false, "\xC2\xACit; \xE2\x88\x89 \xC2\xAC"},
+      {"&copy &COPY; &Copy;", false, "\xC2\xA9 \xC2\xA9 &Copy;"},
+      {"&ampx &AMP &lt3", false, "&x & <3"},
+      {"&amp;lt; once", false, "&lt; once"},
+      {"&NotEqualTilde; &acE;", false, "\xE2\x89\x82\xCC\xB8 \xE2\x88\xBE\xCC\xB3"},  // two characters each
+      {"&unknown; & &; &#", false, "&unknown; & &; &#"},
+      // Numeric references with or without ";"; no character, or one in the C1 range.
+      {"&#233&#xe9;&#X1F600;", false, "\xC3\xA9\xC3\xA9\xF0\x9F\x98\x80"},
+      {"&#0; &#xD800; &#x110000; &#99999999999;", false,
+       "\xEF\xBF\xBD \xEF\xBF\xBD \xEF\xBF\xBD \xEF\xBF\xBD"},
+      {"&#150; &#x80; &#129;", false, "\xE2\x80\x93 \xE2\x82\xAC \xC2\x81"},
+      {"&# &#x; &#; &#xg", false, "&# &#x; &#; &#xg"},
+      // In attribute values an old name without ";" before "=" or a letter
+      // or digit is text.
+      {"?a=1&copy=2", true, "?a=1&copy=2"},
+      {"&copy2 &copy; &copy", true, "&copy2 \xC2\xA9 \xC2\xA9"},
+      {"x&notit;y &noti", true, "x&notit;y &noti"},
+      {"&amp=&lt&gt;", true, "&amp=<>"},
+      {"&copy2", false, "\xC2\xA9" "2"},
+      {"", false, ""},
+      {"&", true, "&"},
+  };
+  for (const TCase& C : kCases) EXPECT_EQ(DecodeHTMLEntities(C.Text, C.InAttribute), C.Decoded) << C.Text;
+  // A name as long as the longest one, and a run of letters far longer.
+  EXPECT_EQ(DecodeHTMLEntities("&CounterClockwiseContourIntegral;", false), "\xE2\x88\xB3");
+  EXPECT_EQ(DecodeHTMLEntities("&" + std::string(100, 'a') + ";", false), "&" + std::string(100, 'a') + ";");
+}
+
 }  // namespace
 }  // namespace tally

@@ -193,7 +193,7 @@ TEST(DocumentInfoTest, MarkupEntitiesAreDecoded) {
   const std::string Title = "R&amp;D &#233;t&#xE9; &lt;draft&gt; &amp;amp;";
   const std::string Author = "O&apos;Brien &quot;Jo&quot; &nbsp;";
   const std::string WantTitle = "R&D \xC3\xA9t\xC3\xA9 <draft> &amp;";
-  const std::string WantAuthor = "O'Brien \"Jo\" &nbsp;";  // unknown names stay
+  const std::string WantAuthor = "O'Brien \"Jo\" &nbsp;";  // XML has no such name
   QTemporaryDir Dir;
   const std::vector<std::string> Files = {
       WriteZip(Dir, "e.docx", {{"docProps/core.xml", "<cp:coreProperties><dc:title>" + Title +
@@ -201,8 +201,6 @@ TEST(DocumentInfoTest, MarkupEntitiesAreDecoded) {
                                                           "</dc:creator></cp:coreProperties>"}}),
       WriteZip(Dir, "e.odt", {{"meta.xml", "<office:meta><dc:title>" + Title + "</dc:title><dc:creator>" +
                                                 Author + "</dc:creator></office:meta>"}}),
-      WriteFile(Dir, "e.html", "<html><head><title>" + Title + "</title><meta name=\"author\" content=\"" +
-                                   Author + "\"></head></html>"),
   };
   for (const std::string& File : Files) {
     TDocumentInfo Info;
@@ -210,6 +208,13 @@ TEST(DocumentInfoTest, MarkupEntitiesAreDecoded) {
     EXPECT_EQ(Info.Title(), WantTitle) << File;
     EXPECT_EQ(Info.Author(), WantAuthor) << File;
   }
+  // HTML has its own long table of names (html5lib and browsers agree).
+  TDocumentInfo Html;
+  ASSERT_TRUE(Html.ReadFromFile(WriteFile(Dir, "e.html", "<html><head><title>" + Title +
+                                                             " Caf&eacute; &copy; 2024</title><meta name=\"author\" "
+                                                             "content=\"" + Author + " a&nbsp;b &#150;\"></head></html>")));
+  EXPECT_EQ(Html.Title(), WantTitle + " Caf\xC3\xA9 \xC2\xA9 2024");
+  EXPECT_EQ(Html.Author(), "O'Brien \"Jo\" \xC2\xA0 a\xC2\xA0" "b \xE2\x80\x93");
   TDocumentInfo Rtf;
   ASSERT_TRUE(Rtf.ReadFromFile(WriteFile(Dir, "e.rtf", "{\\rtf1{\\info{\\title R&amp;D \\'e9}}}")));
   EXPECT_EQ(Rtf.Title(), "R&amp;D \\'e9");

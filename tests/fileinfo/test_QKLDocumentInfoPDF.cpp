@@ -85,12 +85,13 @@ std::string XRefRows(const std::vector<TRow>& ARows) {
   return Out;
 }
 
-// Appends a cross-reference stream object; returns its offset.
+// Appends a cross-reference stream object; returns its offset. The data are
+// zlib data unless AFilter says otherwise ("" for rows as they stand).
 size_t XRefStream(TPdfBuilder& APdf, int64_t ANumber, const std::string& AKeys, const std::string& AData,
-                  const std::string& ALength = {}) {
+                  const std::string& ALength = {}, const std::string& AFilter = "/Filter /FlateDecode") {
   const size_t At = APdf.Data.size();
   APdf.Offsets[ANumber] = At;
-  APdf.Data += std::to_string(ANumber) + " 0 obj\n<< /Type /XRef " + AKeys + " /Length " +
+  APdf.Data += std::to_string(ANumber) + " 0 obj\n<< /Type /XRef " + AKeys + " " + AFilter + " /Length " +
                (ALength.empty() ? std::to_string(AData.size()) : ALength) + " >>\nstream\r\n" + AData +
                "\r\nendstream\nendobj\n";
   return At;
@@ -134,6 +135,12 @@ TEST(DocumentInfoPDFTest, Fixtures) {
       {"objstm-xrefstream.pdf", 2, "Packed Title", "Ann Packer", "2024-01-02 03:04:05", "1.5"},
       // An update with a new object stream: a third page, a new Info.
       {"objstm-incremental.pdf", 3, "Updated Packed", "Ann Packer", "0000-00-00 00:00:00", "1.5"},
+      // Cross-reference streams without a filter: exiftool's update of a
+      // qpdf file (a new Info object, plain rows, /Prev to the zlib
+      // stream), and qpdf's QDF form, where every stream is uncompressed.
+      // pdfinfo gives the same titles and authors.
+      {"objstm-exiftool-title.pdf", 1, "New", "Jane Roe", "2020-05-03 10:30:00", "1.5"},
+      {"objstm-qdf.pdf", 1, "One Page", "Jane Roe", "2020-05-03 10:30:00", "1.5"},
       // The object stream holding Info inflates past the cap and is
       // refused; the plain page counts, the page inside the bomb does not.
       {"objstm-bomb.pdf", 1, "", "", "", "1.5"},
@@ -370,6 +377,43 @@ TEST(DocumentInfoPDFTest, CrossReferenceStreams) {
   EXPECT_EQ(Indexed.XRefEntry(10)->Offset, static_cast<int64_t>(Q.Offsets[1]));
   EXPECT_NE(Indexed.XRefEntry(11), nullptr);
   EXPECT_EQ(Indexed.MetaTitle(), "Twenty");
+
+  // Without a filter the rows stand as they are, with no predictor byte
+  // (DecodeParms belong to a filter); another filter is not decoded, and
+  // the older section is still read.
+  TPdfBuilder U;
+  U.Obj(1, "<< /Type /Catalog >>").Obj(2, "<< /Title (Older) >>");
+  const size_t Older = U.Table("/Root 1 0 R /Info 2 0 R");
+  U.Obj(2, "<< /Title (Plain) >>");  // the update's Info, placed by the stream alone
+  std::string Plain;
+  const TRow InStream7 = {2, 2, 0, 7, 1};  // object 3: place 1 of object stream 7
+  for (const TRow& Row : std::vector<TRow>{kFreeRow, InUse(U.Offsets[1]), InUse(U.Offsets[2]), InStream7})
+    Plain.append(reinterpret_cast<const char*>(Row.data()) + 1, Row.size() - 1);
+  const std::string Keys = "/W [1 2 1] /Root 1 0 R /Info 2 0 R /Prev " + std::to_string(Older);
+  struct TFilterCase {
+    const char* Filter;
+    std::string Data;
+    const char* Title;
+  };
+  const TFilterCase kFilters[] = {
+      {"", Plain, "Plain"},
+      {"/DecodeParms << /Predictor 12 >>", Plain, "Plain"},
+      {"/Filter /ASCIIHexDecode", Plain, "Older"},
+      {"/Filter [/FlateDecode /ASCII85Decode]", Deflate(Plain), "Older"},
+      {"/Filter [/FlateDecode]", Deflate(XRefRows({kFreeRow, InUse(U.Offsets[1]), InUse(U.Offsets[2])})), "Plain"},
+  };
+  for (const TFilterCase& C : kFilters) {
+    TPdfBuilder V = U;
+    const std::string Predictor = std::string(C.Filter).find("Flate") != std::string::npos
+                                      ? " /DecodeParms << /Predictor 12 >>" : "";
+    const size_t AtV = XRefStream(V, 4, Keys + Predictor, C.Data, {}, C.Filter);
+    const TDocumentInfoPDF Unfiltered = Read(V.End(static_cast<int64_t>(AtV)).Data);
+    EXPECT_EQ(Unfiltered.MetaTitle(), C.Title) << C.Filter;
+    if (std::string(C.Title) != "Plain") continue;
+    ASSERT_NE(Unfiltered.XRefEntry(2), nullptr) << C.Filter;
+    EXPECT_EQ(Unfiltered.XRefEntry(2)->Kind, 'x');
+    EXPECT_EQ(Unfiltered.XRefEntry(2)->Offset, static_cast<int64_t>(U.Offsets[2]));
+  }
 
   // The section offset points at white space before the stream object.
   TPdfBuilder R;

@@ -1,5 +1,7 @@
 #include "fileinfo/QKLHash64Funcs.h"
 
+#include "fileinfo/QKLBinaryReader.h"
+
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
@@ -7,7 +9,9 @@
 #include <fstream>
 #include <random>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tally;
 
@@ -363,4 +367,46 @@ TEST_F(QKLHash64FuncsTest, WorkerThreadsStopAndFailLikeTheSequentialPath) {
   TCountingStream Stopped(-1, &Stop);
   EXPECT_EQ(TStrArray(3), HashStreamByIds(&Stopped, Ids, kHashBaseHex, Stop.get_token()));
   EXPECT_EQ(3, Stopped.FCalls);
+}
+
+// A thread budget changes how the digests are spread, never their texts:
+// one thread, two and three (the digests dealt unevenly by cost) and the
+// cores; a single digest of a large file is read ahead on its own worker.
+TEST_F(QKLHash64FuncsTest, ThreadBudgetsGiveTheSameTexts) {
+  const std::vector<int32_t> Columns = {kHashIdMD5,     kHashIdCRC32_BZIP2_REVERSED, kHashIdCRC32_PKZIP,
+                                        kHashIdSHA1,    kHashIdSHA2_224,             kHashIdSHA2_256,
+                                        kHashIdSHA2_384, kHashIdSHA2_512, kHashIdSHA3_256, kHashIdWhirlpool};
+  const std::vector<uint8_t> Data = RandomBytes((1 << 20) + 4097, 43);
+  const std::string File = Write("budget", Data.data(), Data.size());
+  TStrArray Single;
+  for (const int32_t Id : Columns) {
+    TMemoryHashStream Stream(Data.data(), Data.size());
+    Single.push_back(HashStreamById(&Stream, Id));  // the plain road: one read per digest, this thread
+    EXPECT_EQ(Single.back(), HashFileById(File, Id)) << Id;
+  }
+  for (size_t Budget : {size_t{1}, size_t{2}, size_t{3}, size_t{0}})
+    EXPECT_EQ(Single, HashFileByIds(File, Columns, kHashBaseHex, {}, Budget)) << Budget;
+}
+
+// A pseudo-file of the kernel without a size may never end (procfs
+// "self/pagemap" gives bytes for as long as one reads): it gets no digest,
+// and the call comes back. A regular empty file still has its digest.
+TEST_F(QKLHash64FuncsTest, PseudoFilesWithoutASizeGiveNoDigest) {
+  struct stat St;
+  if (::stat("/proc/self/pagemap", &St) != 0 || St.st_size != 0) GTEST_SKIP() << "no procfs here";
+  for (const char* Pseudo : {"/proc/self/pagemap", "/proc/self/status"}) {
+    SCOPED_TRACE(Pseudo);
+    EXPECT_EQ("", HashFileById(Pseudo, kHashIdMD5));
+    EXPECT_EQ(TStrArray(2), HashFileByIds(Pseudo, {kHashIdMD5, kHashIdSHA2_512}));
+    const int Fd = ::open(Pseudo, O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(Fd, 0);
+    EXPECT_TRUE(IsSizelessPseudoFile(Fd));
+    ::close(Fd);
+  }
+  const std::string Empty = Write("empty", "");
+  const int Fd = ::open(Empty.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(Fd, 0);
+  EXPECT_FALSE(IsSizelessPseudoFile(Fd));
+  ::close(Fd);
+  EXPECT_EQ("D41D8CD98F00B204E9800998ECF8427E", HashFileById(Empty, kHashIdMD5));
 }

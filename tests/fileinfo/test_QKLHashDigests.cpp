@@ -191,6 +191,47 @@ TEST(QKLHashDigests, ProcessorPathsMatchPortableCompression) {
   }
 }
 
+// The two-block SHA-512 compressions (AVX2 and AVX-512VL) against the
+// one-block portable one: every block count up to ten and some larger, odd
+// and even, from sources at every alignment to a word; and whole SHA-384 and
+// SHA-512 digests of every length up to nine blocks, from four alignments,
+// against an independent implementation.
+TEST(QKLHashDigests, Sha512TwoBlockPathsMatchTheScalarPath) {
+  using TCompress = void (*)(uint64_t*, const uint8_t*, size_t);
+  std::vector<std::pair<const char*, TCompress>> Paths;
+  if (CpuHasAvx2Bmi2()) Paths.emplace_back("AVX2", &Sha512CompressAvx2);
+  if (CpuHasAvx512Vl()) Paths.emplace_back("AVX-512VL", &Sha512CompressAvx512);
+  const std::vector<uint8_t> Data = RandomBytes(128 * 40 + 16, 512);
+  std::mt19937 Rng(384);
+  for (const auto& [Name, Compress] : Paths) {
+    for (size_t Blocks : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 37u, 38u}) {
+      for (size_t Offset : {0u, 1u, 3u, 7u, 8u, 13u}) {
+        uint64_t A[8], B[8];
+        for (auto& W : A) W = (uint64_t{Rng()} << 32) | Rng();
+        std::copy(std::begin(A), std::end(A), B);
+        Sha512CompressPortable(A, Data.data() + Offset, Blocks);
+        Compress(B, Data.data() + Offset, Blocks);
+        EXPECT_TRUE(std::equal(std::begin(A), std::end(A), B)) << Name << ", " << Blocks << " blocks at +" << Offset;
+      }
+    }
+  }
+  if (Paths.empty()) GTEST_SKIP() << "no two-block path on this processor";
+  TAccelerationGuard Guard(true);
+  const std::pair<std::unique_ptr<THashBase> (*)(), QCryptographicHash::Algorithm> kDigests[] = {
+      {&Make<THashSHA2_384>, QCryptographicHash::Sha384}, {&Make<THashSHA2_512>, QCryptographicHash::Sha512}};
+  for (const auto& [Create, Reference] : kDigests) {
+    auto H = Create();
+    for (size_t Offset : {0u, 1u, 4u, 9u}) {
+      for (size_t N = 0; N <= 9 * 128; ++N) {
+        const QByteArrayView View(reinterpret_cast<const char*>(Data.data() + Offset), static_cast<qsizetype>(N));
+        ASSERT_EQ(QCryptographicHash::hash(View, Reference).toHex().toStdString(),
+                  Lower(H->ComputeBytes(Data.data() + Offset, N)->ToString()))
+            << H->GetName() << ", " << N << " bytes at +" << Offset;
+      }
+    }
+  }
+}
+
 TEST(QKLHashDigests, SizesAndNames) {
   const std::tuple<std::unique_ptr<THashBase> (*)(), const char*, int, int> kCases[] = {
       {&Make<THashMD5>, "THashMD5", 16, 64},        {&Make<THashSHA0>, "THashSHA0", 20, 64},

@@ -138,6 +138,23 @@ TEST(TextInfoTest, FileThatCannotBeReadClearsEverything) {
   EXPECT_EQ(Info.LineCount(), 0);
 }
 
+// A pseudo-file of the kernel without a size may never end (procfs
+// "self/pagemap"): it counts as a file that cannot be read, and the read
+// comes back.
+TEST(TextInfoTest, PseudoFileWithoutASizeIsNotRead) {
+  struct stat St;
+  if (::stat("/proc/self/pagemap", &St) != 0 || St.st_size != 0) GTEST_SKIP() << "no procfs here";
+  QTemporaryDir Dir;
+  TTextInfo Info;
+  ASSERT_TRUE(Info.ReadFromFile(WriteFile(Dir, "good.txt", "one two\n")));
+  for (const char* Pseudo : {"/proc/self/pagemap", "/proc/self/status"}) {
+    EXPECT_FALSE(Info.ReadFromFile(Pseudo)) << Pseudo;
+    EXPECT_EQ(Info.Encoding(), 0);
+    EXPECT_EQ(Info.CharCount(), 0);
+    EXPECT_EQ(Info.LineCount(), 0);
+  }
+}
+
 // Streamed reading must give what decoding the whole file gives, with
 // characters, CR LF pairs, surrogate pairs and words cut by block edges.
 TEST(TextInfoTest, StreamedLargeFilesMatchTheWholeFileComputation) {
@@ -149,12 +166,18 @@ TEST(TextInfoTest, StreamedLargeFilesMatchTheWholeFileComputation) {
   std::string Utf16 = "\xFF\xFE";
   while (Utf16.size() < kBlock - 2) Utf16 += std::string("w\0 \0", 4);
   Utf16 += std::string("\x3D\xD8\x00\xDE\r\0\n\0z", 9);  // pair across the edge, odd end byte
+  // The same some blocks further on.
+  const std::string Late(4 * kBlock, 'y');
   const std::pair<const char*, std::string> kFiles[] = {
       {"crlf-at-edge.txt", Edge},
       {"utf8-at-edge.txt", Cut},
       {"utf8-bom-at-edge.txt", "\xEF\xBB\xBF" + Cut.substr(3)},
       {"utf16-at-edge.txt", Utf16},
       {"binary-late.txt", std::string(3 * kBlock, 'a') + std::string(1, '\0')},
+      {"crlf-at-late-edge.txt", Late + Edge},
+      {"utf8-at-late-edge.txt", Late + Cut},
+      {"utf16-at-late-edge.txt", Utf16.substr(0, 2) + Late + Utf16.substr(2)},
+      {"binary-later.txt", std::string(7 * kBlock, 'a') + std::string(1, '\0') + Late},
   };
   for (const auto& [Name, Data] : kFiles) {
     const std::string Path = WriteFile(Dir, Name, Data);
@@ -189,7 +212,7 @@ TEST(TextInfoTest, StreamedLargeFilesMatchTheWholeFileComputation) {
       if ((Broken || !P.Broken) && !(NoAsciiBreaks && P.AsciiBreak)) Pieces.push_back(P.Bytes);
     std::uniform_int_distribution<size_t> Pick(0, Pieces.size() - 1);
     std::string Data = Mark ? "\xEF\xBB\xBF" : "";
-    while (Data.size() < 2 * kBlock + 777) Data += Pieces[Pick(Rng)];
+    while (Data.size() < (Round < 6 ? 2 : 5) * kBlock + 777) Data += Pieces[Pick(Rng)];
     if (Round == 7) Data[kBlock + 3] = '\x01';
     const std::string Path = WriteFile(Dir, "random" + std::to_string(Round) + ".txt", Data);
     ExpectInfo(Path, WholeFileReference(Path), "random " + std::to_string(Round));
@@ -261,25 +284,62 @@ TEST(TextInfoTest, VectorPathEqualsTheByteSteps) {
   Texts.emplace_back("ends F5", std::string(127, 'a') + "\xF5");
   Texts.emplace_back("ends E2 82", std::string(62, 'a') + "\xE2\x82");
 
+  // The vector path with 64-byte registers where the processor has them,
+  // with 32-byte ones, and the byte steps.
+  const auto UsePath = [](int APath) {
+    SetTextInfoVectorPathEnabled(APath < 2);
+    SetTextInfoAvx512Enabled(APath == 0);
+  };
+  const char* const kPathNames[] = {" AVX-512", " AVX2", " bytes"};
   for (const auto& [Label, Text] : Texts) {
     SCOPED_TRACE(Label);
-    TTextInfo Vector, Bytes;
-    SetTextInfoVectorPathEnabled(true);
-    Vector.CountText(Text);
-    SetTextInfoVectorPathEnabled(false);
-    Bytes.CountText(Text);
-    EXPECT_EQ(Vector.CharCount(), Bytes.CharCount());
-    EXPECT_EQ(Vector.WordCount(), Bytes.WordCount());
-    EXPECT_EQ(Vector.LineBreak(), Bytes.LineBreak());
-    EXPECT_EQ(Vector.LineCount(), Bytes.LineCount());
+    TTextInfo Counted[3];
+    for (int Path = 0; Path < 3; ++Path) {
+      UsePath(Path);
+      Counted[Path].CountText(Text);
+    }
+    for (int Path = 0; Path < 2; ++Path) {
+      EXPECT_EQ(Counted[Path].CharCount(), Counted[2].CharCount()) << kPathNames[Path];
+      EXPECT_EQ(Counted[Path].WordCount(), Counted[2].WordCount()) << kPathNames[Path];
+      EXPECT_EQ(Counted[Path].LineBreak(), Counted[2].LineBreak()) << kPathNames[Path];
+      EXPECT_EQ(Counted[Path].LineCount(), Counted[2].LineCount()) << kPathNames[Path];
+    }
     for (const bool Mark : {false, true}) {
       const std::string Path = WriteFile(Dir, "t.txt", (Mark ? "\xEF\xBB\xBF" : "") + Text);
       const TExpected Want = WholeFileReference(Path);
-      SetTextInfoVectorPathEnabled(true);
-      ExpectInfo(Path, Want, Label + " vector");
-      SetTextInfoVectorPathEnabled(false);
-      ExpectInfo(Path, Want, Label + " bytes");
+      for (int P = 0; P < 3; ++P) {
+        UsePath(P);
+        ExpectInfo(Path, Want, Label + kPathNames[P]);
+      }
     }
+    UsePath(0);
+  }
+}
+
+// ASCII, accented UTF-8 and broken UTF-8 text of several megabytes, counted
+// in every code path, give the counts of the whole-file computation.
+TEST(TextInfoTest, LargeFilesGiveTheSameCountsOnEveryPath) {
+  QTemporaryDir Dir;
+  const char* kWords[] = {"alpha ", "beta. ", "gamma! ", "delta?\n", "some\ttext ", "with, words\r\n"};
+  const char* kAccented[] = {"Gr\xC3\xBC\xC3\x9F" "e ", "caf\xC3\xA9. ", "na\xC3\xAFve\n", "\xC3\x84rger ",
+                             "\xE2\x82\xAC ", "\xF0\x9F\x98\x80\r\n"};
+  std::mt19937 Rng(64);
+  for (int Kind = 0; Kind < 3; ++Kind) {
+    std::string Text;
+    while (Text.size() < (3u << 20)) {
+      Text += Kind == 0 ? kWords[Rng() % std::size(kWords)] : kAccented[Rng() % std::size(kAccented)];
+      if (Kind == 2 && Rng() % 5000 == 0) Text += "\xC3";  // a lead without its continuation
+    }
+    const std::string Path = WriteFile(Dir, "large" + std::to_string(Kind) + ".txt", Text);
+    const TExpected Want = WholeFileReference(Path);
+    for (const bool Wide : {true, false}) {
+      SetTextInfoAvx512Enabled(Wide);
+      for (const bool Vector : {true, false}) {
+        SetTextInfoVectorPathEnabled(Vector);
+        ExpectInfo(Path, Want, "kind " + std::to_string(Kind) + (Vector ? (Wide ? " AVX-512" : " AVX2") : " bytes"));
+      }
+    }
+    SetTextInfoAvx512Enabled(true);
     SetTextInfoVectorPathEnabled(true);
   }
 }

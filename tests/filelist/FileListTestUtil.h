@@ -27,7 +27,7 @@ inline TFileListViewEnvironment TestEnvironment() {
   TFileListViewEnvironment environment;
   environment.ShortDateFormat = "dd/mm/yyyy";
   environment.LongTimeFormat = "hh:nn:ss";
-  environment.ProgramFolder = "/opt/tally/";
+  environment.StartFolder = "/opt/tally/";
   environment.MonospaceFontName = "Test Mono";
   return environment;
 }

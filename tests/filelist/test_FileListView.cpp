@@ -4,6 +4,7 @@
 
 #include "FileListTestUtil.h"
 #include "core/QKLPlatform.h"
+#include "search/QKLFileAndDirFuncs.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +167,7 @@ TEST(FileListView, SystemSurroundings) {
   SetMonospaceFontNameProvider([] { return std::string("Provided Mono"); });
   {
     TFileListView list;
-    EXPECT_EQ(GetProgramFolder(), list.InitialDir());
+    EXPECT_EQ(GetSpecialFolderPath(kSpecialFolderProfile), list.InitialDir());  // the home folder
     EXPECT_FALSE(list.DateFormat().empty());
     EXPECT_EQ("Provided Mono", list.ExportFormat().MonospaceFontName);
   }

@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,18 +33,21 @@ class FakeDialogs : public TFileListViewDialogs {
   std::string folder;       // where an open dialog ends, or the chosen folder
   std::string savePath;     // typed in a save dialog
   std::vector<std::string> errors;
+  std::vector<std::string> folders;  // the start folder of each dialog
 
   bool OpenFiles(const std::string& ACaption, const std::string& AFilter, std::string& AFolder,
                  TStrArray& AFiles) override {
     asked.push_back("open|" + ACaption + "|" + AFilter + "|" + AFolder);
+    folders.push_back(AFolder);
     if (!confirm) return false;
     AFiles = files;
     AFolder = folder;
     return true;
   }
   bool SaveFile(const std::string& ACaption, const std::string& AFilter,
-                const std::string& /*AFolder*/, std::string& APath) override {
+                const std::string& AFolder, std::string& APath) override {
     asked.push_back("save|" + ACaption + "|" + AFilter + "|" + APath);
+    folders.push_back(AFolder);
     if (!confirm) return false;
     APath = savePath;
     return true;
@@ -55,6 +60,7 @@ class FakeDialogs : public TFileListViewDialogs {
   bool SelectSearchFolder(const TFileListViewFilterDialogTexts& ATexts,
                           TFileListViewFilterValues& AValues) override {
     asked.push_back("folder|" + ATexts.Caption + "|" + AValues.Folder);
+    folders.push_back(AValues.Folder);
     return Answer(ATexts, AValues);
   }
   bool EditFilterOptions(const TFileListViewFilterDialogTexts& ATexts,
@@ -84,6 +90,8 @@ struct FileListDialogsTest : ::testing::Test {
   FakeDialogs dialogs;
   TFileListView list{TestEnvironment()};
   std::filesystem::path dir;
+  std::string home;  // the user's home folder while the test runs
+  std::optional<std::string> savedHome;
   int32_t finished = 0;
 
   void SetUp() override {
@@ -92,12 +100,20 @@ struct FileListDialogsTest : ::testing::Test {
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "sub");
+    std::filesystem::create_directories(dir / "home");
+    home = (dir / "home").string();
+    if (const char* h = std::getenv("HOME")) savedHome = h;
+    ::setenv("HOME", home.c_str(), 1);
     list.SetViewPort(&port);
     list.SetDialogs(&dialogs);
     list.OnAddingDone = [this](TFileListView&, const TIntArray&) { ++finished; };
   }
   void TearDown() override {
     list.SetViewPort(nullptr);
+    if (savedHome)
+      ::setenv("HOME", savedHome->c_str(), 1);
+    else
+      ::unsetenv("HOME");
     std::filesystem::remove_all(dir);
   }
   std::string MakeFile(const std::string& name, const std::string& content = "x") {
@@ -116,7 +132,7 @@ TEST_F(FileListDialogsTest, AddFilesAddsTheChoiceAndRemembersTheFolder) {
   EXPECT_EQ(list.InitialDir(), dialogs.folder);
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].rfind("open|Add Files|", 0), 0u) << dialogs.asked[0];
-  EXPECT_NE(dialogs.asked[0].find("|/opt/tally/"), std::string::npos);
+  EXPECT_NE(dialogs.asked[0].find("|" + home), std::string::npos);  // /opt/tally/ does not exist
 
   dialogs.confirm = false;
   list.ShowAddFilesDialog();
@@ -132,7 +148,7 @@ TEST_F(FileListDialogsTest, FolderDialogGetsTheListsValuesAndTheTitleByAddMode) 
   list.FileNameFilter().SetFilter("ab", false, false);
   dialogs.confirm = false;
   list.ShowAddFolderDialog();
-  EXPECT_EQ(dialogs.asked.back(), "folder|Add Files from Folder|/opt/tally/");
+  EXPECT_EQ(dialogs.asked.back(), "folder|Add Files from Folder|" + home);
   const TFileListViewFilterValues& v = dialogs.givenValues;
   EXPECT_FALSE(v.SearchSubDirs);
   EXPECT_TRUE(v.AddHiddenFiles);
@@ -151,13 +167,13 @@ TEST_F(FileListDialogsTest, FolderDialogGetsTheListsValuesAndTheTitleByAddMode) 
     list.SetAddFiles(files);
     list.SetAddFolders(folders);
     list.ShowAddFolderDialog();
-    EXPECT_EQ(dialogs.asked.back(), "folder|Search Folder|/opt/tally/") << files << folders;
+    EXPECT_EQ(dialogs.asked.back(), "folder|Search Folder|" + home) << files << folders;
   }
   // The list's texts take the place of the English ones.
   list.StrRes().SearchFolder = "T434";
   list.StrRes().FilterName = "T190";
   list.ShowAddFolderDialog();
-  EXPECT_EQ(dialogs.asked.back(), "folder|T434|/opt/tally/");
+  EXPECT_EQ(dialogs.asked.back(), "folder|T434|" + home);
   EXPECT_EQ(dialogs.givenTexts.Name, "T190");
 }
 
@@ -379,6 +395,33 @@ TEST_F(FileListDialogsTest, ExportTellsHowManyPathsCouldNotBeWritten) {
   list.AddFileArray({a}, true);
   EXPECT_TRUE(list.ShowExportFileListDialog());
   EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// Every dialog of the list opens in the remembered folder while it exists,
+// else in the user's home folder.
+TEST_F(FileListDialogsTest, DialogsOpenInTheRememberedFolderWhileItExistsElseAtHome) {
+  const std::string sub = (dir / "sub").string();
+  struct Case {
+    const char* name;
+    std::string remembered, expected;
+  };
+  const Case cases[] = {
+      {"an existing folder", sub, sub},
+      {"a folder that is gone", (dir / "gone").string(), home},
+      {"none", "", home},
+  };
+  dialogs.confirm = false;
+  for (const Case& c : cases) {
+    list.SetInitialDir(c.remembered);
+    dialogs.folders.clear();
+    list.ShowAddFilesDialog();
+    list.ShowAddFolderDialog();
+    list.ShowImportFileListDialog();
+    list.AddFileArray({MakeFile("a.txt")}, true);
+    list.ShowExportFileListDialog();
+    EXPECT_EQ(dialogs.folders, (std::vector<std::string>(4, c.expected))) << c.name;
+    EXPECT_EQ(list.InitialDir(), c.remembered) << c.name;  // cancelled: nothing stored
+  }
 }
 
 TEST_F(FileListDialogsTest, WithoutDialogsNothingIsShown) {

@@ -730,3 +730,78 @@ TEST_F(ExportTargets, PreparedRenderIsASnapshot) {
   TFileListView::RenderPrepared(render, *obj);
   EXPECT_EQ(obj->GetBitmap(), before);
 }
+
+// A print job runs the table past the right edge of the page: the columns
+// whose right edge passes the printable width are named before printing,
+// in column order; a page wide enough (landscape) keeps more of them.
+TEST_F(ExportTargets, PrintOverflowNamesTheColumnsBeyondThePage) {
+  SetColumns({flvColName, flvColSize, flvColPath, flvColFolder, flvColExt, flvColPathLength});
+  AddFiles(20, "/data/a folder with a rather long name/and more");
+  const TFileListView::TFileListViewPreparedRender render = list.PrepareRender(TFileListView::kExportRenderPrinter);
+  // A4 at 300 dpi with a small printable area, portrait and landscape.
+  auto overflowOn = [&](int32_t AWidth, int32_t AHeight) {
+    auto job = TImageAndPrintObj::CreatePrinterOrAuto(false, "", std::make_unique<TIPOLayoutTarget>(AWidth, AHeight, 300, 300));
+    EXPECT_TRUE(job->Ok());
+    return TFileListView::PrintOverflow(render, *job);
+  };
+  list.ExportFormat().PrintFontSize = 14;
+  const TFileListView::TFileListViewPrintOverflow portrait = overflowOn(2480, 3508);
+  const TFileListView::TFileListViewPrintOverflow landscape = overflowOn(3508, 2480);
+  ASSERT_TRUE(portrait.Any());
+  EXPECT_FALSE(portrait.Cancelled);
+  EXPECT_FALSE(portrait.LinesTooWide);
+  // The captions of the last columns, in order; the first never passes.
+  const std::vector<std::string> captions = {
+      list.ExportFormat().ColumnFormats[flvColName].Caption, list.ExportFormat().ColumnFormats[flvColSize].Caption,
+      list.ExportFormat().ColumnFormats[flvColPath].Caption, list.ExportFormat().ColumnFormats[flvColFolder].Caption,
+      list.ExportFormat().ColumnFormats[flvColExt].Caption, list.ExportFormat().ColumnFormats[flvColPathLength].Caption};
+  const std::vector<std::string> tail(captions.end() - static_cast<long>(portrait.Columns.size()), captions.end());
+  EXPECT_EQ(portrait.Columns, tail);
+  EXPECT_LT(landscape.Columns.size(), portrait.Columns.size());
+  EXPECT_FALSE(overflowOn(20000, 3508).Any());
+
+  // Text style: the lines as a whole.
+  list.ExportFormat().PrintTextStyle = true;
+  const TFileListView::TFileListViewPreparedRender text = list.PrepareRender(TFileListView::kExportRenderPrinter);
+  auto job = TImageAndPrintObj::CreatePrinterOrAuto(false, "", std::make_unique<TIPOLayoutTarget>(2480, 3508, 300, 300));
+  const TFileListView::TFileListViewPrintOverflow lines = TFileListView::PrintOverflow(text, *job);
+  EXPECT_TRUE(lines.LinesTooWide);
+  EXPECT_TRUE(lines.Columns.empty());
+  auto wide = TImageAndPrintObj::CreatePrinterOrAuto(false, "", std::make_unique<TIPOLayoutTarget>(20000, 3508, 300, 300));
+  EXPECT_FALSE(TFileListView::PrintOverflow(text, *wide).Any());
+
+  // A cancel in the measuring gives nothing but the cancel.
+  auto cancelled = TImageAndPrintObj::CreatePrinterOrAuto(false, "", std::make_unique<TIPOLayoutTarget>(2480, 3508, 300, 300));
+  const TFileListView::TFileListViewPrintOverflow stopped =
+      TFileListView::PrintOverflow(render, *cancelled, [](int64_t, int64_t) { return false; });
+  EXPECT_TRUE(stopped.Cancelled);
+  EXPECT_FALSE(stopped.Any());
+}
+
+// Both sides below the side limit can still pass the renderer's memory
+// limit (a huge font): such a picture does not fit either, and a width
+// past the side limit is told as such, whatever the rows.
+TEST_F(ExportTargets, PictureSizeCountsTheMemoryLimitAndTheWidth) {
+  SetNoTotals();
+  const std::string longFolder = "/data/" + std::string(100, 'x');
+  AddFiles(60, longFolder);
+  TFileListViewExportFormatInfo& o = list.ExportFormat();
+  o.ImageFontSize = 200;
+  const auto size = list.GetExportImageSize(TFileListView::kExportRenderImage, kIPOMaxPictureSide);
+  ASSERT_LE(size.Width, kIPOMaxPictureSide);
+  ASSERT_LE(size.Height, kIPOMaxPictureSide);
+  ASSERT_GT(size.Width * size.Height * 4, kIPOMaxBitmapBytes);
+  EXPECT_FALSE(size.Fits);
+  EXPECT_FALSE(size.TooWide);
+  EXPECT_LT(size.MaxRows, 60);
+  EXPECT_GT(size.MaxRows, 0);
+  // The picture the check refused is refused by the renderer as well.
+  EXPECT_FALSE(list.CreateExportImage(TFileListView::kExportRenderImage)->Ok());
+
+  list.RemoveAll();
+  AddFiles(2, longFolder + "/" + std::string(100, 'y'));
+  SetColumns({flvColPath, flvColFolder});
+  const auto wide = list.GetExportImageSize(TFileListView::kExportRenderImage, kIPOMaxPictureSide);
+  EXPECT_TRUE(wide.TooWide);
+  EXPECT_FALSE(wide.Fits);
+}

@@ -45,8 +45,8 @@ std::set<int32_t> CheckTable(TTextTable table) {
 TEST_F(ProgramTextsTest, NumbersMapOntoTheRangeAfterTheLibrary) {
   EXPECT_EQ(ProgramTextId(0), 786);
   EXPECT_EQ(ProgramTextId(173), 959);
-  EXPECT_EQ(ProgramTextId(180), 966);
-  EXPECT_EQ(kTextCountWithProgram, 967);
+  EXPECT_EQ(ProgramTextId(190), 976);
+  EXPECT_EQ(kTextCountWithProgram, 977);
 }
 
 TEST_F(ProgramTextsTest, EnglishAssignsEveryTranslatedIdAndEveryEntryIsFilled) {
@@ -184,17 +184,17 @@ struct CoverageCase {
 // Ids that each language's program table leaves to English. A table that is
 // still empty is a slot waiting for its translation and is not checked.
 const CoverageCase kCoverage[] = {
-    {1, 79, ""},
-    {2, 53, "797, 799, 802-807, 809-811, 813-821, 824-829"},
-    {3, 59, "797, 802, 809-811, 813-821, 824-829"},
-    {4, 78, "802"},
-    {5, 59, "797, 802, 809-811, 813-821, 824-829"},
-    {6, 78, "802"},
-    {7, 59, "797, 802, 809-811, 813-821, 824-829"},
-    {8, 59, "797, 802, 809-811, 813-821, 824-829"},
-    {9, 58, "797, 799, 802, 809-811, 813-821, 824-829"},
-    {10, 59, "797, 802, 809-811, 813-821, 824-829"},
-    {12, 59, "797, 802, 809-811, 813-821, 824-829"},
+    {1, 89, ""},
+    {2, 63, "797, 799, 802-807, 809-811, 813-821, 824-829"},
+    {3, 69, "797, 802, 809-811, 813-821, 824-829"},
+    {4, 88, "802"},
+    {5, 69, "797, 802, 809-811, 813-821, 824-829"},
+    {6, 88, "802"},
+    {7, 69, "797, 802, 809-811, 813-821, 824-829"},
+    {8, 69, "797, 802, 809-811, 813-821, 824-829"},
+    {9, 68, "797, 799, 802, 809-811, 813-821, 824-829"},
+    {10, 69, "797, 802, 809-811, 813-821, 824-829"},
+    {12, 69, "797, 802, 809-811, 813-821, 824-829"},
 };
 
 TEST_F(ProgramTextsTest, EveryLanguageTableIsWellFormedAndMatchesItsCoverage) {

@@ -15,23 +15,24 @@ struct LanguageCase {
   const char* Code;
   const char* ISO;
   const char* NativeName;
+  const char* Locale;  // the toolkit's catalogue suffix
 };
 
 // Every stored value of every language; settings and help addresses rely on them.
 const LanguageCase kLanguages[] = {
-    {langEN, 0, "EN", "en", "English"},
-    {langDE, 1, "DE", "de", "Deutsch"},
-    {langDA, 2, "DA", "da", "Dansk"},
-    {langES, 4, "ES", "es", "Español"},
-    {langFR, 6, "FR", "fr", "Français"},
-    {langIT, 9, "IT", "it", "Italiano"},
-    {langNL, 8, "NL", "nl", "Nederlands"},
-    {langPL, 12, "PL", "pl", "Polski"},
-    {langPTBR, 3, "PTBR", "pt", "Português do Brasil"},
-    {langRU, 7, "RU", "ru", "Русский"},
-    {langSR, 11, "SR", "sr", "Српски"},
-    {langJA, 10, "JA", "ja", "日本語"},
-    {langZHSIMP, 5, "ZHSIMP", "zh", "简化中国"},
+    {langEN, 0, "EN", "en", "English", "en"},
+    {langDE, 1, "DE", "de", "Deutsch", "de"},
+    {langDA, 2, "DA", "da", "Dansk", "da"},
+    {langES, 4, "ES", "es", "Español", "es"},
+    {langFR, 6, "FR", "fr", "Français", "fr"},
+    {langIT, 9, "IT", "it", "Italiano", "it"},
+    {langNL, 8, "NL", "nl", "Nederlands", "nl"},
+    {langPL, 12, "PL", "pl", "Polski", "pl"},
+    {langPTBR, 3, "PTBR", "pt", "Português do Brasil", "pt_BR"},
+    {langRU, 7, "RU", "ru", "Русский", "ru"},
+    {langSR, 11, "SR", "sr", "Српски", "sr"},
+    {langJA, 10, "JA", "ja", "日本語", "ja"},
+    {langZHSIMP, 5, "ZHSIMP", "zh", "简体中文", "zh_CN"},
 };
 
 TEST(SprConstsTest, EveryLanguageConvertsThroughTheTableNotTheOrdinal) {
@@ -47,6 +48,7 @@ TEST(SprConstsTest, EveryLanguageConvertsThroughTheTableNotTheOrdinal) {
     for (char& ch : upper) ch = static_cast<char>(ch - 'a' + 'A');
     EXPECT_EQ(LanguageNumberToISO(c.Number, true), upper);
     EXPECT_EQ(LanguageToNativeName(c.Language), c.NativeName);
+    EXPECT_EQ(LanguageNumberToLocaleName(c.Number), c.Locale);
     codes.insert(LanguageNumberToCode(LanguageToNumber(c.Language)));
   }
   EXPECT_EQ(codes.size(), 13u);
@@ -54,7 +56,7 @@ TEST(SprConstsTest, EveryLanguageConvertsThroughTheTableNotTheOrdinal) {
 }
 
 TEST(SprConstsTest, NativeNamesKeepTheirExactUtf8) {
-  EXPECT_EQ(LanguageToNativeName(langZHSIMP), "\xE7\xAE\x80\xE5\x8C\x96\xE4\xB8\xAD\xE5\x9B\xBD");
+  EXPECT_EQ(LanguageToNativeName(langZHSIMP), "\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87");
   EXPECT_EQ(LanguageToNativeName(langPTBR), "Portugu\xC3\xAAs do Brasil");
 }
 
@@ -64,6 +66,7 @@ TEST(SprConstsTest, ValuesOutsideTheTablesGiveTheMarkers) {
     EXPECT_EQ(LanguageNumberToCode(n), "");
     EXPECT_EQ(LanguageNumberToISO(n, false), "xx");
     EXPECT_EQ(LanguageNumberToISO(n, true), "XX");
+    EXPECT_EQ(LanguageNumberToLocaleName(n), "");
   }
   for (int32_t v : {-1, 13, 42}) {
     SCOPED_TRACE(v);

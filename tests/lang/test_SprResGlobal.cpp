@@ -187,5 +187,50 @@ TEST_F(LanguageTextsTest, DerivedTextsUseTheLoadedTextsAndEnglishForGaps) {
   EXPECT_EQ(Text(772), "Français (French)");
 }
 
+// Texts of other languages are read from tables of their own: the loaded
+// table, references into it and its language stay as they were; a changed
+// table override is seen at once.
+TEST_F(LanguageTextsTest, TextsOfOtherLanguagesLeaveTheLoadedTableAlone) {
+  InstallProgramTexts();
+  LoadLanguage(0);
+  const std::vector<std::string> english = Snapshot();
+  const std::string& preview = Text(15);
+  const char* before = preview.data();
+
+  LoadLanguage(1);
+  const std::string germanPreview = Text(15);
+  const std::string germanNo = Text(925);  // derived in the program's range
+  LoadLanguage(0);
+  ASSERT_NE(germanPreview, "Preview");
+
+  struct Case {
+    int32_t id, language;
+    std::string want;
+  };
+  const Case cases[] = {
+      {15, 1, germanPreview}, {925, 1, germanNo}, {15, 0, "Preview"},
+      {15, 11, "Preview"},  // Serbian reads English
+      {15, 42, "Preview"},  {-1, 1, ""}, {100000, 1, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextOfLanguage(c.id, c.language), c.want) << c.id << "/" << c.language;
+  EXPECT_EQ(Snapshot(), english);
+  EXPECT_EQ(&Text(15), &preview);
+  EXPECT_EQ(preview.data(), before);
+
+  EXPECT_TRUE(IsTextOfSomeLanguage(15, germanPreview));
+  EXPECT_TRUE(IsTextOfSomeLanguage(15, "Preview"));
+  EXPECT_TRUE(IsTextOfSomeLanguage(925, germanNo));
+  EXPECT_FALSE(IsTextOfSomeLanguage(15, "preview"));
+  EXPECT_FALSE(IsTextOfSomeLanguage(-1, ""));
+  EXPECT_FALSE(IsTextOfSomeLanguage(100000, ""));
+
+  const TTextEntry other[] = {{15, "Vorschau neu"}};
+  SetLibraryTranslationTable(1, other);
+  EXPECT_EQ(TextOfLanguage(15, 1), "Vorschau neu");
+  EXPECT_TRUE(IsTextOfSomeLanguage(15, "Vorschau neu"));
+  ResetLibraryTranslationTables();
+  EXPECT_EQ(TextOfLanguage(15, 1), germanPreview);
+}
+
 }  // namespace
 }  // namespace tally

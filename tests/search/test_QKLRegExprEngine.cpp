@@ -716,6 +716,40 @@ TYPED_TEST(RegExprEngine, LeadingDotsKeepEveryResult) {
   }
 }
 
+TYPED_TEST(RegExprEngine, LeadingRepetitionsAndChainLiteralsKeepEveryResult) {
+  // A pattern that starts with a repetition of one character skips the
+  // rest of a run after a failed attempt and rejects a subject that lacks
+  // its chain's literals in order. A leading empty group turns both off
+  // (so no row holds a backreference, which the group would renumber).
+  struct Row {
+    const char* pattern;
+    const char* mods;
+  };
+  const Row rows[] = {
+      {"[0-9]{4}-[0-9]{2}", ""},  {"[0-9]{4}-[0-9]{2}\\.(jpg|png)$", ""}, {"\\d+x", ""},
+      {"a{2}b", ""},               {"a{2,3}?b", ""},                      {"[ab]*c", ""},
+      {"\\D+1", ""},             {"[a-c]+X", "i"},                      {"b{0}a", ""},
+      {"a{1,2}a{2}", ""},          {"x*ab(c)de", ""},                     {"\\s*-", ""},
+      {".*/file_1[0-9]+ - title [0-9]*7\\.mp3", "i"},                   {"[^/]*/FILE_1", "i"},
+      {"a*?b(a)", ""},             {"[ab]+(?i)AB", ""},                   {"a+$", "m"},
+      {"[ab]+?a", ""},             {"(?i).*/FILE_1[0-9]+ - title", ""},   {"(?i)x?ab", ""},
+  };
+  const char* const subjects[] = {"12345-67.png", "2020-01-0x", "aaab",  "aaaab", "ab",  "",
+                                  "aab aab",      "1-2-3",      "ccXabX", "baaba", "xab", "abcdeab cde",
+                                  "/data/FILE_123 - TITLE 17.MP3", "xyz/file_1a - title 7.mp3/file_12 - Title 007.Mp3",
+                                  "aa\nba\na",  " -  -",      "9999-99 9999-99.jpg"};
+  for (const Row& row : rows) {
+    for (const char* subject : subjects) {
+      EXPECT_EQ(TestFixture::All(std::string("()") + row.pattern, subject, row.mods),
+                TestFixture::All(row.pattern, subject, row.mods))
+          << row.pattern << " / " << row.mods << " / " << subject;
+    }
+  }
+  EXPECT_EQ("4,7", TestFixture::First("[0-9]{4}-[0-9]{2}", "x 12345-678"));
+  EXPECT_EQ("3,3", TestFixture::First("a{2}b", "aaaab"));
+  EXPECT_EQ("1,27", TestFixture::First(".*/file_1[0-9]+ - title [0-9]*7\\.mp3", "xyz/FILE_12 - TITLE 007.MP3", "i"));
+}
+
 // ---------------------------------------------------------------------------
 // Substitution
 

@@ -14,6 +14,12 @@
 // the g modifier off (PCRE2 inverts them). PCRE2 runs without its match
 // optimizations, and groups are never repeated at most zero times: PCRE2
 // 10.42 takes some such patterns for anchored ones.
+//
+// A second run makes every pattern start with a repetition of one character
+// (a class, a digit, a letter) and gives longer subjects with runs of one
+// character in them: the search skips start positions by the runs it meets
+// and rejects subjects that lack the pattern's literals, which short
+// subjects hardly show.
 
 #define PCRE2_CODE_UNIT_WIDTH 0
 #include <pcre2.h>
@@ -47,7 +53,9 @@ struct Generated {
 
 class Generator {
  public:
-  Generator(std::mt19937& rng, bool wide) : rng_(rng), wide_(wide) {}
+  // leadRepeat: one top-level branch that starts with a repeated atom, and
+  // subjects of up to 30 units with runs.
+  Generator(std::mt19937& rng, bool wide, bool leadRepeat) : rng_(rng), wide_(wide), leadRepeat_(leadRepeat) {}
 
   Generated Next() {
     Generated g;
@@ -59,6 +67,10 @@ class Generator {
     g.ungreedy = Chance(10);
     ungreedy_ = g.ungreedy;
     bool width = false;
+    if (leadRepeat_) {
+      g.pattern = LeadPiece() + Branch(0, width, false);
+      return g;
+    }
     do {
       g.pattern = Regex(0, width, false);
     } while (g.pattern.empty());
@@ -70,10 +82,11 @@ class Generator {
     static const char16_t kWide[] = {u'a', u'a', u'a', u'b', u'b', u'b', u'c', u'A', u'B', u'1', u'-', u'.', u' ',
                                      u'\n', u'\r', u'\t', u'\f', 0xE9, 0x85, 0x2028, 0xD83D, 0xDE00, 0};
     const std::u16string alphabet = wide_ ? kWide : kNarrow;
-    const int len = Int(0, 10);
+    const int len = Int(0, leadRepeat_ ? 30 : 10);
     std::u16string s;
     for (int i = 0; i < len; ++i) {
       char16_t c = alphabet[static_cast<size_t>(Int(0, static_cast<int>(alphabet.size()) - 1))];
+      if (leadRepeat_ && !s.empty() && Chance(40)) c = s.back();  // runs of one unit
       if (c == u'\n' && !s.empty() && s.back() == u'\r') c = u'a';  // no CR LF pairs
       s += c;
     }
@@ -155,6 +168,23 @@ class Generator {
     return atom;
   }
 
+  // A one-character atom under a quantifier.
+  std::u16string LeadPiece() {
+    static const char16_t* const kAtoms[] = {u"\\d", u"\\D", u"\\s", u"[0-9]", u"[ab]", u"[^b]", u"[a-c1]"};
+    std::u16string atom;
+    const int kind = Int(0, 9);
+    if (kind < 4) {
+      atom = kAtoms[Int(0, static_cast<int>(sizeof kAtoms / sizeof kAtoms[0]) - 1)];
+    } else if (kind < 7) {
+      atom = Class();
+    } else {
+      atom = Literal();
+      if (atom.size() > 1 || atom[0] == u' ') atom = u"a";
+    }
+    bool width = false;
+    return atom + Quantifier(width, false);
+  }
+
   std::u16string Zero() {
     static const char16_t* const kZero[] = {u"^", u"$", u"\\A", u"(?i)", u"(?-i)", u"(?s)",
                                             u"(?-s)", u"(?m)", u"(?-m)", u"(?i-s)", u"(?ms)"};
@@ -219,6 +249,7 @@ class Generator {
 
   std::mt19937& rng_;
   bool wide_;
+  bool leadRepeat_;
   bool ungreedy_ = false;
   int groups_ = 0;
   std::vector<int> closed_;
@@ -348,10 +379,10 @@ std::string PcreSpans(const PCRE2_SIZE* ov, int rc, int groups) {
 }
 
 template <class Engine>
-void RunDifferential(bool wide) {
+void RunDifferential(bool wide, bool leadRepeat = false) {
   using S = Side<Engine>;
-  std::mt19937 rng(kSeed + (wide ? 1u : 0u));
-  Generator gen(rng, wide);
+  std::mt19937 rng(kSeed + (wide ? 1u : 0u) + (leadRepeat ? 2u : 0u));
+  Generator gen(rng, wide, leadRepeat);
   int pairs = 0, matches = 0, budgetHits = 0;
   std::vector<std::string> failures;
   for (int i = 0; i < kPatterns && failures.size() < 10; ++i) {
@@ -427,5 +458,9 @@ void RunDifferential(bool wide) {
 TEST(QKLRegExprEngineDifferential, ByteBuildAgainstPcre2With8BitUnits) { RunDifferential<TRegExprA>(false); }
 
 TEST(QKLRegExprEngineDifferential, WideBuildAgainstPcre2With16BitUnits) { RunDifferential<TRegExprW>(true); }
+
+TEST(QKLRegExprEngineDifferential, ByteBuildPatternsLedByARepetition) { RunDifferential<TRegExprA>(false, true); }
+
+TEST(QKLRegExprEngineDifferential, WideBuildPatternsLedByARepetition) { RunDifferential<TRegExprW>(true, true); }
 
 }  // namespace

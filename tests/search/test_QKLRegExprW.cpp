@@ -150,6 +150,40 @@ TEST(QKLRegExprW, Utf8Conversion) {
   EXPECT_EQ(u"\uFFFD", RegExprUtf8ToUtf16("\xF4\x90\x80\x80").substr(0, 1));
   EXPECT_EQ("a\xC3\xA4\xF0\x9F\x98\x80", RegExprUtf16ToUtf8(u"a\u00E4\U0001F600"));
   EXPECT_EQ("\xEF\xBF\xBD" "a\xEF\xBF\xBD", RegExprUtf16ToUtf8(std::u16string(u"\xD83D" "a") + u'\xDC00'));
+  // ASCII goes in blocks: a multi-byte or malformed sequence at every offset
+  // of a block, and text after it.
+  for (size_t k = 0; k < 40; ++k) {
+    const std::string ascii(k, 'a');
+    EXPECT_EQ(std::u16string(k, u'a') + u"\u00E4" + std::u16string(20, u'b') + u"\U0001F600c",
+              RegExprUtf8ToUtf16(ascii + "\xC3\xA4" + std::string(20, 'b') + "\xF0\x9F\x98\x80" "c"))
+        << k;
+    EXPECT_EQ(std::u16string(k, u'a') + u"\uFFFD" + std::u16string(17, u'b'),
+              RegExprUtf8ToUtf16(ascii + "\xE2\x82" + std::string(17, 'b')))
+        << k;
+  }
+  std::u16string reused = u"a longer text than the next one";
+  RegExprUtf8ToUtf16Into(reused, "x\xC3\xA4");
+  EXPECT_EQ(u"x\u00E4", reused);
+}
+
+TEST(QKLRegExprW, Utf8SubjectsGoStraightIntoTheCopy) {
+  TRegExprW e;
+  e.SetExpression(std::string("b\u00E4+$"));
+  ASSERT_TRUE(e.Exec(std::string("ab\u00E4\u00E4")));
+  EXPECT_EQ("2,3", Span(e));
+  EXPECT_EQ(4u, e.SubjectLength());
+  // The first NUL ends the subject, as it does for UTF-16 subjects.
+  EXPECT_TRUE(e.Exec(std::string_view("ab\u00E4\0cd", 6)));
+  EXPECT_EQ(3u, e.SubjectLength());
+  EXPECT_FALSE(e.ExecAnchored(std::string("xb\u00E4")));  // one attempt, at the start
+  EXPECT_TRUE(e.ExecAnchored(std::string("b\u00E4\u00E4")));
+  EXPECT_EQ("1,3", Span(e));
+  EXPECT_FALSE(e.ExecNext());
+  // A malformed byte is one U+FFFD.
+  e.SetExpression(std::string("^.b$"));
+  EXPECT_TRUE(e.Exec(std::string("\xFF" "b")));
+  EXPECT_FALSE(e.Exec(std::string("")));
+  EXPECT_EQ(0u, e.SubjectLength());
 }
 
 TEST(QKLRegExprW, NulTerminatedTextRoutines) {
