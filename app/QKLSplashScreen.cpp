@@ -23,6 +23,9 @@ int32_t TSplashScreen::IntervalFor(int32_t ADurationMs) {
 TSplashScreen::TSplashScreen(const QPixmap& APicture, int32_t ADurationMs)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("SplashScreen"));
+  // Seen from outside, it carries the program's name like the main window;
+  // its role tells it apart.
+  setWindowRole(QStringLiteral("splash"));
   setAttribute(Qt::WA_DeleteOnClose);
   // The program ends with its main window, picture or not.
   setAttribute(Qt::WA_QuitOnClose, false);

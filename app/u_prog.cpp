@@ -509,6 +509,10 @@ class TSavedCheckBox : public TSORegisteredObject {
 Tprog::Tprog(TAppDialogs* ADialogs, QWidget* AParent, const TStrArray& AArguments)
     : QMainWindow(AParent), dialogs_(ADialogs) {
   setObjectName(QStringLiteral("prog"));
+  // A stable mark for tools that look at the windows from outside (the
+  // window manager's rules, the end-to-end scenarios): the title follows the
+  // language, the role stays.
+  setWindowRole(QStringLiteral("main"));
   SP_ = std::make_unique<TQKTProgObj>(this);
   startArguments_ = AArguments;
   SetDialogMainWindow(this);  // the run-time dialogs centre on the main window
