@@ -998,7 +998,19 @@ void TSOWindow::LayoutStandardTab(int32_t ATabId, TControlArranger& AArranger) {
       break;
     }
     case kSOTabLanguage: {
-      AArranger.PlaceControl(cap("la_languagesettings", T(663)));
+      // The heading's line is as tall as a line in the tallest of the
+      // languages' scripts (their own names hold every script), so that a
+      // switch never moves the radio buttons under the pointer.
+      if (auto* heading = qobject_cast<QLabel*>(c("la_languagesettings"))) {
+        int tallest = 0;
+        for (int32_t l = 0; l < kLanguageEnumCount; ++l) {
+          SetCaption(heading, Q(LanguageToNativeName(static_cast<TLanguages>(l))), maxWidth);
+          tallest = std::max(tallest, heading->height());
+        }
+        SetCaption(heading, T(663), maxWidth);
+        heading->resize(heading->width(), std::max(tallest, heading->height()));
+        AArranger.PlaceControl(heading);
+      }
       for (int32_t l = 0; l < kLanguageEnumCount; ++l) {
         const auto lang = static_cast<TLanguages>(l);
         const std::string name = "rb_language_" + std::to_string(LanguageToNumber(lang));

@@ -12,6 +12,14 @@ TCodeComboItems CodePageComboBoxItems(bool AShowItemAutoDetect, bool AShowItemKe
   return CodeComboItems(specials, GetCodePageList(), ANameFunc, true);
 }
 
+bool CodePageComboBoxOffers(int32_t ACode, bool AShowItemAutoDetect, bool AShowItemKeep) {
+  const TDisplayNameFunc noName = [](int, bool) { return std::string(); };
+  for (const TCodeComboItem& item : CodePageComboBoxItems(AShowItemAutoDetect, AShowItemKeep, noName)) {
+    if (item.Code == ACode) return true;
+  }
+  return false;
+}
+
 TCodePageComboBox::TCodePageComboBox(QWidget* AParent)
     : TCodeComboBox(AParent, kCodeUTF8, CodePageToDisplayName) {
   FillItems();

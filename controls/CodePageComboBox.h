@@ -21,6 +21,11 @@ using TCodePageComboBoxChangeNotification = std::function<void(TCodePageComboBox
 TCodeComboItems CodePageComboBoxItems(bool AShowItemAutoDetect, bool AShowItemKeep,
                                       const TDisplayNameFunc& ANameFunc);
 
+// Whether a box with these switches has an item for ACode, so that it can
+// show it and give it back: not for 64999 and 65002, nor for 2 and 3 unless
+// their special item is switched on, nor for codes outside the list.
+bool CodePageComboBoxOffers(int32_t ACode, bool AShowItemAutoDetect, bool AShowItemKeep);
+
 class TCodePageComboBox : public TCodeComboBox {
  public:
   explicit TCodePageComboBox(QWidget* AParent = nullptr);

@@ -158,12 +158,27 @@ void TSaveSettingsContainer::Changed() {
 
 void TSaveSettingsContainer::SetBoxText(QComboBox* ABox, const std::string& AText) {
   const QString text = Q(AText);
+  int index = ABox->findText(text);
+  if (index < 0 && ABox == formatBox_ && !AText.empty()) {
+    // "PNG" names the item "PNG - Portable Network Graphics".
+    const std::string format = ASCIIUpperCase(SaveTargetFormatFromText(AText));
+    for (int i = 0; i < ABox->count() && index < 0; ++i) {
+      if (ASCIIUpperCase(SaveTargetFormatFromText(ABox->itemText(i).toStdString())) == format) index = i;
+    }
+  }
   if (ABox->isEditable()) {
-    const int index = ABox->findText(text);
     if (index >= 0) ABox->setCurrentIndex(index);
     ABox->setEditText(text);
   } else {
-    ABox->setCurrentIndex(ABox->findText(text));
+    ABox->setCurrentIndex(index);
+  }
+}
+
+void TSaveSettingsContainer::TakeValuesFromBoxes() {
+  valFolder_ = folderBox_->currentText().toStdString();
+  valName_ = nameBox_->currentText().toStdString();
+  if (formatBox_->isEditable() || formatBox_->currentIndex() >= 0) {
+    valFormat_ = SaveTargetFormatFromText(formatBox_->currentText().toStdString());
   }
 }
 
@@ -297,6 +312,7 @@ void TSaveSettingsContainer::SetStorageProfile(TSaveSettingsContainerStorageProf
   fill(nameBox_, items.Name);
   fill(formatBox_, items.Format);
   if (items.DropDownCount > 0) formatBox_->setMaxVisibleItems(items.DropDownCount);
+  TakeValuesFromBoxes();
 }
 
 void TSaveSettingsContainer::SaveToINI(TDocINI& AIni, const std::string& ASection) const {

@@ -116,7 +116,8 @@ class TSaveSettingsContainer : public QWidget {
 
   TSaveSettingsContainerStorageProfile StorageProfile() const { return profile_; }
   // Fills the three boxes with the profile's presets; the same profile
-  // again changes nothing. The values follow only the user's picks.
+  // again changes nothing. Folder, name and format then hold what the
+  // boxes show (no OnChange: it is no change by the user).
   void SetStorageProfile(TSaveSettingsContainerStorageProfile AValue);
 
   const std::string& CaptionFolder() const { return captionFolder_; }  // ["Folder:"]
@@ -155,13 +156,19 @@ class TSaveSettingsContainer : public QWidget {
  protected:
   // The "..." button; the base panel does nothing.
   virtual void FolderButtonClicked() {}
+  // Folder, name and format become what their boxes show, after a fill or
+  // a rewrite of the box texts. A fixed format list that shows no item
+  // keeps the format it holds (a value it has no item for stays as it is).
+  void TakeValuesFromBoxes();
   void UpdateWidths();
   void UpdateSpacing();
 
  private:
   TRawPanel* MakeRow(QLabel*& ALabel, QComboBox*& ABox, const std::string& ACaption, bool AWithButton);
   void Changed();
-  static void SetBoxText(QComboBox* ABox, const std::string& AText);
+  // Shows AText in a box: the item of that text, else (format box) the
+  // item whose format is AText, else as typed text in an editable box.
+  void SetBoxText(QComboBox* ABox, const std::string& AText);
 
   std::unique_ptr<TFileNameCreatorObj> creator_;
   TAlignLayout* layout_ = nullptr;

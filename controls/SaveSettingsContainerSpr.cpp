@@ -102,6 +102,8 @@ void TSaveSettingsContainerSpr::LocalizeComboBox(QComboBox* ABox, int32_t ALangu
 
 void TSaveSettingsContainerSpr::LocalizeBoxes() {
   for (QComboBox* box : {FolderBox(), NameBox(), FormatBox()}) LocalizeComboBox(box, language_);
+  // What is saved is what the boxes now show, in the words of the language.
+  TakeValuesFromBoxes();
 }
 
 void TSaveSettingsContainerSpr::LoadFromINI(const TDocINI& AIni, const std::string& ASection) {

@@ -32,11 +32,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariant>
 #include <QWheelEvent>
@@ -548,6 +553,13 @@ int32_t TSettingsContainerCore::AddSizeTypeComboBox(int32_t ATab, const std::str
 int32_t TSettingsContainerCore::AddCodePageComboBox(int32_t ATab, const std::string& AINIKey, int32_t ADefaultCodePage,
                                                     int32_t ACaptionTextId, bool AShowItemAutoDetect,
                                                     bool AShowItemKeep, int32_t AControlID, bool ASpaceBefore) {
+  // The record's text is the code's short name, which is what a file keeps:
+  // a code the box has no item for would come back as another one (64999
+  // and 65002 share their short names with 65000 and 65001) and the box
+  // would show something else meanwhile.
+  if (!CodePageComboBoxOffers(ADefaultCodePage, AShowItemAutoDetect, AShowItemKeep)) {
+    throw ESettingsContainerError("SC-CODEPAGE " + Num(ADefaultCodePage) + " NOT OFFERED - KEY=" + AINIKey);
+  }
   const int32_t id = AddControl(sckCodePageComboBox, ATab, ACaptionTextId, "", true, AINIKey, AControlID,
                                 ADefaultCodePage, CodePageToShortName(ADefaultCodePage), ASpaceBefore);
   Control(id).IntList = {BoolToInt(AShowItemAutoDetect), BoolToInt(AShowItemKeep)};
@@ -1029,7 +1041,128 @@ void FitOptionButton(TPaddingButton* AButton) {
   const TFontMetricsMeasurer measurer(AButton->font());
   AButton->setFixedWidth(FitControlWidth(AButton, measurer, kOptionButtonMinWidth, kOptionButtonPadding));
 }
+
+// The header controls take the room the options button leaves them. A
+// caption wider than that room is cut with an ellipsis and the whole
+// caption becomes the tooltip, so that no header pushes the page (and every
+// options button with it) past the right edge, in any language.
+const QString kNarrowestCaption = QStringLiteral("www\u2026");
+
+class THeaderCheckBox : public QCheckBox {
+ public:
+  explicit THeaderCheckBox(const QString& ACaption) : QCheckBox(ACaption) {
+    // A button never shrinks below its size hint; this one may, to its
+    // minimum size hint.
+    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
+  }
+
+  void SetCaption(const QString& ACaption) {
+    setText(ACaption);
+    UpdateToolTip();
+  }
+  bool Elided() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return ShownText(option) != text();
+  }
+  QSize minimumSizeHint() const override {
+    const QSize full = QCheckBox::minimumSizeHint();
+    const QFontMetrics metrics = fontMetrics();
+    const int narrow = full.width() - metrics.horizontalAdvance(text()) + metrics.horizontalAdvance(kNarrowestCaption);
+    return {std::min(full.width(), narrow), full.height()};
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text = ShownText(option);
+    painter.drawControl(QStyle::CE_CheckBox, option);
+  }
+  void resizeEvent(QResizeEvent* AEvent) override {
+    QCheckBox::resizeEvent(AEvent);
+    UpdateToolTip();
+  }
+
+ private:
+  QString ShownText(const QStyleOptionButton& AOption) const {
+    const QRect room = style()->subElementRect(QStyle::SE_CheckBoxContents, &AOption, this);
+    if (fontMetrics().horizontalAdvance(text()) <= room.width()) return text();
+    return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, room.width()));
+  }
+  void UpdateToolTip() { setToolTip(Elided() ? text() : QString()); }
+};
+
+class THeaderLabel : public QLabel {
+ public:
+  explicit THeaderLabel(const QString& ACaption) : QLabel(ACaption) {}
+
+  void SetCaption(const QString& ACaption) {
+    setText(ACaption);
+    UpdateToolTip();
+  }
+  bool Elided() const { return fontMetrics().horizontalAdvance(text()) > contentsRect().width(); }
+  QSize minimumSizeHint() const override {
+    const QSize full = QLabel::minimumSizeHint();
+    const QFontMetrics metrics = fontMetrics();
+    const int narrow = full.width() - metrics.horizontalAdvance(text()) + metrics.horizontalAdvance(kNarrowestCaption);
+    return {std::min(full.width(), narrow), full.height()};
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* AEvent) override {
+    if (!Elided()) {
+      QLabel::paintEvent(AEvent);
+      return;
+    }
+    QPainter painter(this);
+    const QRect room = contentsRect();
+    style()->drawItemText(&painter, room, QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                          isEnabled(), fontMetrics().elidedText(text(), Qt::ElideRight, room.width()),
+                          foregroundRole());
+  }
+  void resizeEvent(QResizeEvent* AEvent) override {
+    QLabel::resizeEvent(AEvent);
+    UpdateToolTip();
+  }
+
+ private:
+  void UpdateToolTip() { setToolTip(Elided() ? text() : QString()); }
+};
+
 }  // namespace
+
+bool SettingsContainerHeaderElided(const QWidget* AHeaderControl) {
+  if (const auto* box = dynamic_cast<const THeaderCheckBox*>(AHeaderControl)) return box->Elided();
+  if (const auto* label = dynamic_cast<const THeaderLabel*>(AHeaderControl)) return label->Elided();
+  return false;
+}
+
+int SettingsContainerScrollToShow(int AValue, int AViewHeight, int ATop, int ABottom) {
+  if (ATop < AValue || ABottom - ATop > AViewHeight) return ATop;
+  if (ABottom > AValue + AViewHeight) return ABottom - AViewHeight;
+  return AValue;
+}
+
+void TSettingsContainer::ScrollTabIntoView(int32_t ATabID) {
+  // Once the page has taken the opened tab's height.
+  QTimer::singleShot(0, this, [this, ATabID] {
+    const TTabWidgets* w = Widgets(ATabID);
+    if (!w || !w->Outer || !FScrollBox || !w->Outer->isVisible()) return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(FScrollBox, &request);
+    const int top = w->Outer->mapTo(FScrollContent, QPoint(0, 0)).y();
+    QScrollBar* bar = FScrollBox->verticalScrollBar();
+    bar->setValue(
+        SettingsContainerScrollToShow(bar->value(), FScrollBox->viewport()->height(), top, top + w->Outer->height()));
+  });
+}
+
+void TSettingsContainer::UserOpened(int32_t ATabID, bool AWasOpen) {
+  if (!AWasOpen && ATabID >= 0 && ATabID < TabCount() && Tab(ATabID).TabOpen) ScrollTabIntoView(ATabID);
+}
 
 void TSettingsContainer::TabAdded(int32_t ATabID) {
   const TSettingsContainerTab& tab = Tab(ATabID);
@@ -1059,14 +1192,18 @@ void TSettingsContainer::TabAdded(int32_t ATabID) {
 
   const QString caption = QString::fromStdString(tab.ShownCaption);
   if (tab.TabType == scTabTypeCheckBox) {
-    auto* box = new QCheckBox(caption);
+    auto* box = new THeaderCheckBox(caption);
     box->setObjectName(QStringLiteral("cb_tab") + number);
     SetSettingsContainerTag(box, ATabID);
-    connect(box, &QCheckBox::toggled, this, [this, ATabID](bool AChecked) { TabCheckBoxChanged(ATabID, AChecked); });
-    headerLayout->AddWidget(box, alLeft);
+    connect(box, &QCheckBox::toggled, this, [this, ATabID](bool AChecked) {
+      const bool wasOpen = Tab(ATabID).TabOpen;
+      TabCheckBoxChanged(ATabID, AChecked);
+      UserOpened(ATabID, wasOpen);
+    });
+    headerLayout->AddWidget(box, alClient);
     w.HeaderControl = box;
   } else {
-    auto* label = new QLabel(caption);
+    auto* label = new THeaderLabel(caption);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     if (tab.BoldCaption) {
@@ -1077,7 +1214,7 @@ void TSettingsContainer::TabAdded(int32_t ATabID) {
     SetSettingsContainerTag(label, ATabID);
     label->setProperty(kHeaderLabelProperty, true);
     const int top = tab.TabType == scTabTypeHeader && ATabID != 0 ? kHeaderTabSpaceBefore : 0;
-    headerLayout->AddWidget(label, alLeft, {0, top, 0, 0});
+    headerLayout->AddWidget(label, alClient, {0, top, 0, 0});
     w.HeaderControl = label;
   }
 
@@ -1087,10 +1224,18 @@ void TSettingsContainer::TabAdded(int32_t ATabID) {
       box->SetIconSize(kGroupHeadIconSize);
       box->setObjectName(QStringLiteral("bt_tab") + number);
       SetSettingsContainerTag(box, ATabID);
-      box->OnChange = [this, ATabID](TImageCheckBox& ABox) { SetTabOpen(ATabID, ABox.Checked()); };
+      box->OnChange = [this, ATabID](TImageCheckBox& ABox) {
+        const bool wasOpen = Tab(ATabID).TabOpen;
+        SetTabOpen(ATabID, ABox.Checked());
+        UserOpened(ATabID, wasOpen);
+      };
       headerLayout->AddWidget(box, alRight);
       if (ATabID != 0) outerLayout->SetBorderSpacing(w.Header, {0, kGroupHeadSpaceBefore, 0, 0});
-      w.Header->OnClick = [this, ATabID](TRawPanel*) { TabHeaderClick(ATabID); };
+      w.Header->OnClick = [this, ATabID](TRawPanel*) {
+        const bool wasOpen = Tab(ATabID).TabOpen;
+        TabHeaderClick(ATabID);
+        UserOpened(ATabID, wasOpen);
+      };
       w.OptionControl = box;
     } else {
       auto* button = new TPaddingButton(QString::fromStdString(StrCaptionOptionButtons()));
@@ -1100,7 +1245,11 @@ void TSettingsContainer::TabAdded(int32_t ATabID) {
       SetSettingsContainerTag(button, ATabID);
       headerLayout->AddWidget(button, alRight, kOptionButtonSpacing);
       FitOptionButton(button);
-      connect(button, &QPushButton::clicked, this, [this, ATabID] { ToggleTabOpen(ATabID); });
+      connect(button, &QPushButton::clicked, this, [this, ATabID] {
+        const bool wasOpen = Tab(ATabID).TabOpen;
+        ToggleTabOpen(ATabID);
+        UserOpened(ATabID, wasOpen);
+      });
       w.OptionControl = button;
     }
   }
@@ -1137,10 +1286,10 @@ void TSettingsContainer::TabCaptionApplied(int32_t ATabID) {
   const TTabWidgets* w = Widgets(ATabID);
   if (!w || !w->HeaderControl) return;
   const QString caption = QString::fromStdString(Tab(ATabID).ShownCaption);
-  if (auto* box = qobject_cast<QCheckBox*>(w->HeaderControl)) {
-    box->setText(caption);
-  } else if (auto* label = qobject_cast<QLabel*>(w->HeaderControl)) {
-    label->setText(caption);
+  if (auto* box = dynamic_cast<THeaderCheckBox*>(w->HeaderControl)) {
+    box->SetCaption(caption);
+  } else if (auto* label = dynamic_cast<THeaderLabel*>(w->HeaderControl)) {
+    label->SetCaption(caption);
   }
 }
 
@@ -1169,7 +1318,11 @@ bool TSettingsContainer::eventFilter(QObject* AWatched, QEvent* AEvent) {
   }
   if (AEvent->type() == QEvent::MouseButtonPress && AWatched->property(kHeaderLabelProperty).toBool()) {
     const int32_t tabId = SettingsContainerTag(AWatched);
-    if (tabId >= 0 && tabId < TabCount()) TabHeaderClick(tabId);
+    if (tabId >= 0 && tabId < TabCount()) {
+      const bool wasOpen = Tab(tabId).TabOpen;
+      TabHeaderClick(tabId);
+      UserOpened(tabId, wasOpen);
+    }
     return true;
   }
   return QWidget::eventFilter(AWatched, AEvent);
@@ -1541,6 +1694,8 @@ void TSettingsContainer::BuildControls() {
       case sckComboBox: {
         auto* box = new QComboBox(panel);
         box->setEditable(true);
+        // Enter takes the typed text as the value; the item list stays as declared.
+        box->setInsertPolicy(QComboBox::NoInsert);
         QStringList items;
         for (const std::string& item : r.StrList) items << QString::fromStdString(item);
         box->addItems(items);
@@ -1672,6 +1827,7 @@ void TSettingsContainer::BuildControls() {
     } else if (p.CaptionLine == sccMultiLabel) {
       auto* label = new TMultiLabel(panel);
       label->SetCaptionLeft(r.Caption);
+      label->setMinimumWidth(1);
       SetSettingsContainerTag(label, id);
       layout->AddWidget(label, alTop, p.CaptionSpacing, p.CaptionOrder);
       InstallWheelHandler(label);

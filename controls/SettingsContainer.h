@@ -21,7 +21,10 @@
 //   here.
 // * TSettingsContainer is the QWidget: a frameless QScrollArea (resizable
 //   widget, no horizontal bar) holding the tab panels in tab-id order, with
-//   the tab headers that AddTab builds at once.
+//   the tab headers that AddTab builds at once. The page is as wide as the
+//   view: captions wrap, or (tab headers) are cut with an ellipsis and show
+//   whole as a tooltip, so every options button and group arrow stays in
+//   sight. A tab the user opens is scrolled into view.
 //
 // Values move between a record and its built control through the
 // per-kind adapters (TSettingsContainerKindAdapter): the container pushes
@@ -41,10 +44,11 @@
 // not taken over into the list.
 //
 // Declaration errors (a wrong tab id, a control id in use, a target that
-// is no tab, radio group, ordered list or list view) are programming
-// errors and raise ESettingsContainerError with a coded text. Loading a
-// settings file never raises: unknown keys are ignored and values of the
-// wrong form fall back as the readers say.
+// is no tab, radio group, ordered list or list view, a default code page
+// its box has no item for) are programming errors and raise
+// ESettingsContainerError with a coded text. Loading a settings file never
+// raises: unknown keys are ignored and values of the wrong form fall back
+// as the readers say.
 
 #include "core/QKLBasic.h"
 #include "core/QKLAlignment.h"
@@ -513,6 +517,8 @@ class TSettingsContainerCore {
   int32_t AddSizeTypeComboBox(int32_t ATab, const std::string& AINIKey, TSizeType ADefault,
                               int32_t ACaptionTextId, int32_t AControlID = -1, bool ASpaceBefore = false);
   // Kind 24: defaults the code and its short name; IntList = [auto detect, keep].
+  // Raises "SC-CODEPAGE <code> NOT OFFERED - KEY=<key>" for a default the
+  // box has no item for (64999, 65002, or 2 and 3 without their item).
   int32_t AddCodePageComboBox(int32_t ATab, const std::string& AINIKey, int32_t ADefaultCodePage,
                               int32_t ACaptionTextId, bool AShowItemAutoDetect = false,
                               bool AShowItemKeep = false, int32_t AControlID = -1, bool ASpaceBefore = false);
@@ -682,6 +688,16 @@ class TSettingsContainerCore {
 void SetSettingsContainerTag(QObject* AObject, int32_t ATag);
 int32_t SettingsContainerTag(const QObject* AObject);
 
+// Whether a tab's header control (TabHeaderControl) shows its caption cut
+// short for want of room; the whole caption is then its tooltip.
+bool SettingsContainerHeaderElided(const QWidget* AHeaderControl);
+
+// The scroll position that shows the page rows ATop..ABottom in a view of
+// AViewHeight rows scrolled to AValue: AValue when they show whole already,
+// else the least move that shows them whole, or ATop when they are taller
+// than the view (their header stays in sight).
+int SettingsContainerScrollToShow(int AValue, int AViewHeight, int ATop, int ABottom);
+
 class TSettingsContainer : public QWidget, public TSettingsContainerCore {
  public:
   static constexpr int kStartWidth = 150;
@@ -702,6 +718,10 @@ class TSettingsContainer : public QWidget, public TSettingsContainerCore {
 
   // Scrolls the page on wheel events over AWidget (the event is consumed).
   void InstallWheelHandler(QWidget* AWidget);
+  // Scrolls the page, once it is laid out again, so that the tab shows
+  // whole (SettingsContainerScrollToShow). Opening a tab by the user (its
+  // options button, header or group arrow) does this on its own.
+  void ScrollTabIntoView(int32_t ATabID);
   // The left indent of the option controls: the width of "ww" in the
   // container's font.
   int ControlIndent() const;
@@ -740,6 +760,9 @@ class TSettingsContainer : public QWidget, public TSettingsContainerCore {
     QWidget* OptionControl = nullptr;
   };
   const TTabWidgets* Widgets(int32_t ATabID) const;
+  // After a user's action on a tab's header: scrolls to the tab when the
+  // action opened it.
+  void UserOpened(int32_t ATabID, bool AWasOpen);
   template <class T>
   T* Part(int32_t ATabID, T* TTabWidgets::*AMember) const {
     const TTabWidgets* w = Widgets(ATabID);

@@ -9,10 +9,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -164,6 +166,20 @@ bool ResolveSaveTarget(const std::string& APath, std::string& ATarget, int& AErr
   return true;
 }
 
+bool IsSizelessPseudoFile(int AFd) {
+  // The file system magic numbers of <linux/magic.h>.
+  constexpr uint32_t kProcMagic = 0x9fa0;
+  constexpr uint32_t kSysfsMagic = 0x62656572;
+  constexpr uint32_t kDebugfsMagic = 0x64626720;
+  constexpr uint32_t kTracefsMagic = 0x74726163;
+  struct stat St;
+  if (::fstat(AFd, &St) != 0 || St.st_size != 0) return false;
+  struct statfs Fs;
+  if (::fstatfs(AFd, &Fs) != 0) return false;
+  const auto Type = static_cast<uint32_t>(Fs.f_type);
+  return Type == kProcMagic || Type == kSysfsMagic || Type == kDebugfsMagic || Type == kTracefsMagic;
+}
+
 std::string SystemErrorText(int AError) {
   if (AError == 0) return {};
   char buffer[256];
@@ -213,39 +229,41 @@ std::string TSaveFile::TemporaryPath() const {
   return "/proc/self/fd/" + std::to_string(fd_);
 }
 
+namespace {
+
+// Writes all of AData at AOffset, or at the file's position when AOffset is
+// negative; 0 or the reason it stopped.
+int WriteWhole(int AFd, const void* AData, size_t ASize, int64_t AOffset) {
+  const char* p = static_cast<const char*>(AData);
+  while (ASize > 0) {
+    const ssize_t w = AOffset < 0 ? ::write(AFd, p, ASize) : ::pwrite(AFd, p, ASize, static_cast<off_t>(AOffset));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (w == 0) return EIO;
+    p += w;
+    ASize -= static_cast<size_t>(w);
+    if (AOffset >= 0) AOffset += w;
+  }
+  return 0;
+}
+
+}  // namespace
+
 bool TSaveFile::Write(const void* AData, size_t ASize) {
   if (error_ != 0) return false;
   if (fd_ < 0) return SetError(EBADF);
-  const char* p = static_cast<const char*>(AData);
-  while (ASize > 0) {
-    const ssize_t w = ::write(fd_, p, ASize);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return SetError(errno);
-    }
-    if (w == 0) return SetError(EIO);
-    p += w;
-    ASize -= static_cast<size_t>(w);
-  }
-  return true;
+  const int error = WriteWhole(fd_, AData, ASize, -1);
+  return error == 0 || SetError(error);
 }
 
 bool TSaveFile::WriteAt(uint64_t AOffset, const void* AData, size_t ASize) {
   if (error_ != 0) return false;
   if (fd_ < 0) return SetError(EBADF);
-  const char* p = static_cast<const char*>(AData);
-  while (ASize > 0) {
-    const ssize_t w = ::pwrite(fd_, p, ASize, static_cast<off_t>(AOffset));
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return SetError(errno);
-    }
-    if (w == 0) return SetError(EIO);
-    p += w;
-    ASize -= static_cast<size_t>(w);
-    AOffset += static_cast<uint64_t>(w);
-  }
-  return true;
+  if (AOffset > static_cast<uint64_t>(INT64_MAX)) return SetError(EINVAL);
+  const int error = WriteWhole(fd_, AData, ASize, static_cast<int64_t>(AOffset));
+  return error == 0 || SetError(error);
 }
 
 bool TSaveFile::LinkInPlace() {

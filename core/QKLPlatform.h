@@ -61,6 +61,13 @@ constexpr int kMaxSaveLinkDepth = 40;
 // (a folder), ELOOP (more than kMaxSaveLinkDepth links), or what stat said.
 bool ResolveSaveTarget(const std::string& APath, std::string& ATarget, int& AError);
 
+// True when AFd is a file of a kernel pseudo file system (procfs, sysfs,
+// debugfs, tracefs) whose size says 0: such content is made up while it is
+// read and may have no end (procfs "self/pagemap" gives 470 MB/s for as
+// long as one reads), so readers that read a file to its end leave it
+// alone. False on any error.
+bool IsSizelessPseudoFile(int AFd);
+
 // The system's text for an error number (strerror: in the language of the
 // process's locale where the system has it); "" for 0.
 std::string SystemErrorText(int AError);

@@ -1,6 +1,7 @@
 #include "core/QKLTextFiles.h"
 
 #include "core/QKLCodePageTables.h"
+#include "core/QKLPlatform.h"
 
 #include <algorithm>
 #include <array>
@@ -330,6 +331,11 @@ ssize_t ReadFull(int fd, unsigned char* buf, size_t n) {
   return static_cast<ssize_t>(got);
 }
 
+// A kernel pseudo-file without a size (procfs, sysfs) is read only this far:
+// the small ones ("status", "cpuinfo") fit, an endless one ("pagemap")
+// fails instead of filling the memory.
+constexpr size_t kPseudoFileReadLimit = 16u << 20;
+
 // Reads the whole rest of the file; false on a read error.
 bool ReadAll(int fd, std::string& out) {
   constexpr uint64_t kMaxReserve = uint64_t(1) << 30;  // the size is a hint: the file may shrink or grow
@@ -337,11 +343,16 @@ bool ReadAll(int fd, std::string& out) {
   struct stat st;
   if (::fstat(fd, &st) == 0 && st.st_size > 0)
     out.reserve(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), kMaxReserve)));
+  const bool pseudo = IsSizelessPseudoFile(fd);
   std::string chunk(kReadChunkSize, '\0');
   for (;;) {
     const ssize_t r = ReadFull(fd, reinterpret_cast<unsigned char*>(chunk.data()), chunk.size());
     if (r < 0) return false;
     out.append(chunk.data(), static_cast<size_t>(r));
+    if (pseudo && out.size() > kPseudoFileReadLimit) {
+      out.clear();
+      return false;
+    }
     if (static_cast<size_t>(r) < chunk.size()) return true;
   }
 }

@@ -62,20 +62,6 @@ TReadBuffer& TReadBuffer::operator=(TReadBuffer&& AOther) noexcept {
   return *this;
 }
 
-bool IsSizelessPseudoFile(int AFd) {
-  // The file system magic numbers of <linux/magic.h>.
-  constexpr uint32_t kProcMagic = 0x9fa0;
-  constexpr uint32_t kSysfsMagic = 0x62656572;
-  constexpr uint32_t kDebugfsMagic = 0x64626720;
-  constexpr uint32_t kTracefsMagic = 0x74726163;
-  struct stat St;
-  if (::fstat(AFd, &St) != 0 || St.st_size != 0) return false;
-  struct statfs Fs;
-  if (::fstatfs(AFd, &Fs) != 0) return false;
-  const auto Type = static_cast<uint32_t>(Fs.f_type);
-  return Type == kProcMagic || Type == kSysfsMagic || Type == kDebugfsMagic || Type == kTracefsMagic;
-}
-
 TBinaryReader::TBinaryReader() = default;
 
 TBinaryReader::TBinaryReader(std::span<const uint8_t> AData) { OpenMemory(AData); }

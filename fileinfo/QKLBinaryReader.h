@@ -27,6 +27,7 @@
 //
 // One object is used by one thread at a time; objects share nothing.
 
+#include "core/QKLPlatform.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -100,13 +101,6 @@ class TReadBuffer {
   uint8_t* FData = nullptr;
   size_t FSize = 0;
 };
-
-// True when AFd is a file of a kernel pseudo file system (procfs, sysfs,
-// debugfs, tracefs) whose size says 0: such content is made up while it is
-// read and may have no end (procfs "self/pagemap" gives 470 MB/s for as
-// long as one reads), so readers that read a file to its end leave it
-// alone. False on any error.
-bool IsSizelessPseudoFile(int AFd);
 
 class TBinaryReader {
  public:

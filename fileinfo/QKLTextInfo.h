@@ -67,7 +67,7 @@ class TTextInfo {
   // (Encoding and LineBreak 5, HasBOM as detected, counts 0), and for a file
   // that exists but cannot be opened or read (every field 0; so is a
   // pseudo-file of the kernel without a size, see IsSizelessPseudoFile in
-  // fileinfo/QKLBinaryReader.h, which may never end). Nothing
+  // core/QKLPlatform.h, which may never end). Nothing
   // throws out of it.
   bool ReadFromFile(const std::string& AFileName);
 

@@ -11,6 +11,7 @@ TALLY_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libgl-dev zlib1g-dev libzip-dev libjpeg62-turbo-dev
   qt6-translations-l10n           # the toolkit's own dialogs in the program's languages
+  fonts-wqy-microhei              # glyphs for the Chinese and Japanese texts where no CJK font is installed
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev
   shared-mime-info desktop-file-utils  # update-mime-database, update-desktop-database (association tests)

@@ -1185,15 +1185,24 @@ bool TRegExprEngine<Traits>::FilterLiteralsFit(const Char* from) const {
   return true;
 }
 
+// The first item of a pattern without top-level alternation (comments
+// skipped); null when there is none or the pattern has alternatives.
+template <class Traits>
+auto TRegExprEngine<Traits>::SoleFirstItem() const -> const Char* {
+  using L = Layout<Char>;
+  const Char* first = code_.data() + 1;
+  const Char* afterFirst = L::Next(first);
+  if (!afterFirst || L::Op(afterFirst) != opEnd) return nullptr;
+  const Char* f = L::Operand(first);
+  while (f && L::Op(f) == opComment) f = L::Next(f);
+  return f;
+}
+
 template <class Traits>
 void TRegExprEngine<Traits>::ComputeLeadRepeat() {
   using L = Layout<Char>;
   leadRepeat_ = -1;
-  const Char* first = code_.data() + 1;
-  const Char* afterFirst = L::Next(first);
-  if (!afterFirst || L::Op(afterFirst) != opEnd) return;  // top-level alternation
-  const Char* f = L::Operand(first);
-  while (f && L::Op(f) == opComment) f = L::Next(f);
+  const Char* f = SoleFirstItem();
   if (!f) return;
   switch (L::Op(f)) {
     case opStar: case opPlus: case opRepeat: case opStarLazy: case opPlusLazy: case opRepeatLazy:
@@ -1903,11 +1912,7 @@ template <class Traits>
 void TRegExprEngine<Traits>::ComputeLeadingDots() {
   using L = Layout<Char>;
   leadingDots_ = ldNone;
-  const Char* first = code_.data() + 1;
-  const Char* afterFirst = L::Next(first);
-  if (!afterFirst || L::Op(afterFirst) != opEnd) return;  // top-level alternation
-  const Char* f = L::Operand(first);
-  while (f && L::Op(f) == opComment) f = L::Next(f);
+  const Char* f = SoleFirstItem();
   if (!f) return;
   const int op = L::Op(f);
   if (op == opStar || op == opPlus || op == opStarLazy || op == opPlusLazy) {

@@ -455,6 +455,7 @@ class TRegExprEngine {
   bool LiteralAt(const Char* node, const Char* p) const;
   const Char* ViableBranch(const Char* alt) const;
   const Char* LineCharsEnd(const Char* p) const;
+  const Char* SoleFirstItem() const;
   void ComputeLeadingDots();
   bool StepsExhausted();
   ptrdiff_t CountRepeats(const Char* atom, ptrdiff_t min, ptrdiff_t max, ptrdiff_t& step);

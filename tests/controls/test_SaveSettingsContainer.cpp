@@ -205,5 +205,58 @@ TEST(SaveTargetPanel, LanguageBoundPanel) {
   EXPECT_EQ(panel.FolderBox()->currentText(), "/tmp/out");
 }
 
+// After a storage profile or a language switch fills the boxes, what is
+// saved is what they show; a format named without its description finds
+// its item in a fixed list.
+TEST(SaveTargetPanel, ValuesFollowTheBoxesAfterAFill) {
+  struct TCase {
+    TSaveSettingsContainerStorageProfile Profile;
+    const char* Folder;
+    const char* Name;
+    const char* Format;
+  };
+  const TCase cases[] = {
+      {spImgDefNew, "", "", "JPG"},
+      {spImgAllFromFile, "<keep>", "%name%-1", "<keep>"},
+      {spTextDefNew, "", "", "TXT"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Format);
+    TSaveSettingsContainer panel;
+    panel.SetValFolder("/old");
+    panel.SetStorageProfile(c.Profile);
+    EXPECT_EQ(panel.FolderBox()->currentText(), c.Folder);
+    EXPECT_EQ(panel.NameBox()->currentText(), c.Name);
+    TDocINI ini;
+    panel.SaveToINI(ini, "save");
+    EXPECT_EQ(ini.ReadString("save", "folder", "?"), c.Folder);
+    EXPECT_EQ(ini.ReadString("save", "name", "?"), c.Name);
+    EXPECT_EQ(ini.ReadString("save", "format", "?"), c.Format);
+  }
+
+  TSaveSettingsContainer all;
+  all.SetStorageProfile(spImgAllNew);
+  all.SetValFormat("png");
+  EXPECT_EQ(all.FormatBox()->currentText(), "PNG - Portable Network Graphics");
+  EXPECT_EQ(all.ValFormat(), "png");
+
+  LoadLanguage(0);
+  TSaveSettingsContainerSpr spr;
+  spr.SetStorageProfile(spImgDefFromFile);
+  spr.SetLanguage(kSaveTargetLanguageGerman);
+  TDocINI german;
+  spr.SaveToINI(german, "save");
+  EXPECT_EQ(german.ReadString("save", "folder", "?"), "<beibehalten>");
+  EXPECT_EQ(german.ReadString("save", "format", "?"), "<beibehalten>");
+  // A stored format the fixed list has no item for is kept as it is.
+  TDocINI stored;
+  stored.WriteString("save", "format", "WEBP");
+  stored.WriteString("save", "folder", "%folder%\\new");
+  spr.LoadFromINI(stored, "save");
+  EXPECT_EQ(spr.ValFormat(), "WEBP");
+  EXPECT_EQ(spr.ValFolder(), "%ordner%\\neu");
+  EXPECT_EQ(spr.FolderBox()->currentText(), "%ordner%\\neu");
+}
+
 }  // namespace
 }  // namespace tally

@@ -3,6 +3,7 @@
 #include "controls/CheckBoxML.h"
 #include "controls/CodePageComboBox.h"
 #include "controls/IDComboBox.h"
+#include "controls/ImageCheckBox.h"
 #include "controls/NumberComboBox.h"
 #include "controls/PaddingButton.h"
 #include "controls/RadioButtonML.h"
@@ -11,9 +12,13 @@
 #include "core/QKLDocINI.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -313,4 +318,224 @@ TEST(SettingsContainerBuild, NumberBoxesShowTheirValueAlsoZero) {
     sc.ResetToDefaults();
     EXPECT_EQ(box->Text(), c.Built);
   }
+}
+
+// A single radio button is switched on by a click and never off: its record
+// keeps saying what the button shows. Code still switches it off.
+TEST(SettingsContainerBuild, ASingleRadioButtonIsSwitchedOnButNotOffByTheUser) {
+  TSettingsContainer sc;
+  sc.AddTab("General", "general", -1, true, true, scTabTypeLabel);
+  const int32_t single = sc.AddSingleRadioButton(0, "s", false);
+  sc.CreateControls();
+  std::vector<TEvent> events;
+  RecordEvents(sc, events);
+  auto* radio = qobject_cast<QAbstractButton*>(sc.Control(single).Control);
+  ASSERT_NE(radio, nullptr);
+  for (int click = 0; click < 2; ++click) {
+    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(4, radio->height() / 2));
+    EXPECT_TRUE(radio->isChecked()) << click;
+    EXPECT_EQ(sc.GetValueText(single, ""), "1") << click;
+  }
+  QTest::keyClick(radio, Qt::Key_Space);
+  EXPECT_TRUE(radio->isChecked());
+  EXPECT_EQ(events, (std::vector<TEvent>{{single, "1", 1}}));
+  TDocINI ini;
+  ini.WriteString("general", "s", "0");
+  sc.LoadFromINI(ini);
+  EXPECT_FALSE(radio->isChecked());
+  TDocINI saved;
+  sc.SaveToINI(saved);
+  EXPECT_EQ(saved.ReadString("general", "s", ""), "0");
+}
+
+// Enter in the editable combo box takes the typed text as the value and
+// leaves the item list as declared.
+TEST(SettingsContainerBuild, EnterInTheEditableComboBoxAddsNoItem) {
+  TSettingsContainer sc;
+  sc.AddTab("General", "general", -1, true, true, scTabTypeLabel);
+  const int32_t combo = sc.AddComboBox(0, "ext", "txt", -1);
+  sc.AddControlItem(combo, 0, "txt", -1);
+  sc.AddControlItem(combo, 0, "log", -1);
+  sc.CreateControls();
+  auto* box = qobject_cast<QComboBox*>(sc.Control(combo).Control);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->isEditable());
+  box->lineEdit()->selectAll();
+  QTest::keyClicks(box->lineEdit(), "csv");
+  QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(box->count(), 2);
+  EXPECT_EQ(box->currentText(), "csv");
+  EXPECT_EQ(sc.GetValueText(combo, ""), "csv");
+}
+
+// The default of a code-page box must be one of its items: every offered
+// code comes back from a save and a load as itself and shows in the box;
+// codes that share a short name with another one, and special items that
+// are switched off, are refused when declared.
+TEST(SettingsContainerBuild, CodePageDefaultsRoundTripOrAreRefused) {
+  struct Case {
+    int32_t Code;
+    bool AutoDetect, Keep;
+    bool Offered;
+  };
+  const Case cases[] = {
+      {65001, false, false, true},  {65000, false, false, true}, {1252, false, false, true},
+      {88592, false, false, true},  {1, false, false, true},     {12001, false, false, true},
+      {2, true, false, true},       {3, false, true, true},      {65002, false, false, false},
+      {64999, true, true, false},   {2, false, true, false},     {3, true, false, false},
+      {54936, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Code);
+    TSettingsContainer sc;
+    sc.AddTab("Text", "text", -1, true, true, scTabTypeLabel);
+    if (!c.Offered) {
+      EXPECT_THROW(sc.AddCodePageComboBox(0, "cp", c.Code, -1, c.AutoDetect, c.Keep), ESettingsContainerError);
+      EXPECT_EQ(sc.ControlCount(), 0);
+      continue;
+    }
+    const int32_t id = sc.AddCodePageComboBox(0, "cp", c.Code, -1, c.AutoDetect, c.Keep);
+    sc.CreateControls();
+    TDocINI ini;
+    sc.SaveToINI(ini);
+    TSettingsContainer other;
+    other.AddTab("Text", "text", -1, true, true, scTabTypeLabel);
+    const int32_t otherId = other.AddCodePageComboBox(0, "cp", 65001, -1, c.AutoDetect, c.Keep);
+    other.CreateControls();
+    other.LoadFromINI(ini);
+    EXPECT_EQ(other.GetValueInt(otherId, -1), c.Code);
+    EXPECT_EQ(dynamic_cast<TCodePageComboBox*>(other.Control(otherId).Control)->CodePage(), c.Code);
+    EXPECT_EQ(dynamic_cast<TCodePageComboBox*>(sc.Control(id).Control)->CodePage(), c.Code);
+  }
+}
+
+namespace {
+
+// Every visible widget of the page lies inside the view's width.
+void ExpectPageFitsItsView(TSettingsContainer& ASC) {
+  QWidget* view = ASC.ScrollBox()->viewport();
+  QWidget* page = ASC.ScrollBox()->widget();
+  EXPECT_LE(page->width(), view->width());
+  EXPECT_FALSE(ASC.ScrollBox()->horizontalScrollBar()->isVisible());
+  for (QWidget* w : page->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(page)) continue;
+    const QRect r(w->mapTo(view, QPoint(0, 0)), w->size());
+    EXPECT_LE(r.right(), view->width() - 1) << w->metaObject()->className() << " " << w->objectName().toStdString();
+  }
+}
+
+void ProcessEvents() {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+// A header caption wider than the room left of its options button is cut
+// with an ellipsis and shows whole as its tooltip; the page never grows
+// past the view, so every options button and group arrow stays in sight.
+TEST(SettingsContainerLayout, LongHeadersAreCutAndTheButtonsStayInSight) {
+  const std::string longCaption = "Byte-Order-Mark (BOM) in Dateien schreiben und Tausendertrennzeichen anzeigen";
+  TSettingsContainer sc;
+  sc.resize(220, 400);
+  sc.AddTab("Spalten mit einer sehr langen Gruppenueberschrift", "head", -1, false, true, scTabTypeLabel, 1);
+  const int32_t check = sc.AddTab(longCaption, "bom", -1, true, true, scTabTypeCheckBox);
+  const int32_t box = sc.AddCheckBox(check, "thousands", true, -1);
+  sc.Control(box).Caption = longCaption;
+  const int32_t breaks = sc.AddLineBreakComboBox(check, "lb", 1310, -1, true, true, true, true);
+  sc.Control(breaks).Caption = longCaption;
+  sc.EndSubTabs();
+  const int32_t label = sc.AddTab("Short", "short", -1, true, true, scTabTypeLabel);
+  sc.CreateControls();
+  for (int32_t tab = 0; tab < sc.TabCount(); ++tab) sc.SetTabOpen(tab, true);
+  sc.show();
+  ProcessEvents();
+  ExpectPageFitsItsView(sc);
+
+  EXPECT_TRUE(SettingsContainerHeaderElided(sc.TabHeaderControl(check)));
+  EXPECT_EQ(sc.TabHeaderControl(check)->toolTip().toStdString(), longCaption);
+  EXPECT_TRUE(SettingsContainerHeaderElided(sc.TabHeaderControl(0)));
+  EXPECT_FALSE(SettingsContainerHeaderElided(sc.TabHeaderControl(label)));
+  EXPECT_TRUE(sc.TabHeaderControl(label)->toolTip().isEmpty());
+  // The check box caption wraps instead.
+  EXPECT_GT(sc.Control(box).Control->height(), sc.TabOptionControl(check)->height());
+
+  // Room enough: the whole caption again, without a tooltip.
+  sc.resize(2000, 400);
+  ProcessEvents();
+  EXPECT_FALSE(SettingsContainerHeaderElided(sc.TabHeaderControl(check)));
+  EXPECT_TRUE(sc.TabHeaderControl(check)->toolTip().isEmpty());
+  sc.SetTabCaption(check, longCaption + longCaption + longCaption + longCaption + longCaption);
+  EXPECT_TRUE(SettingsContainerHeaderElided(sc.TabHeaderControl(check)));
+  ExpectPageFitsItsView(sc);
+}
+
+TEST(SettingsContainerLayout, ScrollPositionThatShowsARange) {
+  struct Case {
+    int Value, View, Top, Bottom, Expected;
+  };
+  const Case cases[] = {
+      {0, 100, 10, 60, 0},      // shows already
+      {0, 100, 80, 150, 50},    // below: the least move
+      {200, 100, 120, 180, 120},  // above: its top at the top
+      {0, 100, 80, 300, 80},    // taller than the view: its top
+      {50, 100, 50, 150, 50},   // exactly the view
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SettingsContainerScrollToShow(c.Value, c.View, c.Top, c.Bottom), c.Expected)
+        << c.Value << " " << c.Top << ".." << c.Bottom;
+  }
+}
+
+// Opening a tab by its options button or a group by its arrow scrolls it
+// into view; opening by code (loading, resetting) leaves the page where it is.
+TEST(SettingsContainerLayout, OpeningATabScrollsItIntoView) {
+  TSettingsContainer sc;
+  sc.resize(260, 220);
+  for (int t = 0; t < 12; ++t) {
+    const int32_t tab = sc.AddTab("Tab " + std::to_string(t), "t" + std::to_string(t), -1, true, false,
+                                  scTabTypeCheckBox);
+    for (int c = 0; c < 3; ++c) sc.AddCheckBox(tab, "c" + std::to_string(c), false, -1);
+  }
+  const int32_t group = sc.AddTab("Group", "group", -1, false, false, scTabTypeLabel, 1);
+  for (int t = 0; t < 6; ++t) {
+    const int32_t tab = sc.AddTab("Member " + std::to_string(t), "m" + std::to_string(t), -1, true, false,
+                                  scTabTypeCheckBox);
+    sc.AddCheckBox(tab, "c", false, -1);
+  }
+  sc.EndSubTabs();
+  sc.CreateControls();
+  sc.show();
+  ProcessEvents();
+  QScrollBar* bar = sc.ScrollBox()->verticalScrollBar();
+  const auto shows = [&sc, bar](int32_t ATab) {
+    QWidget* outer = sc.TabOuterPanel(ATab);
+    const int top = outer->mapTo(sc.ScrollBox()->widget(), QPoint(0, 0)).y();
+    const int view = sc.ScrollBox()->viewport()->height();
+    return top >= bar->value() &&
+           (top + outer->height() <= bar->value() + view || (outer->height() > view && top == bar->value()));
+  };
+  ASSERT_FALSE(shows(11));
+
+  qobject_cast<QAbstractButton*>(sc.TabOptionControl(11))->click();
+  ProcessEvents();
+  EXPECT_TRUE(sc.Tab(11).TabOpen);
+  EXPECT_TRUE(shows(11));
+
+  qobject_cast<QAbstractButton*>(sc.TabOptionControl(0))->click();
+  ProcessEvents();
+  EXPECT_TRUE(shows(0));
+  EXPECT_EQ(bar->value(), 0);
+
+  auto* arrow = dynamic_cast<TImageCheckBox*>(sc.TabOptionControl(group));
+  ASSERT_NE(arrow, nullptr);
+  arrow->SetChecked(true);
+  ProcessEvents();
+  EXPECT_TRUE(sc.Tab(group).TabOpen);
+  EXPECT_TRUE(shows(group));
+
+  bar->setValue(0);
+  sc.SetTabOpen(11, false);
+  sc.SetTabOpen(11, true);
+  ProcessEvents();
+  EXPECT_EQ(bar->value(), 0);
 }

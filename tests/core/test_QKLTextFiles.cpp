@@ -645,6 +645,18 @@ TEST_F(TextFilesDir, ReadTextFileDetectsAndDropsTheMark) {
   EXPECT_TRUE(ok);
 }
 
+// A kernel file that says size 0 is read while it has an end ("status"),
+// and refused when it has none ("pagemap" goes on for as long as one reads).
+TEST(TextFilesPseudo, SizelessKernelFilesAreReadOnlyWhileTheyEnd) {
+  if (access("/proc/self/pagemap", R_OK) != 0) GTEST_SKIP() << "no readable procfs pagemap";
+  bool ok = true;
+  EXPECT_EQ(ReadTextFile("/proc/self/pagemap", &ok), "");
+  EXPECT_FALSE(ok);
+  ok = false;
+  EXPECT_NE(ReadTextFile("/proc/self/status", &ok).find("Name:"), std::string::npos);
+  EXPECT_TRUE(ok);
+}
+
 TEST_F(TextFilesDir, WritingCreatesFoldersAndReplacesWholly) {
   const std::string p = Path("x/y/z/out.txt");
   ASSERT_TRUE(WriteTextFile("a much longer first text", p, 65001, false, false));
