@@ -165,6 +165,7 @@ constexpr int32_t kTextPreviewNote = 960;
 constexpr int32_t kTextPictureTooLarge = 961;
 constexpr int32_t kTextPictureAlternatives = 962;
 constexpr int32_t kTextDrawingRows = 963;
+constexpr int32_t kTextWritingRows = 977;
 constexpr int32_t kTextPrintingPage = 964;
 constexpr int32_t kTextOpenFailed = 965;
 constexpr int32_t kTextEncodingFallback = 966;
@@ -1147,8 +1148,15 @@ void Tprog::SPOpenFiles(const TStrArray& AFiles, const TStrArray& AFolders) {
   NoteStart("open files");
   TStrArray paths = AFiles;
   paths.insert(paths.end(), AFolders.begin(), AFolders.end());
-  // At start the window has not painted yet: the search waits for it.
-  if (painted_)
+  // At start the window has not painted yet: the search waits for it. An
+  // output reading the list on its thread finishes first.
+  if (painted_ && outputRunning_) {
+    TStrArray files, folders;
+    SplitCommandLinePaths(paths, files, folders);
+    pendingFiles_.insert(pendingFiles_.end(), files.begin(), files.end());
+    pendingFolders_.insert(pendingFolders_.end(), folders.begin(), folders.end());
+    commandLinePending_ = true;
+  } else if (painted_)
     OpenCommandLine(paths);
   else
     OpenCommandLineAfterFirstPaint(paths);
@@ -1565,17 +1573,26 @@ bool Tprog::CheckPictureSize(int32_t AMode) {
   return false;
 }
 
-TOutputJobResult Tprog::RunOutput(int32_t ATitleId, bool APages, const TOutputJob::TWork& AWork) {
+TOutputJobResult Tprog::RunOutput(int32_t ATitleId, bool APages, const TOutputJob::TWork& AWork,
+                                  int32_t ARowsTextId) {
   outputRunning_ = true;
-  const auto label = [APages](const TOutputJobProgress& AProgress) {
+  if (ARowsTextId < 0) ARowsTextId = kTextDrawingRows;
+  const auto label = [APages, ARowsTextId](const TOutputJobProgress& AProgress) {
     // A print job measures its rows before the first page is drawn.
     if (APages && AProgress.Page.load() > 1) {
       return ReplaceAll(Text(kTextPrintingPage), "<X>", FormatInteger(AProgress.Page.load(), true));
     }
-    return TextWithNumbers(kTextDrawingRows, AProgress.Done.load(), AProgress.Total.load());
+    return TextWithNumbers(ARowsTextId, AProgress.Done.load(), AProgress.Total.load());
   };
+  // The work may read the list: no reader writes into it meanwhile (the
+  // dialog is window-modal, so the user changes nothing either).
+  TFileListView& list = List();
+  list.HoldReaderResults(true);
   const TOutputJobResult result = TOutputJob::Run(this, Text(ATitleId), label, AWork, outputPollHook_);
+  list.HoldReaderResults(false);
   outputRunning_ = false;
+  // Files handed over meanwhile are added now.
+  if (commandLinePending_ && painted_) QTimer::singleShot(0, this, [this] { RunPendingCommandLine(); });
   outputEndedByClose_ = closeAfterOutput_;
   if (closeAfterOutput_) {
     closeAfterOutput_ = false;
@@ -1595,8 +1612,18 @@ void Tprog::SaveAsText(StorageFormatIndex AFormat) {
   // Written as the rows are formatted: the whole text is never held.
   static constexpr int32_t kKinds[] = {TFileListView::kExportTextTXT, TFileListView::kExportTextCSV,
                                        TFileListView::kExportTextHTML};
+  // On the job's thread; the old file stays when it is cancelled.
+  const TFileListView& list = List();
   int error = 0;
-  if (!List().SaveExportText(kKinds[AFormat], path, encoding.Code, encoding.BOM, &error)) {
+  const TOutputJobResult result = RunOutput(
+      kTextSaveList, false,
+      [&](TOutputJobProgress& AProgress) {
+        return list.SaveExportText(kKinds[AFormat], path, encoding.Code, encoding.BOM, &error,
+                                   [&AProgress](int64_t ADone, int64_t ATotal) { return AProgress.Report(ADone, ATotal); });
+      },
+      kTextWritingRows);
+  if (result == TOutputJobResult::Cancelled) return;
+  if (result == TOutputJobResult::Failed) {
     ShowSaveFailed(path, error);
     return;
   }
@@ -1630,10 +1657,18 @@ void Tprog::SaveAsTable(StorageFormatIndex AFormat) {
   if (path == NoneMarker()) return;
   const TFileListView& list = lv_files->List();
   int error = 0;
-  const bool ok = AFormat == sfXLSX ? list.SaveAsXLSX(path, &error)
-                  : AFormat == sfODS ? list.SaveAsODS(path, &error)
-                                     : list.SaveAsDIF(path, &error);
-  if (!ok) {
+  // On the job's thread; the old file stays when it is cancelled.
+  const TOutputJobResult result = RunOutput(
+      kTextSaveList, false,
+      [&](TOutputJobProgress& AProgress) {
+        const auto progress = [&AProgress](int64_t ADone, int64_t ATotal) { return AProgress.Report(ADone, ATotal); };
+        return AFormat == sfXLSX  ? list.SaveAsXLSX(path, &error, progress)
+               : AFormat == sfODS ? list.SaveAsODS(path, &error, progress)
+                                  : list.SaveAsDIF(path, &error, progress);
+      },
+      kTextWritingRows);
+  if (result == TOutputJobResult::Cancelled) return;
+  if (result == TOutputJobResult::Failed) {
     ShowSaveFailed(path, error);
     return;
   }
@@ -1731,17 +1766,14 @@ void Tprog::bt_saveClick() {
 void Tprog::bt_clipbrdClick() {
   if (outputRunning_) return;
   if (!CheckListBeforeOutput(true)) return;
-  std::string text;
+  int32_t kind = -1;  // the spreadsheet formats copy the tab-separated text
   switch (FStorageFormat) {
-    case sfTXT:
-    case sfCSV:
-    case sfHTML:
-    case sfDIF:
-      text = TextOfFormat(FStorageFormat);
-      break;
+    case sfTXT: kind = TFileListView::kExportTextTXT; break;
+    case sfCSV: kind = TFileListView::kExportTextCSV; break;
+    case sfHTML: kind = TFileListView::kExportTextHTML; break;
+    case sfDIF: kind = TFileListView::kExportTextDIF; break;
     case sfXLSX:
     case sfODS:
-      lv_files->List().GetClipboardText(text);
       break;
     case sfBMP:
     case sfPNG:
@@ -1750,7 +1782,22 @@ void Tprog::bt_clipbrdClick() {
       CopyPictureToClipboard(FStorageFormat == sfPrint);
       return;
   }
-  QGuiApplication::clipboard()->setText(Q(text));
+  // The text is made on the job's thread (and as a QString there too); the
+  // clipboard gets it only when it is complete.
+  const TFileListView& list = List();
+  QString text;
+  const TOutputJobResult result = RunOutput(
+      kTextCopyList, false,
+      [&](TOutputJobProgress& AProgress) {
+        const auto progress = [&AProgress](int64_t ADone, int64_t ATotal) { return AProgress.Report(ADone, ATotal); };
+        std::string utf8;
+        const bool made = kind >= 0 ? list.BuildExportText(kind, utf8, -1, progress)
+                                    : list.GetClipboardText(utf8, progress);
+        if (made) text = Q(utf8);
+        return made;
+      },
+      kTextWritingRows);
+  if (result == TOutputJobResult::Done) QGuiApplication::clipboard()->setText(text);
 }
 
 void Tprog::m_printClick() {

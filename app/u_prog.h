@@ -399,8 +399,12 @@ class Tprog : public QMainWindow {
   // box is shown and nothing is drawn.
   bool CheckPictureSize(int32_t AMode);
   // Runs AWork under the progress dialog titled ATitleId; the label shows
-  // rows done (or, with APages, the page being printed).
-  TOutputJobResult RunOutput(int32_t ATitleId, bool APages, const TOutputJob::TWork& AWork);
+  // rows done in the words of text ARowsTextId (-1: those of a drawing),
+  // or, with APages, the page being printed. Meanwhile the list's items stay as they are: the readers'
+  // results wait, and files handed over by another start wait too, so the
+  // work may read the list on its thread.
+  TOutputJobResult RunOutput(int32_t ATitleId, bool APages, const TOutputJob::TWork& AWork,
+                             int32_t ARowsTextId = -1);
   // A note in the status line under the list, taken down after a while.
   void ShowStatusNote(const std::string& AText);
   void RunPendingCommandLine();

@@ -330,6 +330,17 @@ std::vector<size_t> TFileListExportTableRows::ColumnTextLengths(const std::vecto
 }
 
 bool TFileListExportTableRows::ForEachRow(const TSpreadsheetRowVisitor& AVisit) const {
+  if (progress_ == nullptr) return WalkRows(AVisit);
+  int64_t done = 0;
+  const int64_t total = static_cast<int64_t>(rowCount_);
+  const TFileListView::TExportProgress& progress = *progress_;
+  return WalkRows([&](const TStrArray& ARow) {
+    if (!AVisit(ARow)) return false;
+    return ++done % TFileListView::kExportProgressRowStep != 0 || progress(done, total);
+  });
+}
+
+bool TFileListExportTableRows::WalkRows(const TSpreadsheetRowVisitor& AVisit) const {
   if (rowCount_ == 0) return true;
   if (topCaptions_ && !AVisit(captions_)) return false;
   TStrArray row;

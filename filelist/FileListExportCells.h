@@ -143,9 +143,17 @@ class TFileListExportTableRows : public TSpreadsheetRowSource {
   bool ForEachRow(const TSpreadsheetRowVisitor& AVisit) const override;
   // Measured with MeasureExportCells: the item rows on several threads.
   std::vector<size_t> ColumnTextLengths(const std::vector<bool>& AWanted) const override;
+  // Each walk reports its rows (of RowCount) to AProgress every
+  // kExportProgressRowStep rows; its false ends the walk as a visitor's
+  // false does. Empty for none; kept by reference while set.
+  void SetProgress(const TFileListView::TExportProgress* AProgress) {
+    progress_ = AProgress != nullptr && *AProgress ? AProgress : nullptr;
+  }
 
  private:
+  bool WalkRows(const TSpreadsheetRowVisitor& AVisit) const;
   const TFileListView& list_;
+  const TFileListView::TExportProgress* progress_ = nullptr;
   TFileListExportRowFormatter formatter_;
   bool grouped_ = false;
   TFileListView::TFileListViewExportGroupArray groups_;  // item indexes and sums, no rows

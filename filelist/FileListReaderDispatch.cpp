@@ -208,9 +208,19 @@ class TFileListQtDispatcher::TContext final : public QObject {
     QCoreApplication::postEvent(this, wake);  // thread-safe; takes the event
   }
 
+  // Held: the wake-ups leave the queue as it is; the release wakes it.
+  void SetHeld(bool AHeld) {
+    held_ = AHeld;
+    if (AHeld) return;
+    auto* wake = new QEvent(QEvent::User);
+    MarkPosted();
+    QCoreApplication::postEvent(this, wake);
+  }
+
   bool event(QEvent* AEvent) override {
     MarkDelivered();
     if (AEvent->type() != QEvent::User) return QObject::event(AEvent);
+    if (held_) return true;
     std::deque<std::shared_ptr<TFileListHandOverSlot>> batch;
     {
       std::lock_guard lock(mutex_);
@@ -229,6 +239,7 @@ class TFileListQtDispatcher::TContext final : public QObject {
  private:
   std::mutex mutex_;
   std::deque<std::shared_ptr<TFileListHandOverSlot>> queued_;
+  bool held_ = false;  // the context's own thread only
 };
 
 TFileListQtDispatcher::TFileListQtDispatcher() : context_(std::make_unique<TContext>()) {}
@@ -238,6 +249,8 @@ TFileListQtDispatcher::~TFileListQtDispatcher() = default;
 std::jthread TFileListQtDispatcher::Launch(std::function<void()> AWork) {
   return std::jthread(std::move(AWork));
 }
+
+void TFileListQtDispatcher::SetHeld(bool AHeld) { context_->SetHeld(AHeld); }
 
 bool TFileListQtDispatcher::HandOver(const std::function<void()>& ATask, std::stop_token AStop) {
   if (AStop.stop_requested()) return false;

@@ -55,6 +55,11 @@ class TFileListReaderDispatcher {
   // task is dropped and false comes back; a task that already started is
   // waited for. ATask is not used after HandOver has returned.
   virtual bool HandOver(const std::function<void()>& ATask, std::stop_token AStop) = 0;
+
+  // While held, the program's dispatcher runs no hand-over: they wait
+  // (a stop still releases them) and run once the hold ends. Used while
+  // another thread reads the list. The test dispatchers ignore it.
+  virtual void SetHeld(bool /*AHeld*/) {}
 };
 
 // Runs the work inside Launch and every hand-over at once, all on the
@@ -105,6 +110,8 @@ class TFileListQtDispatcher final : public TFileListReaderDispatcher {
   ~TFileListQtDispatcher() override;
   std::jthread Launch(std::function<void()> AWork) override;
   bool HandOver(const std::function<void()>& ATask, std::stop_token AStop) override;
+  // Main thread only.
+  void SetHeld(bool AHeld) override;
 
  private:
   class TContext;  // a QObject on the constructing thread

@@ -1442,7 +1442,12 @@ class TFileListView {
   // the thread that starts, which must be the main thread.
   void SetReaderDispatcher(std::shared_ptr<TFileListReaderDispatcher> ADispatcher) {
     readerDispatcher_ = std::move(ADispatcher);
+    if (readerDispatcher_ && readerResultsHeld_ > 0) readerDispatcher_->SetHeld(true);
   }
+  // While held (calls nest), no reader writes its results into the list:
+  // their hand-overs wait until the last hold ends (TFileListReaderDispatcher
+  // ::SetHeld). An output reading the list on another thread holds it.
+  void HoldReaderResults(bool AHold);
   // Clock of the hand-over interval of the runs started afterwards; empty,
   // the start: the steady clock.
   void SetReaderClock(TFileListReaderClock AClock) { readerClock_ = std::move(AClock); }
@@ -1885,11 +1890,23 @@ class TFileListView {
   // With AMaxRows >= 0 only the first AMaxRows item rows are written (a
   // preview); totals and group sums are still those of the whole list.
   void BuildExportText(int32_t AKind, std::string& AText, int32_t AMaxRows = -1) const;
+  // With a progress routine: false when it stopped the text (AText then
+  // holds no usable text).
+  bool BuildExportText(int32_t AKind, std::string& AText, int32_t AMaxRows,
+                       const std::function<bool(int64_t, int64_t)>& AProgress) const;
   // Receives an output piece by piece; returning false stops the output.
   using TExportSink = std::function<bool(std::string_view)>;
+  // Told (item rows written, item rows in all) every kExportProgressRowStep
+  // item rows of a text or table output; returning false stops the output,
+  // which then fails as a refused piece does (a file being saved is
+  // discarded, the old one stays). It runs on the thread of the output.
+  using TExportProgress = std::function<bool(int64_t ADone, int64_t ATotal)>;
+  static constexpr int64_t kExportProgressRowStep = 256;
   // The text of BuildExportText handed to ASink in pieces (of some 256 KiB)
-  // as the rows are written; true when every piece was taken.
-  bool WriteExportText(int32_t AKind, const TExportSink& ASink, int32_t AMaxRows = -1) const;
+  // as the rows are written; true when every piece was taken (and
+  // AProgress, when given, never stopped it).
+  bool WriteExportText(int32_t AKind, const TExportSink& ASink, int32_t AMaxRows = -1,
+                       const TExportProgress& AProgress = {}) const;
   // Saves the text of kind AKind as the file AFileName in the encoding code
   // ACode (core/QKLTextFiles.h), with its byte-order mark when AWithMark,
   // as WriteTextFile does (atomic replace, missing folders made, a link's
@@ -1897,7 +1914,7 @@ class TFileListView {
   // file could not be written (the old one then stays); AError := the
   // system's error number of the failure, 0 after success.
   bool SaveExportText(int32_t AKind, const std::string& AFileName, int32_t ACode, bool AWithMark,
-                      int* AError = nullptr) const;
+                      int* AError = nullptr, const TExportProgress& AProgress = {}) const;
   // The flat and the grouped forms of BuildExportText.
   void GetExportText(int32_t AKind, std::string& AText, int32_t AMaxRows = -1) const;
   void GetExportTextGrouped(int32_t AKind, std::string& AText, int32_t AMaxRows = -1) const;
@@ -1909,6 +1926,8 @@ class TFileListView {
   // AText := the CSV text with a tab as separator and quotes only where
   // needed, whatever the CSV options say (they are not changed).
   void GetClipboardText(std::string& AText) const;
+  // The same with a progress routine; false when it stopped the text.
+  bool GetClipboardText(std::string& AText, const TExportProgress& AProgress) const;
 
   // Path-list files (FileListViewFileLists.cpp): one full path per line.
   // Written as UTF-8 without byte-order mark, every line ending in CR LF
@@ -1962,10 +1981,15 @@ class TFileListView {
   // rows) written as XLSX / ODS / DIF (DIF: sheet name FileListTitle()) as
   // its rows are formatted (TFileListExportTableRows: the table is never
   // held); the writer's success. AError := the system's error number of a
-  // failed save (EFBIG past the ZIP limits), 0 after success.
-  bool SaveAsXLSX(const std::string& AFileName, int* AError = nullptr) const;
-  bool SaveAsODS(const std::string& AFileName, int* AError = nullptr) const;
-  bool SaveAsDIF(const std::string& AFileName, int* AError = nullptr) const;
+  // failed save (EFBIG past the ZIP limits), 0 after success. AProgress
+  // (TExportProgress) sees the rows written and can stop the save, which
+  // then keeps the old file (AError 0 when it stopped it, as nothing failed).
+  bool SaveAsXLSX(const std::string& AFileName, int* AError = nullptr,
+                  const TExportProgress& AProgress = {}) const;
+  bool SaveAsODS(const std::string& AFileName, int* AError = nullptr,
+                 const TExportProgress& AProgress = {}) const;
+  bool SaveAsDIF(const std::string& AFileName, int* AError = nullptr,
+                 const TExportProgress& AProgress = {}) const;
   // A new renderer holding the list drawn in AMode (kExportRender*). Mode 1
   // prints on ATarget (nullptr: a renderer whose Ok() is false and which
   // draws nothing); every other mode ignores ATarget, and a mode other than
@@ -2337,12 +2361,17 @@ class TFileListView {
   // whole without a sink, in pieces handed to ASink with one (AText is then
   // the buffer); false when the sink refused a piece.
   bool ExportTextApplies(int32_t AKind) const;
-  bool WriteExportTextTo(int32_t AKind, const TExportSink* ASink, std::string& AText, int32_t AMaxRows) const;
-  bool WriteFlatText(int32_t AKind, const TExportSink* ASink, std::string& AText, int32_t AMaxRows) const;
-  bool WriteGroupedText(int32_t AKind, const TExportSink* ASink, std::string& AText, int32_t AMaxRows) const;
+  // AProgress (may be nullptr) as in WriteExportText.
+  bool WriteExportTextTo(int32_t AKind, const TExportSink* ASink, std::string& AText, int32_t AMaxRows,
+                         const TExportProgress* AProgress = nullptr) const;
+  bool WriteFlatText(int32_t AKind, const TExportSink* ASink, std::string& AText, int32_t AMaxRows,
+                     const TExportProgress* AProgress = nullptr) const;
+  bool WriteGroupedText(int32_t AKind, const TExportSink* ASink, std::string& AText, int32_t AMaxRows,
+                        const TExportProgress* AProgress = nullptr) const;
   // The DIF text of GetExportTable(true, ..., true) under FileListTitle(),
   // also for an empty list.
-  bool WriteDifText(const TExportSink* ASink, std::string& AText, int32_t AMaxRows) const;
+  bool WriteDifText(const TExportSink* ASink, std::string& AText, int32_t AMaxRows,
+                    const TExportProgress* AProgress = nullptr) const;
   // Settings:
   std::array<bool, static_cast<size_t>(flvColMax) + 1> exportCaptionsFromSettings_{};
 
@@ -2369,6 +2398,7 @@ class TFileListView {
   }
 
   std::shared_ptr<TFileListReaderDispatcher> readerDispatcher_;
+  int32_t readerResultsHeld_ = 0;
   TFileListReaderClock readerClock_;
   TInfoReaderSet infoReaders_ = DefaultInfoReaders();
   TReadOutSwitches designReadOut_;

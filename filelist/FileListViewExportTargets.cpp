@@ -49,17 +49,28 @@ namespace {
 // The XLSX and ODS saves: the export table with its caption rows, text
 // cells, widths taken from the contents; its rows are formatted as the
 // writer walks them (twice: once for the widths).
+// AProgress (may be empty) sees the rows written and can stop the save.
 template <typename TDoc>
-bool SaveAsSpreadsheet(const TFileListView& AList, TDoc& ADoc, const std::string& AFileName, int* AError) {
+bool SaveAsSpreadsheet(const TFileListView& AList, TDoc& ADoc, const std::string& AFileName, int* AError,
+                       const TFileListView::TExportProgress& AProgress) {
   const std::unique_ptr<TColumnSpecificationObj> spec = AList.BuildColumnSpecification();
   ADoc.SetDynamicCellFormat(false);
   ADoc.SetDynamicColumnWidth(true);
   ADoc.ColumnSpecifications().Assign(*spec);
-  const TFileListExportTableRows rows(AList, true, true);
+  TFileListExportTableRows rows(AList, true, true);
+  // Whether the progress routine stopped the save (not a failure).
+  bool stopped = false;
+  const TFileListView::TExportProgress progress = [&](int64_t ADone, int64_t ATotal) {
+    stopped = !AProgress(ADone, ATotal);
+    return !stopped;
+  };
+  if (AProgress) rows.SetProgress(&progress);
   ADoc.SetRowSource(&rows);
   const bool ok = ADoc.SaveToFile(AFileName);
   ADoc.SetRowSource(nullptr);
-  if (AError != nullptr) *AError = ok ? 0 : ZipSaveErrorNumber(ADoc.LastError(), ADoc.LastSystemError());
+  if (AError != nullptr) {
+    *AError = ok || stopped ? 0 : ZipSaveErrorNumber(ADoc.LastError(), ADoc.LastSystemError());
+  }
   return ok;
 }
 
@@ -119,14 +130,14 @@ std::unique_ptr<TColumnSpecificationObj> TFileListView::BuildColumnSpecification
   return spec;
 }
 
-bool TFileListView::SaveAsXLSX(const std::string& AFileName, int* AError) const {
+bool TFileListView::SaveAsXLSX(const std::string& AFileName, int* AError, const TExportProgress& AProgress) const {
   TDocXLSXMinimal doc;
-  return SaveAsSpreadsheet(*this, doc, AFileName, AError);
+  return SaveAsSpreadsheet(*this, doc, AFileName, AError, AProgress);
 }
 
-bool TFileListView::SaveAsODS(const std::string& AFileName, int* AError) const {
+bool TFileListView::SaveAsODS(const std::string& AFileName, int* AError, const TExportProgress& AProgress) const {
   TDocODSMinimal doc;
-  return SaveAsSpreadsheet(*this, doc, AFileName, AError);
+  return SaveAsSpreadsheet(*this, doc, AFileName, AError, AProgress);
 }
 
 std::unique_ptr<TImageAndPrintObj> TFileListView::CreateExportImage(

@@ -44,11 +44,15 @@ constexpr size_t kTextFlushSize = 256 * 1024;
 // handed on once it is large enough (and Finish hands on the rest), without
 // one it all stays in the string. With ATrim, the text loses its leading
 // line ends and every trailing character below 33, whether it is streamed
-// or not.
+// or not. With a progress routine, every kExportProgressRowStep rows are
+// reported against ATotalRows; when it answers false the writer stops as
+// for a refused piece.
 class TTextOut {
  public:
-  TTextOut(std::string& AText, const TFileListView::TExportSink* ASink, bool ATrim)
-      : text_(AText), sink_(ASink), trim_(ATrim) {
+  TTextOut(std::string& AText, const TFileListView::TExportSink* ASink, bool ATrim,
+           const TFileListView::TExportProgress* AProgress = nullptr, int64_t ATotalRows = 0)
+      : text_(AText), sink_(ASink), trim_(ATrim), progress_(AProgress != nullptr && *AProgress ? AProgress : nullptr),
+        totalRows_(ATotalRows) {
     text_.clear();
   }
 
@@ -58,6 +62,11 @@ class TTextOut {
 
   void RowDone() {
     if (sink_ != nullptr && text_.size() >= kTextFlushSize) Hand(false);
+    if (progress_ != nullptr && ++rows_ % TFileListView::kExportProgressRowStep == 0 &&
+        !(*progress_)(rows_, totalRows_)) {
+      ok_ = false;
+      text_.clear();
+    }
   }
 
   // Hands on what is left; false when the sink refused a piece.
@@ -112,9 +121,19 @@ class TTextOut {
   std::string& text_;
   const TFileListView::TExportSink* sink_;
   bool trim_;
+  const TFileListView::TExportProgress* progress_;
+  int64_t totalRows_;
+  int64_t rows_ = 0;
   bool started_ = false;  // trimming: a character other than a line end went out
   bool ok_ = true;
 };
+
+// The item rows of a set of groups.
+int64_t GroupItemRows(const TFileListView::TFileListViewExportGroupArray& AGroups) {
+  int64_t rows = 0;
+  for (const auto& group : AGroups) rows += static_cast<int64_t>(group.ItemIndexes.size());
+  return rows;
+}
 
 // The rows a text writer writes: the flat rows of the first items, or the
 // groups' rows through their item indexes. Each row is formatted when it
@@ -610,13 +629,20 @@ struct THtmlWriter {
 };
 
 // Saves what AWrite hands its sink as a text file; AError := the error
-// number of a failure.
+// number of a failure (0 when AProgress stopped the save: nothing failed).
 bool SaveTextFile(const std::string& AFileName, int32_t ACode, bool AWithMark, int* AError,
+                  const TFileListView::TExportProgress& AProgress,
                   const std::function<bool(const TFileListView::TExportSink&)>& AWrite) {
   TTextFileWriter file(AFileName, ACode, AWithMark);
-  const bool written = AWrite([&file](std::string_view APiece) { return file.Write(APiece); });
+  bool refused = false;
+  const bool written = AWrite([&file, &refused](std::string_view APiece) {
+    if (file.Write(APiece)) return true;
+    refused = true;
+    return false;
+  });
   const bool ok = written && file.Commit();
-  if (AError != nullptr) *AError = ok ? 0 : (file.Error() != 0 ? file.Error() : EIO);
+  const bool stopped = !written && !refused && AProgress;
+  if (AError != nullptr) *AError = ok || stopped ? 0 : (file.Error() != 0 ? file.Error() : EIO);
   return ok;
 }
 
@@ -630,9 +656,17 @@ void TFileListView::BuildExportText(int32_t AKind, std::string& AText, int32_t A
   WriteExportTextTo(AKind, nullptr, AText, AMaxRows);
 }
 
-bool TFileListView::WriteExportText(int32_t AKind, const TExportSink& ASink, int32_t AMaxRows) const {
+bool TFileListView::BuildExportText(int32_t AKind, std::string& AText, int32_t AMaxRows,
+                                    const std::function<bool(int64_t, int64_t)>& AProgress) const {
+  if (WriteExportTextTo(AKind, nullptr, AText, AMaxRows, &AProgress)) return true;
+  AText.clear();
+  return false;
+}
+
+bool TFileListView::WriteExportText(int32_t AKind, const TExportSink& ASink, int32_t AMaxRows,
+                                    const TExportProgress& AProgress) const {
   std::string buffer;
-  return WriteExportTextTo(AKind, &ASink, buffer, AMaxRows);
+  return WriteExportTextTo(AKind, &ASink, buffer, AMaxRows, &AProgress);
 }
 
 void TFileListView::GetExportText(int32_t AKind, std::string& AText, int32_t AMaxRows) const {
@@ -653,16 +687,17 @@ bool TFileListView::ExportTextApplies(int32_t AKind) const {
 }
 
 bool TFileListView::WriteExportTextTo(int32_t AKind, const TExportSink* ASink, std::string& AText,
-                                      int32_t AMaxRows) const {
+                                      int32_t AMaxRows, const TExportProgress* AProgress) const {
   AText.clear();
   if (!ExportTextApplies(AKind)) return true;
-  if (ExportGroupingApplies()) return WriteGroupedText(AKind, ASink, AText, AMaxRows);
-  return WriteFlatText(AKind, ASink, AText, AMaxRows);
+  if (ExportGroupingApplies()) return WriteGroupedText(AKind, ASink, AText, AMaxRows, AProgress);
+  return WriteFlatText(AKind, ASink, AText, AMaxRows, AProgress);
 }
 
-bool TFileListView::WriteDifText(const TExportSink* ASink, std::string& AText, int32_t AMaxRows) const {
+bool TFileListView::WriteDifText(const TExportSink* ASink, std::string& AText, int32_t AMaxRows,
+                                 const TExportProgress* AProgress) const {
   const TFileListExportTableRows rows(*this, true, true, AMaxRows);
-  TTextOut out(AText, ASink, false);
+  TTextOut out(AText, ASink, false, AProgress, static_cast<int64_t>(rows.RowCount()));
   std::string& text = out.Text();
   TDocDIF::AppendHeader(text, FileListTitle(), rows.ColumnCount(), rows.RowCount());
   rows.ForEachRow([&](const TStrArray& ARow) {
@@ -675,8 +710,8 @@ bool TFileListView::WriteDifText(const TExportSink* ASink, std::string& AText, i
 }
 
 bool TFileListView::WriteFlatText(int32_t AKind, const TExportSink* ASink, std::string& AText,
-                                  int32_t AMaxRows) const {
-  if (AKind == kExportTextDIF) return WriteDifText(ASink, AText, AMaxRows);
+                                  int32_t AMaxRows, const TExportProgress* AProgress) const {
+  if (AKind == kExportTextDIF) return WriteDifText(ASink, AText, AMaxRows, AProgress);
 
   const size_t rowCount = AMaxRows >= 0 ? std::min(fileItems_.size(), static_cast<size_t>(AMaxRows))
                                         : fileItems_.size();
@@ -684,7 +719,7 @@ bool TFileListView::WriteFlatText(int32_t AKind, const TExportSink* ASink, std::
   TFileListViewExportColumnFormatInfoArray formats;
   GetExportColumnFormats(formats);
   const TFileListViewExportFormatInfo& options = exportFormat_;
-  TTextOut out(AText, ASink, false);
+  TTextOut out(AText, ASink, false, AProgress, static_cast<int64_t>(rowCount));
   std::string& text = out.Text();
 
   if (AKind == kExportTextCSV) {
@@ -737,12 +772,13 @@ bool TFileListView::WriteFlatText(int32_t AKind, const TExportSink* ASink, std::
 }
 
 bool TFileListView::WriteGroupedText(int32_t AKind, const TExportSink* ASink, std::string& AText,
-                                     int32_t AMaxRows) const {
-  if (AKind == kExportTextDIF) return WriteDifText(ASink, AText, AMaxRows);
+                                     int32_t AMaxRows, const TExportProgress* AProgress) const {
+  if (AKind == kExportTextDIF) return WriteDifText(ASink, AText, AMaxRows, AProgress);
 
   TFileListViewExportGroupArray groups;
   GetExportGroups(groups, AMaxRows, false);
   const TTextRows rows(*this, &groups, 0);
+  const int64_t itemRows = GroupItemRows(groups);
   TFileListViewExportColumnFormatInfoArray formats;
   GetExportColumnFormats(formats);
   const TFileListViewExportFormatInfo& options = exportFormat_;
@@ -751,7 +787,7 @@ bool TFileListView::WriteGroupedText(int32_t AKind, const TExportSink* ASink, st
   std::string totalsLine;
 
   if (AKind == kExportTextCSV) {
-    TTextOut out(AText, ASink, false);
+    TTextOut out(AText, ASink, false, AProgress, itemRows);
     WriteCsv(options, formats, rows, out);
     return out.Finish();
   }
@@ -759,7 +795,7 @@ bool TFileListView::WriteGroupedText(int32_t AKind, const TExportSink* ASink, st
   if (AKind == kExportTextTXT) {
     // Captions printed per group count for the widths as the top one does.
     const TTxtLayout layout(options, formats, options.ColumnHeaders || options.GroupColumnHeaders, &rows);
-    TTextOut out(AText, ASink, true);
+    TTextOut out(AText, ASink, true, AProgress, itemRows);
     std::string& text = out.Text();
     AppendOverallHeading(options, text);
     if (options.ColumnHeaders && !options.GroupColumnHeaders) {
@@ -813,7 +849,7 @@ bool TFileListView::WriteGroupedText(int32_t AKind, const TExportSink* ASink, st
                              (options.HtmlFormattingLevel == 1 || options.HtmlFormattingLevel == 2);
   const TTxtLayout layout(options, formats, options.ColumnHeaders || options.GroupColumnHeaders,
                           captionWidths ? &rows : nullptr);
-  TTextOut out(AText, ASink, false);
+  TTextOut out(AText, ASink, false, AProgress, itemRows);
   std::string& text = out.Text();
   THtmlWriter html(*this, formats, text);
   html.AppendHead();
@@ -847,17 +883,18 @@ bool TFileListView::WriteGroupedText(int32_t AKind, const TExportSink* ASink, st
 }
 
 bool TFileListView::SaveExportText(int32_t AKind, const std::string& AFileName, int32_t ACode,
-                                   bool AWithMark, int* AError) const {
-  return SaveTextFile(AFileName, ACode, AWithMark, AError,
-                      [&](const TExportSink& ASink) { return WriteExportText(AKind, ASink); });
+                                   bool AWithMark, int* AError, const TExportProgress& AProgress) const {
+  return SaveTextFile(AFileName, ACode, AWithMark, AError, AProgress, [&](const TExportSink& ASink) {
+    return WriteExportText(AKind, ASink, -1, AProgress);
+  });
 }
 
-bool TFileListView::SaveAsDIF(const std::string& AFileName, int* AError) const {
+bool TFileListView::SaveAsDIF(const std::string& AFileName, int* AError, const TExportProgress& AProgress) const {
   // UTF-8 without mark, whatever the list holds (an empty list gives the
   // document of an empty table).
-  return SaveTextFile(AFileName, kCodeUTF8, false, AError, [&](const TExportSink& ASink) {
+  return SaveTextFile(AFileName, kCodeUTF8, false, AError, AProgress, [&](const TExportSink& ASink) {
     std::string buffer;
-    return WriteDifText(&ASink, buffer, -1);
+    return WriteDifText(&ASink, buffer, -1, &AProgress);
   });
 }
 
@@ -877,24 +914,30 @@ void TFileListView::GetExportTextDIF(std::string& AText) const {
   BuildExportText(kExportTextDIF, AText);
 }
 
-void TFileListView::GetClipboardText(std::string& AText) const {
+void TFileListView::GetClipboardText(std::string& AText) const { GetClipboardText(AText, TExportProgress()); }
+
+bool TFileListView::GetClipboardText(std::string& AText, const TExportProgress& AProgress) const {
   AText.clear();
-  if (fileItems_.empty()) return;
+  if (fileItems_.empty()) return true;
   // A local copy: the list's own options never change, not even for a moment.
   TFileListViewExportFormatInfo options = exportFormat_;
   options.CsvFieldSeparator = "\t";
   options.CsvQuoteOnlyIfNecessary = true;
   TFileListViewExportColumnFormatInfoArray formats;
   GetExportColumnFormats(formats);
-  TTextOut out(AText, nullptr, false);
   if (ExportGroupingApplies()) {
     TFileListViewExportGroupArray groups;
     GetExportGroups(groups, -1, false);
+    TTextOut out(AText, nullptr, false, &AProgress, GroupItemRows(groups));
     WriteCsv(options, formats, TTextRows(*this, &groups, 0), out);
+    if (out.Finish()) return true;
   } else {
+    TTextOut out(AText, nullptr, false, &AProgress, static_cast<int64_t>(fileItems_.size()));
     WriteCsv(options, formats, TTextRows(*this, nullptr, fileItems_.size()), out);
+    if (out.Finish()) return true;
   }
-  out.Finish();
+  AText.clear();
+  return false;
 }
 
 }  // namespace tally

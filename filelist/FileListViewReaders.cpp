@@ -12,6 +12,7 @@
 #include "fileinfo/QKLVideoInfo.h"
 #include "fileinfo/QKLVolumeInfo.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tally {
@@ -162,8 +163,18 @@ bool TFileListView::ReaderMayStart(TFileListViewReaderKind AKind, bool AHasReade
   return true;
 }
 
+void TFileListView::HoldReaderResults(bool AHold) {
+  const int32_t before = readerResultsHeld_;
+  readerResultsHeld_ = AHold ? before + 1 : std::max(0, before - 1);
+  const bool was = before > 0, now = readerResultsHeld_ > 0;
+  if (was != now && readerDispatcher_) readerDispatcher_->SetHeld(now);
+}
+
 void TFileListView::StartRun(TFileListViewReaderKind AKind, std::unique_ptr<TFileListReaderWork> AWork) {
-  if (!readerDispatcher_) readerDispatcher_ = std::make_shared<TFileListQtDispatcher>();
+  if (!readerDispatcher_) {
+    readerDispatcher_ = std::make_shared<TFileListQtDispatcher>();
+    if (readerResultsHeld_ > 0) readerDispatcher_->SetHeld(true);
+  }
   const auto k = static_cast<size_t>(AKind);
   TReaderState& state = readers_[k];
   state.Busy = true;

@@ -184,7 +184,7 @@ void LoadProgramTexts(int32_t ALanguage) {
 }
 
 bool IsTranslatedProgramTextId(int32_t AId) {
-  return (AId >= 786 && AId <= 854) || (AId >= 957 && AId <= 976);
+  return (AId >= 786 && AId <= 854) || (AId >= 957 && AId <= 977);
 }
 
 TTextTable ProgramTranslationTable(int32_t ALanguage) {

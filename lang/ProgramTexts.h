@@ -1,6 +1,6 @@
 #pragma once
-// The program's own texts: text ids 786 to 976 of the global text table, after
-// the library's 786 texts. Program text number n (0 .. 190) is text id 786 + n.
+// The program's own texts: text ids 786 to 977 of the global text table, after
+// the library's 786 texts. Program text number n (0 .. 191) is text id 786 + n.
 //
 // The range joins the library only through the language-load hook:
 // InstallProgramTexts() stores LoadProgramTexts there, and every LoadLanguage
@@ -12,7 +12,7 @@
 //
 // Kinds of id in the range: fixed names (932-943, the same in every language),
 // derived captions built after the language's table from other entries
-// (855-931, 944-956), and translated texts (786-854, 957-976; 960-976 are the
+// (855-931, 944-956), and translated texts (786-854, 957-977; 960-977 are the
 // main window's notes, limits, progress texts and output failures), which the English
 // table assigns in full and each other language's table (ProgramTexts<CODE>.cpp)
 // as a sparse subset; every id a language leaves out shows English.
@@ -25,12 +25,12 @@ namespace tally {
 
 // First id of the program's range.
 constexpr int32_t kProgramTextBase = kLibraryTextCount;
-// Program text numbers 0 .. 190.
-constexpr int32_t kProgramTextNumberCount = 191;
+// Program text numbers 0 .. 191.
+constexpr int32_t kProgramTextNumberCount = 192;
 // Length of the table once the program's texts are loaded.
 constexpr int32_t kTextCountWithProgram = kProgramTextBase + kProgramTextNumberCount;
 // Number of translated ids in the program's range.
-constexpr int32_t kProgramTranslatedTextCount = 89;
+constexpr int32_t kProgramTranslatedTextCount = 90;
 
 // Text id of program text number ANumber.
 constexpr int32_t ProgramTextId(int32_t ANumber) { return kProgramTextBase + ANumber; }
@@ -39,13 +39,13 @@ constexpr int32_t ProgramTextId(int32_t ANumber) { return kProgramTextBase + ANu
 // Call before the first LoadLanguage; calling again does no harm.
 void InstallProgramTexts();
 
-// The hook: grows the table to 977 entries and fills the program's range for
+// The hook: grows the table to 978 entries and fills the program's range for
 // ALanguage (fixed, English, the language's table, derived). Expects the
 // library's range to be loaded, which LoadLanguage guarantees.
 void LoadProgramTexts(int32_t ALanguage);
 
 // True for the ids that a language's program table may assign: 786 .. 854 and
-// 957 .. 976.
+// 957 .. 977.
 bool IsTranslatedProgramTextId(int32_t AId);
 
 // The compiled-in program table laid over English for a language number: the

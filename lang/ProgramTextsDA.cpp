@@ -97,6 +97,7 @@ constexpr TTextEntry kTexts[] = {
     {974, "Billedet ville blive for stort til at kunne oprettes."},
     {975, "Der er ikke nok hukommelse til dette billede."},
     {976, "Billedet ville være <X> pixel bredt, men et billede kan højst være <Y> pixel bredt."},
+    {977, "Skriver rækker: <X> af <Y>"},
 };
 
 }  // namespace

@@ -124,6 +124,7 @@ constexpr TTextEntry kTexts[] = {
     {974, "Das Bild wäre zu groß, um erstellt zu werden."},
     {975, "Für dieses Bild ist nicht genügend Speicher vorhanden."},
     {976, "Das Bild wäre <X> Pixel breit, aber ein Bild kann höchstens <Y> Pixel breit sein."},
+    {977, "Zeilen werden geschrieben: <X> von <Y>"},
 };
 
 }  // namespace

@@ -125,6 +125,7 @@ constexpr TTextEntry kTexts[] = {
     {974, "The picture would be too large to be made."},
     {975, "There is not enough memory for this picture."},
     {976, "The picture would be <X> pixels wide, but one picture can be at most <Y> pixels wide."},
+    {977, "Writing rows: <X> of <Y>"},
 };
 
 }  // namespace

@@ -123,6 +123,7 @@ constexpr TTextEntry kTexts[] = {
     {974, "La imagen sería demasiado grande para crearla."},
     {975, "No hay suficiente memoria para esta imagen."},
     {976, "La imagen tendría <X> píxeles de ancho, pero una imagen puede tener como máximo <Y> píxeles de ancho."},
+    {977, "Escribiendo filas: <X> de <Y>"},
 };
 
 }  // namespace

@@ -125,6 +125,7 @@ constexpr TTextEntry kTexts[] = {
     {974, "L'image serait trop grande pour être créée."},
     {975, "Il n'y a pas assez de mémoire pour cette image."},
     {976, "L'image ferait <X> pixels de large, mais une image peut faire au plus <Y> pixels de large."},
+    {977, "Écriture des lignes : <X> sur <Y>"},
 };
 
 }  // namespace

@@ -103,6 +103,7 @@ constexpr TTextEntry kTexts[] = {
     {974, "L'immagine sarebbe troppo grande per essere creata."},
     {975, "Memoria insufficiente per questa immagine."},
     {976, "L'immagine sarebbe larga <X> pixel, ma un'immagine può essere larga al massimo <Y> pixel."},
+    {977, "Scrittura delle righe: <X> di <Y>"},
 };
 
 }  // namespace

@@ -104,6 +104,7 @@ constexpr TTextEntry kTexts[] = {
     {974, "De afbeelding zou te groot worden om te maken."},
     {975, "Er is niet genoeg geheugen voor deze afbeelding."},
     {976, "De afbeelding zou <X> pixels breed worden, maar een afbeelding kan hoogstens <Y> pixels breed zijn."},
+    {977, "Rijen schrijven: <X> van <Y>"},
 };
 
 }  // namespace

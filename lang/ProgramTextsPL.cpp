@@ -105,6 +105,7 @@ constexpr TTextEntry kTexts[] = {
     {974, "Obraz byłby zbyt duży, aby go utworzyć."},
     {975, "Za mało pamięci dla tego obrazu."},
     {976, "Obraz miałby <X> pikseli szerokości, ale obraz może mieć najwyżej <Y> pikseli szerokości."},
+    {977, "Zapisywanie wierszy: <X> z <Y>"},
 };
 
 }  // namespace

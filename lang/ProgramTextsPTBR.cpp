@@ -105,6 +105,7 @@ constexpr TTextEntry kTexts[] = {
     {974, "A imagem seria grande demais para ser criada."},
     {975, "Não há memória suficiente para esta imagem."},
     {976, "A imagem teria <X> pixels de largura, mas uma imagem pode ter no máximo <Y> pixels de largura."},
+    {977, "Gravando linhas: <X> de <Y>"},
 };
 
 }  // namespace

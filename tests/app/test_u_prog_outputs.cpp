@@ -5,12 +5,15 @@
 
 #include "AppTestUtil.h"
 #include "app/QKLSplashScreen.h"
+#include "core/DocWriterTestSupport.h"
 #include "core/QKLTextFiles.h"
 #include "filelist/FileListViewWidget.h"
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFontDatabase>
@@ -27,6 +30,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -409,6 +413,108 @@ TEST_F(ProgOutputsTest, FailedAndCancelledPrintJobsAreReported) {
   auto* status = prog->findChild<QLabel*>(QStringLiteral("la_status"));
   EXPECT_EQ(status->text().toStdString(), "Printing has been cancelled.");
   if (titleWidth > 0) EXPECT_GT(dialogWidth, titleWidth);
+}
+
+// The text and table saves and the text copy run as output jobs: a normal
+// one writes what the list writes by itself; Cancel (pressed through the
+// poll hook while the rows are written) keeps the old file byte for byte,
+// leaves no other file, shows no box, and leaves the clipboard as it was.
+TEST_F(ProgOutputsTest, TextAndTableSavesRunAsJobsThatCancelAndKeepTheOldFile) {
+  struct Case {
+    const char* Format;
+    const char* File;
+    bool Zip;
+  };
+  const Case cases[] = {{"txt", "l.txt", false},  {"csv", "l.csv", false},  {"html", "l.html", false},
+                        {"xlsx", "l.xlsx", true}, {"ods", "l.ods", true}, {"dif", "l.dif", false}};
+  AddFiles({"a.txt", "b.txt"});
+  const TFileListView& list = prog->List();
+  const std::string direct = folder + "/direct";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Format);
+    const std::string saved = Save(c.Format, c.File);
+    const std::string format = c.Format;
+    if (format == "txt" || format == "csv" || format == "html") {
+      const int32_t kind = format == "txt" ? TFileListView::kExportTextTXT
+                           : format == "csv" ? TFileListView::kExportTextCSV
+                                             : TFileListView::kExportTextHTML;
+      ASSERT_TRUE(list.SaveExportText(kind, direct, kCodeUTF8, false));
+      EXPECT_EQ(saved, apptest::ReadAll(direct));
+    } else if (format == "dif") {
+      ASSERT_TRUE(list.SaveAsDIF(direct));
+      EXPECT_EQ(saved, apptest::ReadAll(direct));
+    } else {
+      ASSERT_TRUE(format == "xlsx" ? list.SaveAsXLSX(direct) : list.SaveAsODS(direct));
+      EXPECT_EQ(tally::testing::ZipContents(dialogs.savePath), tally::testing::ZipContents(direct));
+      EXPECT_FALSE(tally::testing::ZipContents(direct).empty());
+    }
+  }
+  EXPECT_TRUE(dialogs.errors.empty());
+
+  // A failed save under the job shows the box with the path, as before.
+  const std::string taken = folder + "/taken.xlsx";
+  std::filesystem::create_directory(taken);
+  Select("xlsx");
+  dialogs.savePath = taken;
+  prog->bt_saveClick();
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_EQ(dialogs.errors.front().rfind("Error|File could not be created.\r\n\r\n" + taken, 0), 0u)
+      << dialogs.errors.front();
+  dialogs.errors.clear();
+  std::filesystem::remove(taken);
+
+  // Long enough that the job is still writing at the first poll.
+  for (int32_t i = 0; i < 60000; ++i) {
+    TFileListViewItem item;
+    item.FullPath = "/data/many/item-" + std::to_string(i) + ".dat";
+    item.Ext = "DAT";
+    item.Size = i;
+    item.Date = 45000.0;
+    item.PathLength = static_cast<int32_t>(item.FullPath.size());
+    item.FolderLevel = 2;
+    prog->List().AppendItem(std::move(item));
+  }
+  std::string label;
+  int64_t doneAtCancel = -1, total = 0;
+  prog->SetOutputPollHook([&](QProgressDialog& ADialog, const TOutputJobProgress& AProgress) {
+    if (AProgress.Done.load() == 0) return;
+    label = ADialog.labelText().toStdString();
+    doneAtCancel = AProgress.Done.load();
+    total = AProgress.Total.load();
+    ADialog.cancel();
+  });
+  const std::string old = "the old list\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Format);
+    std::filesystem::remove(direct);
+    doneAtCancel = -1;
+    apptest::WriteAll(folder + "/" + c.File, old);
+    EXPECT_EQ(Save(c.Format, c.File), old);
+    EXPECT_GT(doneAtCancel, 0);
+    EXPECT_LT(doneAtCancel, total);
+    EXPECT_GE(total, 60000);
+    EXPECT_EQ(label.rfind("Writing rows: ", 0), 0u) << label;
+    EXPECT_TRUE(dialogs.errors.empty());
+    // Nothing but the drop's files and the old targets.
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "a.txt" || name == "b.txt" || name.rfind("l.", 0) == 0) << name;
+    }
+  }
+  EXPECT_FALSE(prog->OutputRunning());
+
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  Select("csv");
+  doneAtCancel = -1;
+  prog->bt_clipbrdClick();
+  EXPECT_GT(doneAtCancel, 0);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "before");
+  // Without Cancel the whole text arrives.
+  prog->SetOutputPollHook({});
+  prog->bt_clipbrdClick();
+  std::string csv;
+  list.BuildExportText(TFileListView::kExportTextCSV, csv);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), csv);
 }
 
 // A picture font size far out of range (fontsize=100000 in a settings

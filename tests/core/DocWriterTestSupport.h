@@ -89,6 +89,31 @@ inline std::vector<ZipMember> ListZip(const std::string& path) {
   return members;
 }
 
+// Every member's name and unpacked bytes, in directory order, as one text
+// (the archive without its times); "" when libzip cannot open it.
+inline std::string ZipContents(const std::string& path) {
+  int err = 0;
+  zip_t* za = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+  if (!za) return {};
+  std::string all;
+  const zip_int64_t n = zip_get_num_entries(za, 0);
+  for (zip_int64_t i = 0; i < n; ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    zip_stat_index(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st);
+    all += std::string(st.name ? st.name : "") + '\n';
+    zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+    if (!f) continue;
+    char buffer[65536];
+    zip_int64_t got = 0;
+    while ((got = zip_fread(f, buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<size_t>(got));
+    zip_fclose(f);
+    all += '\n';
+  }
+  zip_discard(za);
+  return all;
+}
+
 inline std::vector<std::string> MemberNames(const std::vector<ZipMember>& members) {
   std::vector<std::string> names;
   for (const ZipMember& m : members) names.push_back(m.Name);

@@ -83,5 +83,44 @@ TEST(FileListReaderDispatch, QtHandOverRunsOnTheEventLoopThread) {
   EXPECT_EQ(std::this_thread::get_id(), ranOn);
 }
 
+// A held dispatcher runs nothing, however long the loop turns; the release
+// runs what waited. A stop still releases a held hand-over.
+TEST(FileListReaderDispatch, QtHoldKeepsHandOversWaitingUntilReleased) {
+  TFileListQtDispatcher dispatcher;
+  dispatcher.SetHeld(true);
+  std::stop_source stop;
+  std::atomic<int> ran{0};
+  std::atomic<bool> answered{false};
+  const std::function<void()> task = [&] { ++ran; };
+  std::jthread work = dispatcher.Launch([&] {
+    EXPECT_TRUE(dispatcher.HandOver(task, stop.get_token()));
+    answered = true;
+  });
+  // The loop turns while the hand-over waits.
+  for (int k = 0; k < 20; ++k) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_EQ(0, ran.load());
+  EXPECT_FALSE(answered.load());
+  dispatcher.SetHeld(false);
+  const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+  while (!answered && std::chrono::steady_clock::now() < deadline) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  stop.request_stop();
+  work.join();
+  EXPECT_EQ(1, ran.load());
+
+  dispatcher.SetHeld(true);
+  std::stop_source stop2;
+  bool handed = true;
+  std::jthread held = dispatcher.Launch([&] { handed = dispatcher.HandOver(task, stop2.get_token()); });
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  stop2.request_stop();
+  held.join();
+  EXPECT_FALSE(handed);
+  dispatcher.SetHeld(false);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(1, ran.load());
+}
+
 }  // namespace
 }  // namespace tally::filelisttest

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "core/QKLColumnSpecificationObj.h"
 #include "core/QKLImageAndPrintObj.h"
 #include "core/QKLNumberFormat.h"
+#include "core/QKLTextFiles.h"
 #include "filelist/FileListViewWidgetOutputs.h"
 
 using namespace tally;
@@ -804,4 +806,111 @@ TEST_F(ExportTargets, PictureSizeCountsTheMemoryLimitAndTheWidth) {
   const auto wide = list.GetExportImageSize(TFileListView::kExportRenderImage, kIPOMaxPictureSide);
   EXPECT_TRUE(wide.TooWide);
   EXPECT_FALSE(wide.Fits);
+}
+
+namespace {
+
+// Each output with a progress routine (empty: none); its success.
+using TProgressSave =
+    std::function<bool(const TFileListView&, const std::string&, int*, const TFileListView::TExportProgress&)>;
+struct ProgressCase {
+  const char* Name;
+  TProgressSave Save;
+  bool Zip;
+};
+const ProgressCase kProgressCases[] = {
+    {"list.txt",
+     [](const TFileListView& L, const std::string& P, int* E, const TFileListView::TExportProgress& G) {
+       return L.SaveExportText(TFileListView::kExportTextTXT, P, kCodeUTF8, false, E, G);
+     },
+     false},
+    {"list.csv",
+     [](const TFileListView& L, const std::string& P, int* E, const TFileListView::TExportProgress& G) {
+       return L.SaveExportText(TFileListView::kExportTextCSV, P, kCodeUTF16LE, true, E, G);
+     },
+     false},
+    {"list.html",
+     [](const TFileListView& L, const std::string& P, int* E, const TFileListView::TExportProgress& G) {
+       return L.SaveExportText(TFileListView::kExportTextHTML, P, kCodeUTF8, false, E, G);
+     },
+     false},
+    {"list.dif",
+     [](const TFileListView& L, const std::string& P, int* E, const TFileListView::TExportProgress& G) {
+       return L.SaveAsDIF(P, E, G);
+     },
+     false},
+    {"list.xlsx",
+     [](const TFileListView& L, const std::string& P, int* E, const TFileListView::TExportProgress& G) {
+       return L.SaveAsXLSX(P, E, G);
+     },
+     true},
+    {"list.ods",
+     [](const TFileListView& L, const std::string& P, int* E, const TFileListView::TExportProgress& G) {
+       return L.SaveAsODS(P, E, G);
+     },
+     true},
+};
+
+}  // namespace
+
+// A progress routine sees the rows as they are written and changes no byte;
+// its false stops the save, which keeps the old file, leaves no other file
+// and is no failure (error 0). Flat and grouped.
+TEST_F(ExportTargets, ProgressSeesTheRowsAndCanStopEverySave) {
+  for (const bool grouped : {false, true}) {
+    if (grouped) MakeGrouped();
+    AddFiles(1000, grouped ? "/data/b" : "/data");
+    const int64_t items = static_cast<int64_t>(list.FileItems().size());
+    for (const ProgressCase& c : kProgressCases) {
+      SCOPED_TRACE(std::string(c.Name) + (grouped ? " grouped" : " flat"));
+      const std::string plain = Path("plain"), watched = Path(c.Name);
+      int error = -1;
+      ASSERT_TRUE(c.Save(list, plain, &error, {}));
+      EXPECT_EQ(error, 0);
+      int64_t reports = 0, last = 0, total = 0;
+      ASSERT_TRUE(c.Save(list, watched, &error, [&](int64_t ADone, int64_t ATotal) {
+        EXPECT_GT(ADone, last);
+        last = ADone;
+        total = ATotal;
+        ++reports;
+        return true;
+      }));
+      if (c.Zip) {
+        EXPECT_EQ(tally::testing::ZipContents(watched), tally::testing::ZipContents(plain));
+      } else {
+        EXPECT_EQ(Slurp(watched), Slurp(plain));
+      }
+      // Every kExportProgressRowStep rows, against the item rows (the
+      // tables count their caption and group rows too).
+      EXPECT_GE(total, items);
+      EXPECT_LE(total, items + 16);
+      EXPECT_EQ(reports, total / TFileListView::kExportProgressRowStep);
+
+      Spit(watched, "old contents");
+      int calls = 0;
+      EXPECT_FALSE(c.Save(list, watched, &error, [&](int64_t, int64_t) { return ++calls < 2; }));
+      EXPECT_EQ(calls, 2);
+      EXPECT_EQ(error, 0);
+      EXPECT_EQ(Slurp(watched), "old contents");
+      std::filesystem::remove(plain);
+      std::filesystem::remove(watched);
+      EXPECT_TRUE(std::filesystem::is_empty(dir.path().toStdString())) << "a temporary file stayed";
+    }
+  }
+}
+
+// The texts of the clipboard and the preview stop as the saves do.
+TEST_F(ExportTargets, ProgressStopsTheTextsInMemory) {
+  AddFiles(600);
+  std::string expected, text;
+  list.GetClipboardText(expected);
+  EXPECT_TRUE(list.GetClipboardText(text, [](int64_t, int64_t) { return true; }));
+  EXPECT_EQ(text, expected);
+  EXPECT_FALSE(list.GetClipboardText(text, [](int64_t, int64_t) { return false; }));
+  EXPECT_TRUE(text.empty());
+  list.BuildExportText(TFileListView::kExportTextTXT, expected);
+  EXPECT_TRUE(list.BuildExportText(TFileListView::kExportTextTXT, text, -1, [](int64_t, int64_t) { return true; }));
+  EXPECT_EQ(text, expected);
+  EXPECT_FALSE(list.BuildExportText(TFileListView::kExportTextTXT, text, -1, [](int64_t, int64_t) { return false; }));
+  EXPECT_TRUE(text.empty());
 }

@@ -45,8 +45,8 @@ std::set<int32_t> CheckTable(TTextTable table) {
 TEST_F(ProgramTextsTest, NumbersMapOntoTheRangeAfterTheLibrary) {
   EXPECT_EQ(ProgramTextId(0), 786);
   EXPECT_EQ(ProgramTextId(173), 959);
-  EXPECT_EQ(ProgramTextId(190), 976);
-  EXPECT_EQ(kTextCountWithProgram, 977);
+  EXPECT_EQ(ProgramTextId(191), 977);
+  EXPECT_EQ(kTextCountWithProgram, 978);
 }
 
 TEST_F(ProgramTextsTest, EnglishAssignsEveryTranslatedIdAndEveryEntryIsFilled) {
@@ -184,17 +184,17 @@ struct CoverageCase {
 // Ids that each language's program table leaves to English. A table that is
 // still empty is a slot waiting for its translation and is not checked.
 const CoverageCase kCoverage[] = {
-    {1, 89, ""},
-    {2, 63, "797, 799, 802-807, 809-811, 813-821, 824-829"},
-    {3, 69, "797, 802, 809-811, 813-821, 824-829"},
-    {4, 88, "802"},
-    {5, 69, "797, 802, 809-811, 813-821, 824-829"},
-    {6, 88, "802"},
-    {7, 69, "797, 802, 809-811, 813-821, 824-829"},
-    {8, 69, "797, 802, 809-811, 813-821, 824-829"},
-    {9, 68, "797, 799, 802, 809-811, 813-821, 824-829"},
-    {10, 69, "797, 802, 809-811, 813-821, 824-829"},
-    {12, 69, "797, 802, 809-811, 813-821, 824-829"},
+    {1, 90, ""},
+    {2, 64, "797, 799, 802-807, 809-811, 813-821, 824-829"},
+    {3, 70, "797, 802, 809-811, 813-821, 824-829"},
+    {4, 89, "802"},
+    {5, 70, "797, 802, 809-811, 813-821, 824-829"},
+    {6, 89, "802"},
+    {7, 70, "797, 802, 809-811, 813-821, 824-829"},
+    {8, 70, "797, 802, 809-811, 813-821, 824-829"},
+    {9, 69, "797, 799, 802, 809-811, 813-821, 824-829"},
+    {10, 70, "797, 802, 809-811, 813-821, 824-829"},
+    {12, 70, "797, 802, 809-811, 813-821, 824-829"},
 };
 
 TEST_F(ProgramTextsTest, EveryLanguageTableIsWellFormedAndMatchesItsCoverage) {
