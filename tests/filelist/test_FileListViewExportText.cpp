@@ -569,3 +569,38 @@ TEST_F(ExportText, CappedTextsShowTheFirstRowsAndTotalsOfTheWholeList) {
 }
 
 }  // namespace
+
+// A list long enough that the column widths are measured on several threads
+// at once: the widest cells of each column, wherever they lie, set the
+// widths of every row.
+TEST_F(ExportText, LongListsAreMeasuredAsAWhole) {
+  constexpr int32_t kItems = 30000;
+  for (int32_t i = 0; i < kItems; ++i) {
+    const bool text = i % 3 == 0;
+    const std::string name = (i == kItems - 2 ? std::string(40, 'w') : "f" + std::to_string(i));
+    const std::string path = "/data/d" + std::to_string(i % 7) + "/" + name + (text ? ".txt" : ".jpg");
+    if (text) lines[path] = i;
+    Add(path, text ? "TXT" : "JPG", text ? kTextKind : kImageKind, i == 5 ? 123456789012 : i);
+  }
+  ReadAll();
+  SetColumns({flvColName, flvColSize, flvColTextLineCount, flvColFolderLevel, flvColExt});
+  Totals(false, false);
+  list.ExportFormat().TxtHorizontalLines = false;
+  list.ExportFormat().ColumnHeaders = false;
+  const std::string text = Text(kTXT);
+
+  std::vector<std::string> rows;
+  for (size_t at = 0; at <= text.size();) {
+    const size_t end = std::min(text.find("\r\n", at), text.size());
+    rows.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(rows.size(), static_cast<size_t>(kItems));
+  // Every row equally wide; the longest name and the largest size fit.
+  for (const std::string& row : rows) ASSERT_EQ(row.size(), rows[0].size()) << row;
+  EXPECT_EQ(rows[kItems - 2].rfind(std::string(40, 'w') + ".jpg  ", 0), 0u) << rows[kItems - 2];
+  EXPECT_EQ(rows[1].rfind("f1.jpg" + std::string(40, ' '), 0), 0u) << rows[1];
+  const size_t largest = rows[5].find("114.978 GB");
+  ASSERT_NE(largest, std::string::npos) << rows[5];
+  EXPECT_EQ(rows[1].find(" 1 Byte") + 7, largest + 10) << rows[1] << "\n" << rows[5];
+}
