@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tally {
@@ -352,5 +353,18 @@ std::string UTF8CharsNotIn(std::string_view a, std::string_view b);
 
 // Whether every code point of b occurs in a; true for an empty b.
 bool UTF8AllCharsIn(std::string_view a, std::string_view b);
+
+// Runs a step when the scope ends, also when a handler throws.
+template <typename F>
+class TScopeExit {
+ public:
+  explicit TScopeExit(F AFn) : fn_(std::move(AFn)) {}
+  ~TScopeExit() { fn_(); }
+  TScopeExit(const TScopeExit&) = delete;
+  TScopeExit& operator=(const TScopeExit&) = delete;
+
+ private:
+  F fn_;
+};
 
 }  // namespace tally

@@ -64,19 +64,6 @@ int32_t Low32(int64_t AValue) {
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(AValue)));
 }
 
-// Runs a step when the scope ends, also when a handler throws.
-template <typename F>
-class ScopeExit {
- public:
-  explicit ScopeExit(F AFn) : fn_(std::move(AFn)) {}
-  ~ScopeExit() { fn_(); }
-  ScopeExit(const ScopeExit&) = delete;
-  ScopeExit& operator=(const ScopeExit&) = delete;
-
- private:
-  F fn_;
-};
-
 }  // namespace
 
 struct TFileListView::TEntryFacts {
@@ -363,7 +350,7 @@ void TFileListView::AddFileArray(const TStrArray& APaths, bool ADoFinish) {
   if (APaths.empty()) return;
   const TStrArray paths = APaths;  // the caller's array may belong to the list
   Port().BeginUpdate();
-  const ScopeExit endUpdate([this] { Port().EndUpdate(); });
+  const TScopeExit endUpdate([this] { Port().EndUpdate(); });
   for (const std::string& path : paths) AddFile(path, false);
   if (ADoFinish) FinishAdding();
 }
@@ -378,7 +365,7 @@ void TFileListView::AddFilesAndFolders(const TStrArray& AFiles, const TStrArray&
   const TStrArray files = AFiles;
   const TStrArray folders = AFolders;
   Port().BeginUpdate();
-  const ScopeExit endUpdate([this] { Port().EndUpdate(); });
+  const TScopeExit endUpdate([this] { Port().EndUpdate(); });
   for (const std::string& path : folders) AddFile(path, false);
   for (const std::string& path : files) AddFile(path, false);
   if (ADoFinish) FinishAdding();
@@ -415,7 +402,7 @@ void TFileListView::SearchFolder(const std::string& APath, bool ASubDirectories,
   finderRunning_ = true;
   Port().BeginUpdate();
   {
-    const ScopeExit endSearch([this] {
+    const TScopeExit endSearch([this] {
       Port().EndUpdate();
       searching_ = false;
       finderRunning_ = false;
@@ -448,7 +435,7 @@ void TFileListView::SearchFolder(const std::string& APath, bool ASubDirectories,
       };
     }
     // Counted also when a handler throws out of the search.
-    const ScopeExit countNotEntered(
+    const TScopeExit countNotEntered(
         [this, &finder] { foldersNotEnteredPending_ += finder.UnreadableFolders(); });
     finder.Execute();
   }

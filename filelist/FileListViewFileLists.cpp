@@ -46,19 +46,6 @@ class ImportScope {
   TStrArray& stack_;
 };
 
-// Runs a step when the scope ends, also when a handler throws.
-template <typename F>
-class ScopeExit {
- public:
-  explicit ScopeExit(F AFn) : fn_(std::move(AFn)) {}
-  ~ScopeExit() { fn_(); }
-  ScopeExit(const ScopeExit&) = delete;
-  ScopeExit& operator=(const ScopeExit&) = delete;
-
- private:
-  F fn_;
-};
-
 // Whether the text holds a character at which the line splitter may break
 // a line: CR, LF, VT, FF, NEL (U+0085), LS (U+2028) or PS (U+2029).
 bool HoldsLineBreak(std::string_view AText) {
@@ -291,7 +278,7 @@ bool TFileListView::ImportFileList(const std::string& APath, bool ADoFinish) {
     const bool window = BeginImportProgress();
     bool readable = false;
     {
-      const ScopeExit endWindow([this, window] {
+      const TScopeExit endWindow([this, window] {
         if (window) EndImportProgress();
       });
       readable = ImportPathList(APath);
@@ -349,7 +336,7 @@ bool TFileListView::ImportFileLists(const TStrArray& APaths, bool ADoFinish) {
   const TStrArray paths = APaths;  // the caller's array may belong to the list
   {
     const bool window = BeginImportProgress();
-    const ScopeExit endWindow([this, window] {
+    const TScopeExit endWindow([this, window] {
       if (window) EndImportProgress();
     });
     for (const std::string& path : paths) {

@@ -1,5 +1,6 @@
 #include "app/u_prog.h"
 
+#include "DeepFolderChain.h"
 #include "AppTestUtil.h"
 #include "controls/CheckBoxML.h"
 #include "controls/CollapsiblePanel.h"
@@ -58,6 +59,7 @@ namespace tally {
 namespace {
 
 using apptest::FakeDialogs;
+using namespace tally::testutil;
 
 const std::string kSample = std::string(TALLY_FIXTURES_DIR) + "/sample";
 
@@ -236,33 +238,6 @@ TEST_F(ProgTest, CloseDuringASearchCancelsItAndClosesAfterwards) {
   EXPECT_TRUE(prog->isVisible());  // not closed inside the search
   for (int i = 0; i < 250 && prog->isVisible(); ++i) QTest::qWait(20);
   EXPECT_FALSE(prog->isVisible());
-}
-
-// A folder chain below ARoot whose full path outgrows what the system
-// opens by name (built and removed relative to open folders).
-constexpr int kDeepLevels = 18;
-const std::string kDeepName(250, 'd');
-
-bool MakeDeepChain(const std::string& ARoot) {
-  int fd = ::open(ARoot.c_str(), O_RDONLY | O_DIRECTORY);
-  for (int level = 0; level < kDeepLevels && fd >= 0; ++level) {
-    if (::mkdirat(fd, kDeepName.c_str(), 0755) != 0) break;
-    const int next = ::openat(fd, kDeepName.c_str(), O_RDONLY | O_DIRECTORY);
-    ::close(fd);
-    fd = next;
-  }
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
-}
-
-void RemoveDeepChain(const std::string& ARoot, int ALevel = 0, int AParent = -1) {
-  const int fd = AParent < 0 ? ::open(ARoot.c_str(), O_RDONLY | O_DIRECTORY)
-                             : ::openat(AParent, kDeepName.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  if (ALevel < kDeepLevels) RemoveDeepChain(ARoot, ALevel + 1, fd);
-  ::unlinkat(fd, kDeepName.c_str(), AT_REMOVEDIR);
-  ::close(fd);
 }
 
 // Folders a search cannot open are counted by the list, named in its

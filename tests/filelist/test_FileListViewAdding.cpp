@@ -1,6 +1,7 @@
 // Adding files and folders to the file list: the admission rules, the new
 // item's fields, the duplicate test and its filter, the folder search with
 // its progress window, and the filter test of listed items.
+#include "DeepFolderChain.h"
 #include "filelist/FileListView.h"
 
 #include "FileListFakes.h"
@@ -21,6 +22,7 @@
 using namespace tally;
 using namespace tally::filelisttest;
 using tally::testing::TempTree;
+using namespace tally::testutil;
 
 namespace {
 
@@ -45,38 +47,6 @@ struct FileListAddingTest : ::testing::Test {
     return {paths.begin(), paths.end()};
   }
 };
-
-// A chain of folders below ARoot whose full path outgrows what the system
-// opens by name (built and removed relative to open folders), with a file
-// at the bottom; the number of levels.
-constexpr int kDeepLevels = 18;
-const std::string kDeepName(250, 'd');
-
-bool MakeDeepChain(const std::string& ARoot) {
-  int fd = ::open(ARoot.c_str(), O_RDONLY | O_DIRECTORY);
-  for (int level = 0; level < kDeepLevels && fd >= 0; ++level) {
-    if (::mkdirat(fd, kDeepName.c_str(), 0755) != 0) break;
-    const int next = ::openat(fd, kDeepName.c_str(), O_RDONLY | O_DIRECTORY);
-    ::close(fd);
-    fd = next;
-  }
-  if (fd < 0) return false;
-  const int file = ::openat(fd, "bottom.txt", O_WRONLY | O_CREAT, 0644);
-  ::close(fd);
-  if (file < 0) return false;
-  ::close(file);
-  return true;
-}
-
-void RemoveDeepChain(const std::string& ARoot, int ALevel = 0, int AParent = -1) {
-  const int fd = AParent < 0 ? ::open(ARoot.c_str(), O_RDONLY | O_DIRECTORY)
-                             : ::openat(AParent, kDeepName.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  if (ALevel < kDeepLevels) RemoveDeepChain(ARoot, ALevel + 1, fd);
-  ::unlinkat(fd, "bottom.txt", 0);
-  ::unlinkat(fd, kDeepName.c_str(), AT_REMOVEDIR);
-  ::close(fd);
-}
 
 }  // namespace
 
