@@ -78,21 +78,6 @@ namespace {
 // offset, "%%EOF" and a line end or two.
 constexpr size_t kPdfTailSize = 1024;
 
-// Reads up to ASize bytes at AOffset; the number read, -1 on an error.
-ssize_t ReadAt(int AFd, char* ABuffer, size_t ASize, off_t AOffset) {
-  size_t got = 0;
-  while (got < ASize) {
-    const ssize_t n = ::pread(AFd, ABuffer + got, ASize - got, AOffset + static_cast<off_t>(got));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  return static_cast<ssize_t>(got);
-}
-
 // Whether the file ends as a PDF that was written to its end does: the
 // trailer's "startxref" offset names a cross-reference table in the file,
 // and "%%EOF" comes last (line ends after it allowed). A write that failed
@@ -104,7 +89,7 @@ bool PdfIsWhole(int AFd) {
   const off_t size = st.st_size;
   const off_t tailAt = size > static_cast<off_t>(kPdfTailSize) ? size - static_cast<off_t>(kPdfTailSize) : 0;
   std::string tail(static_cast<size_t>(size - tailAt), '\0');
-  if (ReadAt(AFd, tail.data(), tail.size(), tailAt) != static_cast<ssize_t>(tail.size())) return false;
+  if (ReadWhole(AFd, tail.data(), tail.size(), tailAt) != static_cast<ssize_t>(tail.size())) return false;
   while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r')) tail.pop_back();
   static constexpr std::string_view kEof = "%%EOF";
   if (tail.size() < kEof.size() || tail.compare(tail.size() - kEof.size(), kEof.size(), kEof) != 0) return false;
@@ -119,7 +104,7 @@ bool PdfIsWhole(int AFd) {
   }
   if (digits == 0 || offset + 4 > size) return false;
   char xref[4];
-  return ReadAt(AFd, xref, sizeof xref, offset) == 4 && std::memcmp(xref, "xref", 4) == 0;
+  return ReadWhole(AFd, xref, sizeof xref, offset) == 4 && std::memcmp(xref, "xref", 4) == 0;
 }
 
 // Why a file in AFolder came out incomplete: a full file system, or a

@@ -166,6 +166,22 @@ bool ResolveSaveTarget(const std::string& APath, std::string& ATarget, int& AErr
   return true;
 }
 
+ssize_t ReadWhole(int AFd, void* ABuffer, size_t ASize, int64_t AOffset) {
+  char* p = static_cast<char*>(ABuffer);
+  size_t got = 0;
+  while (got < ASize) {
+    const ssize_t n = AOffset < 0 ? ::read(AFd, p + got, ASize - got)
+                                  : ::pread(AFd, p + got, ASize - got, static_cast<off_t>(AOffset) + static_cast<off_t>(got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(got);
+}
+
 bool IsSizelessPseudoFile(int AFd) {
   // The file system magic numbers of <linux/magic.h>.
   constexpr uint32_t kProcMagic = 0x9fa0;

@@ -12,6 +12,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -67,6 +69,11 @@ bool ResolveSaveTarget(const std::string& APath, std::string& ATarget, int& AErr
 // long as one reads), so readers that read a file to its end leave it
 // alone. False on any error.
 bool IsSizelessPseudoFile(int AFd);
+
+// Reads up to ASize bytes at AOffset, or at the file's position when
+// AOffset is negative, going on after short reads and EINTR: fewer bytes
+// only at the end of the file. The number read, -1 on an error (errno).
+ssize_t ReadWhole(int AFd, void* ABuffer, size_t ASize, int64_t AOffset = -1);
 
 // The system's text for an error number (strerror: in the language of the
 // process's locale where the system has it); "" for 0.

@@ -316,21 +316,6 @@ OpenResult OpenForRead(const std::string& path, Fd& fd) {
   return OpenResult::Opened;
 }
 
-// Reads up to n bytes; fewer only at the end of the file. -1 on error.
-ssize_t ReadFull(int fd, unsigned char* buf, size_t n) {
-  size_t got = 0;
-  while (got < n) {
-    const ssize_t r = ::read(fd, buf + got, n - got);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (r == 0) break;
-    got += static_cast<size_t>(r);
-  }
-  return static_cast<ssize_t>(got);
-}
-
 // A kernel pseudo-file without a size (procfs, sysfs) is read only this far:
 // the small ones ("status", "cpuinfo") fit, an endless one ("pagemap")
 // fails instead of filling the memory.
@@ -341,12 +326,13 @@ bool ReadAll(int fd, std::string& out) {
   constexpr uint64_t kMaxReserve = uint64_t(1) << 30;  // the size is a hint: the file may shrink or grow
   out.clear();
   struct stat st;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0)
+  const bool known = ::fstat(fd, &st) == 0;
+  if (known && st.st_size > 0)
     out.reserve(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), kMaxReserve)));
-  const bool pseudo = IsSizelessPseudoFile(fd);
+  const bool pseudo = known && st.st_size == 0 && IsSizelessPseudoFile(fd);
   std::string chunk(kReadChunkSize, '\0');
   for (;;) {
-    const ssize_t r = ReadFull(fd, reinterpret_cast<unsigned char*>(chunk.data()), chunk.size());
+    const ssize_t r = ReadWhole(fd, reinterpret_cast<unsigned char*>(chunk.data()), chunk.size());
     if (r < 0) return false;
     out.append(chunk.data(), static_cast<size_t>(r));
     if (pseudo && out.size() > kPseudoFileReadLimit) {
@@ -388,7 +374,7 @@ void SetOk(bool* ok, bool value) {
 // many there were, -1 on a read error.
 ssize_t ReadHead(int fd, unsigned char (&head)[kHeadSize]) {
   std::memset(head, 0, sizeof head);
-  return ReadFull(fd, head, kHeadSize);
+  return ReadWhole(fd, head, kHeadSize);
 }
 
 // The folder part of a path (everything before the last "/"), "" when the
@@ -974,7 +960,7 @@ int GetTextFileEncoding(const std::string& path, bool reportMark, bool* ok) {
   bool atEnd = have < kHeadSize;
   for (;;) {
     if (!atEnd) {
-      const ssize_t n = ReadFull(fd.Get(), buf + have, chunk.size() - have);
+      const ssize_t n = ReadWhole(fd.Get(), buf + have, chunk.size() - have);
       if (n < 0) {
         SetOk(ok, false);
         return kCodeASCII;
@@ -1187,7 +1173,7 @@ bool IsBinaryFile(const std::string& path, bool* ok) {
   std::u16string units(kReadChunkSize, u'\0');
   for (;;) {
     if (!atEnd) {
-      const ssize_t n = ReadFull(fd.Get(), buf + have, chunk.size() - have);
+      const ssize_t n = ReadWhole(fd.Get(), buf + have, chunk.size() - have);
       if (n < 0) {
         SetOk(ok, false);
         return false;

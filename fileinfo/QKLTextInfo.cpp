@@ -1,6 +1,7 @@
 #include "fileinfo/QKLTextInfo.h"
 
 #include "core/QKLCodePageTables.h"
+#include "core/QKLPlatform.h"
 #include "core/QKLTextFiles.h"
 #include "fileinfo/QKLBinaryReader.h"
 #include "fileinfo/QKLHashBase.h"
@@ -1095,21 +1096,6 @@ class TFd {
   int FFd;
 };
 
-// Reads up to ACount bytes; fewer only at the end of the file. -1 on error.
-ssize_t ReadFull(int AFd, uint8_t* ABuf, size_t ACount) {
-  size_t Got = 0;
-  while (Got < ACount) {
-    const ssize_t R = ::read(AFd, ABuf + Got, ACount - Got);
-    if (R < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (R == 0) break;
-    Got += static_cast<size_t>(R);
-  }
-  return static_cast<ssize_t>(Got);
-}
-
 // The file's bytes in blocks. The first block is read on construction; Next
 // keeps the last AKeep bytes of the block (a unit cut by its end) in front
 // of the next one.
@@ -1132,7 +1118,7 @@ class TBlockStream {
 
  private:
   void Fill(size_t AHave) {
-    const ssize_t R = ReadFull(FFd, FBuffer.Data() + AHave, FCapacity - AHave);
+    const ssize_t R = ReadWhole(FFd, FBuffer.Data() + AHave, FCapacity - AHave);
     if (R < 0) {
       FFailed = true;
       FSize = 0;
